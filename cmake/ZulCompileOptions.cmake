@@ -1,0 +1,29 @@
+# Warning level, sanitizers and the static Windows runtime, for every target.
+
+if(MSVC)
+    message(FATAL_ERROR "This project builds with GCC/MinGW-w64 or clang only")
+endif()
+
+set(ZUL_WARNINGS -Wall -Wextra -Wpedantic)
+if(ZULCONNECTION_WERROR)
+    list(APPEND ZUL_WARNINGS -Werror)
+endif()
+
+# Applies the project's warnings to one of our own targets (never to third-party code).
+function(zul_target_warnings target)
+    target_compile_options(${target} PRIVATE ${ZUL_WARNINGS})
+endfunction()
+
+if(WIN32)
+    # With these, our DLLs and EXEs import only Windows system DLLs and each other.
+    add_link_options(-static-libgcc -static-libstdc++ -static)
+    add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+endif()
+
+if(ZULCONNECTION_SANITIZERS)
+    if(WIN32)
+        message(FATAL_ERROR "Sanitizers are for the native build only")
+    endif()
+    add_compile_options(-fsanitize=${ZULCONNECTION_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${ZULCONNECTION_SANITIZERS})
+endif()

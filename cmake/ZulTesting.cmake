@@ -1,0 +1,21 @@
+# GoogleTest programs, discovered into CTest. Under the Windows build every test
+# needs the wineserver fixture (tests/CMakeLists.txt), which keeps one server up
+# for the whole run instead of one start per test.
+
+include(GoogleTest)
+
+# zul_add_gtest(<name> SOURCES <files...> [LIBRARIES <targets...>] [LABELS <labels...>])
+function(zul_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
+    zul_target_warnings(${name})
+    set(properties "")
+    if(ARG_LABELS)
+        list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
+    if(WIN32)
+        list(APPEND properties FIXTURES_REQUIRED wineserver)
+    endif()
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
+endfunction()

@@ -1,0 +1,43 @@
+#include "base/recursive_lock.h"
+
+#include <chrono>
+
+namespace Quellon::ZULDesktopSDK {
+
+RecursiveLock::RecursiveLock() = default;
+RecursiveLock::~RecursiveLock() = default;
+
+bool RecursiveLock::Valid() const { return true; }
+
+bool RecursiveLock::Acquire(std::int64_t timeoutMs) {
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock<std::mutex> hold(state_);
+    if (owner_ == self) {
+        ++depth_;
+        return true;
+    }
+    const auto unowned = [this] { return owner_ == std::thread::id(); };
+    if (timeoutMs < 0) {
+        released_.wait(hold, unowned);
+    } else if (!released_.wait_for(hold, std::chrono::milliseconds(timeoutMs), unowned)) {
+        return false;
+    }
+    owner_ = self;
+    depth_ = 1;
+    return true;
+}
+
+bool RecursiveLock::Release() {
+    std::unique_lock<std::mutex> hold(state_);
+    if (owner_ != std::this_thread::get_id()) {
+        return false;
+    }
+    if (--depth_ == 0) {
+        owner_ = std::thread::id();
+        hold.unlock();
+        released_.notify_one();
+    }
+    return true;
+}
+
+}  // namespace Quellon::ZULDesktopSDK
