@@ -1,0 +1,25 @@
+#pragma once
+
+#include "connection/zul_event_listener_factory.h"
+#include "connection/zul_session_manager.h"
+
+namespace MOR {
+
+// The process's one factory and session manager, whose addresses the framework
+// receives. Destroyed at library unload: the connector is told to let go first,
+// then the session manager and the factory go (reverse order of the members).
+struct ZULConnectionObjects {
+    ZULEventListenerFactory factory;
+    ZULSessionManager sessionManager;
+
+    ZULConnectionObjects() = default;
+    ~ZULConnectionObjects();
+    ZULConnectionObjects(const ZULConnectionObjects&) = delete;
+    ZULConnectionObjects& operator=(const ZULConnectionObjects&) = delete;
+};
+
+// The objects, created on first use with thread-safe one-time initialisation;
+// their destruction is registered with the runtime when they are created.
+ZULConnectionObjects& ConnectionObjects();
+
+}  // namespace MOR

@@ -1,0 +1,121 @@
+#include "account_printer.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+namespace MOR::Host {
+
+namespace {
+
+using rapidjson::Value;
+
+void AppendQuoted(std::string& out, const char* text, size_t length) {
+    static const char kDigits[] = "0123456789abcdef";
+    out.push_back('"');
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out.push_back(kDigits[c >> 4]);
+            out.push_back(kDigits[c & 0xF]);
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    out.push_back('"');
+}
+
+void AppendValue(std::string& out, const Value& value) {
+    if (value.IsNull()) {
+        out += "null";
+    } else if (value.IsBool()) {
+        out += value.GetBool() ? "true" : "false";
+    } else if (value.IsString()) {
+        AppendQuoted(out, value.GetString(), value.GetStringLength());
+    } else if (value.IsInt64()) {
+        out += std::to_string(value.GetInt64());
+    } else if (value.IsUint64()) {
+        out += std::to_string(value.GetUint64());
+    } else if (value.IsNumber()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", value.GetDouble());
+        out += text;
+    } else if (value.IsObject() && value.MemberCount() == 1 && value.HasMember("hex")) {
+        out += "hex\"";
+        out += value["hex"].GetString();
+        out += "\"";
+    } else if (value.IsArray()) {
+        out += "[";
+        for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
+            if (i != 0) out += ", ";
+            AppendValue(out, value[i]);
+        }
+        out += "]";
+    } else {
+        out += "{";
+        bool first = true;
+        for (const auto& member : value.GetObject()) {
+            if (!first) out += ", ";
+            first = false;
+            out += member.name.GetString();
+            out += ": ";
+            AppendValue(out, member.value);
+        }
+        out += "}";
+    }
+}
+
+// "name=value name=value" of an object's members.
+std::string Pairs(const Value& object, const char* separator, const char* skip = nullptr) {
+    std::string out;
+    for (const auto& member : object.GetObject()) {
+        if (skip != nullptr && member.name == skip) continue;
+        if (!out.empty()) out += separator;
+        out += member.name.GetString();
+        out += "=";
+        AppendValue(out, member.value);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string AccountText(const Value& account) {
+    std::string out;
+    out += "scenario: " + std::string(account["scenario"].GetString()) + "\n";
+    if (account.HasMember("description") && account["description"].IsString()) {
+        out += "  " + std::string(account["description"].GetString()) + "\n";
+    }
+    out += "plug-in:  " + std::string(account["plugin"].GetString()) + "\n";
+    for (const Value& record : account["steps"].GetArray()) {
+        out += "\n[" + std::to_string(record["index"].GetUint64()) + "] ";
+        out += record["step"].IsString() ? record["step"].GetString() : "?";
+        const std::string args = Pairs(record["args"], " ");
+        if (!args.empty()) out += "  " + args;
+        out += "\n";
+        if (record["result"].MemberCount() != 0) out += "    -> " + Pairs(record["result"], "  ") + "\n";
+        if (record.HasMember("framework")) {
+            for (const Value& call : record["framework"].GetArray()) {
+                out += "    framework: " + std::string(call["call"].GetString()) + "(" + Pairs(call, ", ", "call") +
+                       ")\n";
+            }
+        }
+        if (!record["ok"].GetBool()) out += "    ERROR: " + std::string(record["error"].GetString()) + "\n";
+    }
+    out += "\n" + std::to_string(account["steps"].Size()) + " steps, " + std::to_string(account["failed"].GetInt()) +
+           " failed\n";
+    return out;
+}
+
+std::string AccountJson(const Value& account) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 2);
+    account.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+}  // namespace MOR::Host

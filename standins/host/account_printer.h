@@ -1,0 +1,16 @@
+// The readable form of a run's account (the --json form is the account itself).
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <string>
+
+namespace MOR::Host {
+
+// account: {"scenario", "plugin", "description", "steps": [records], "failed"}.
+std::string AccountText(const rapidjson::Value& account);
+
+// The account as one JSON document, pretty-printed.
+std::string AccountJson(const rapidjson::Value& account);
+
+}  // namespace MOR::Host
