@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -301,6 +302,27 @@ TEST(ToJsonText, DeepTreeBuiltInMemoryIsWrittenWholeOnASmallStack) {
     // Too deep to read back: the parser refuses it instead of crashing.
     JsonValue back;
     EXPECT_FALSE(ParseJsonText(SdkString::FromStdString(text), back));
+}
+
+// Inputs the round-trip fuzz target found.
+TEST(JsonText, KeysThatRepairToTheSameTextKeepTheLastValueWhenReadBack) {
+    JsonValue first;
+    ASSERT_TRUE(ParseJsonText(SdkString::FromCString("{\"k\xE2\x82\":1,\"k\xE2\x83\":2}"), first));
+    EXPECT_EQ(Size(first), 2u);
+    const std::string written = ToJsonText(first);
+    EXPECT_EQ(written, "{\n    \"k\\uFFFD\": 1,\n    \"k\\uFFFD\": 2\n}");
+    JsonValue second;
+    ASSERT_TRUE(ParseJsonText(SdkString::FromStdString(written), second));
+    EXPECT_EQ(Compact(second), "{\"k\\uFFFD\":2}");
+}
+
+TEST(JsonText, LiteralBeyondTheDoubleRangeIsWrittenAsNull) {
+    // The parser (default flags) takes such literals as infinite rather than
+    // failing; the writer keeps the document complete.
+    JsonValue first;
+    ASSERT_TRUE(ParseJsonText(SdkString::FromCString("{\"n\":[2.576931348623157e308,-1.8e308,1]}"), first));
+    EXPECT_TRUE(std::isinf(AsDouble(FindElement(FindMember(first, "n"), 0))));
+    EXPECT_EQ(Compact(first), "{\"n\":[null,null,1]}");
 }
 
 TEST(JsonText, ParseWriteRoundTripsAreStable) {
