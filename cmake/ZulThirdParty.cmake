@@ -10,6 +10,10 @@ set(ZUL_THIRD_PARTY_INCLUDE ${CMAKE_BINARY_DIR}/third_party/include)
 file(COPY ${ZUL_RAPIDJSON_SOURCE} DESTINATION ${ZUL_THIRD_PARTY_INCLUDE})
 add_library(zul_rapidjson INTERFACE)
 target_include_directories(zul_rapidjson SYSTEM INTERFACE ${ZUL_THIRD_PARTY_INCLUDE})
+if(ZULCONNECTION_SANITIZERS MATCHES "undefined")
+    target_compile_options(zul_rapidjson INTERFACE
+        -fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/rapidjson-sanitizer-ignorelist.txt)
+endif()
 
 if(ZULCONNECTION_TESTS OR ZULCONNECTION_BENCHMARKS)
     set(ZUL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources (googletest)")

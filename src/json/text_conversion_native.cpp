@@ -1,10 +1,21 @@
-// The native build's converter. It mirrors the Windows converter's handling of
-// ill-formed input: each maximal ill-formed subpart of UTF-8, and each unpaired
-// surrogate, becomes U+FFFD. Wide text is UTF-32 here, but surrogate pairs in it
-// are still combined, so that text built as UTF-16 units reads the same as on Windows.
+// The native build's converter. It reproduces, case for case, what the Windows
+// converter (as measured under Wine) makes of ill-formed input, so that both
+// builds store the same text:
+// - a byte that cannot start a sequence (80..C1, F5..FF) is one U+FFFD;
+// - a lead byte and the continuation byte after it are one U+FFFD when the two
+//   already rule the sequence out (overlong, surrogate, beyond U+10FFFF);
+// - otherwise a sequence that breaks off is one U+FFFD for the bytes before
+//   the break, and decoding goes on at the breaking byte;
+// - a lead byte whose sequence would run past the terminating NUL ends the text
+//   with one U+FFFD, swallowing the bytes after it (a four-byte lead in the last
+//   two positions loses what follows it).
+// Each unpaired surrogate in wide text becomes U+FFFD. Wide text is UTF-32 here,
+// but surrogate pairs in it are still combined, so that text built as UTF-16
+// units reads the same as on Windows.
 #include "json/text_conversion.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Quellon::ZULDesktopSDK {
 
@@ -47,19 +58,16 @@ void AppendUtf8(std::string& out, char32_t cp) {
 void Utf8ToWide(const std::string& in, std::wstring& out) {
     out.clear();
     const char* text = in.c_str();  // up to the first NUL, as the Windows form
+    const size_t size = std::char_traits<char>::length(text);
     size_t i = 0;
-    while (text[i] != '\0') {
+    while (i < size) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
             out.push_back(static_cast<wchar_t>(lead));
             ++i;
             continue;
         }
-        // Well-formed sequences: the length and the range of the second byte
-        // depend on the lead byte; every later byte is 80..BF.
         size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
         char32_t cp = 0;
         if (lead >= 0xC2 && lead <= 0xDF) {
             length = 2;
@@ -67,30 +75,41 @@ void Utf8ToWide(const std::string& in, std::wstring& out) {
         } else if (lead >= 0xE0 && lead <= 0xEF) {
             length = 3;
             cp = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4;
             cp = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
         }
         if (length == 0) {
             AppendWide(out, kReplacement);
             ++i;
             continue;
         }
+        // Bytes after the lead, the terminating NUL included.
+        if (length - 1 > size - i) {
+            AppendWide(out, kReplacement);
+            return;
+        }
         size_t used = 1;
+        bool ruledOut = false;
         for (; used < length; ++used) {
             const auto next = static_cast<unsigned char>(text[i + used]);
-            if (next < low || next > high) {
+            if (next < 0x80 || next > 0xBF) {
                 break;  // also stops at the NUL
             }
             cp = (cp << 6) | (next & 0x3F);
-            low = 0x80;
-            high = 0xBF;
+            if (used == 1) {
+                // The lead and its first continuation byte decide these cases.
+                const bool overlong = (length == 3 && cp < 0x20) || (length == 4 && cp < 0x10);
+                const bool surrogate = length == 3 && cp >= 0x360 && cp < 0x380;
+                const bool beyond = length == 4 && cp >= 0x110;
+                if (overlong || surrogate || beyond) {
+                    ++used;
+                    ruledOut = true;
+                    break;
+                }
+            }
         }
-        AppendWide(out, used == length ? cp : kReplacement);
+        AppendWide(out, used == length && !ruledOut ? cp : kReplacement);
         i += used;
     }
 }

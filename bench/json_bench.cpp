@@ -1,0 +1,138 @@
+// The JSON text conversions on a payload the size of a tracked event, beside a
+// baseline that writes the same bytes with RapidJSON's PrettyWriter directly
+// from a document built beforehand.
+#include <cstdio>
+#include <string>
+
+#include "json/json_text.h"
+#include "json/json_value.h"
+#include "json/rapidjson_config.h"
+#include "support/bench_support.h"
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+namespace rj = JsonDetail::rapidjson;
+
+JsonValue MakePayload() {
+    JsonValue payload;
+    Member(payload, "_sdk_api_version") = JsonValue::FromText("5.3.4.0");
+    Member(payload, "_moreData") = JsonValue::FromText("host-session-7f3a9c21");
+    JsonValue& attributes = Member(payload, "component_attributes");
+    Member(attributes, "input_format") = JsonValue::FromText("XML");
+    Member(attributes, "output_format") = JsonValue::FromText("JSON");
+    Member(attributes, "record_count") = JsonValue::FromText("1250");
+    Member(attributes, "source_path") = JsonValue::FromText("C:\\data\\in\\orders-2026-12.xml");
+    Member(attributes, "profile") = JsonValue::FromText("caf\xC3\xA9 default");
+    Member(payload, "component_id") = JsonValue::FromText("{4A1F3B2C-9D8E-4F70-A1B2-C3D4E5F60718}");
+    Member(payload, "component_name") = JsonValue::FromText("Order translation");
+    Member(payload, "component_type") = JsonValue::FromText("Translator");
+    Element(Member(payload, "facets"), -1) = JsonValue::FromText("component");
+    Member(payload, "scope") = JsonValue::FromText("C");
+    Member(payload, "session_id") = JsonValue::FromText("5f0c6d2e-8a41-4b9f-9e3d-2c7b1a604e55");
+    Member(payload, "type") = JsonValue::FromText("C");
+    return payload;
+}
+
+const JsonValue& Payload() {
+    static const JsonValue payload = MakePayload();
+    return payload;
+}
+
+const std::string& PayloadText() {
+    static const std::string text = ToJsonText(Payload());
+    return text;
+}
+
+void BM_ToJsonText(benchmark::State& state) {
+    const JsonValue& payload = Payload();
+    Bench::HeapAllocationCounter heap;
+    for (auto _ : state) {
+        std::string text = ToJsonText(payload);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ToJsonText);
+
+void BM_PrettyWriterBaseline(benchmark::State& state) {
+    rj::MemoryPoolAllocator<> pool(JsonDetail::kPoolChunkBytes);
+    JsonDetail::Document document(&pool);
+    document.Parse(PayloadText().c_str());
+    Bench::HeapAllocationCounter heap;
+    for (auto _ : state) {
+        rj::StringBuffer buffer;
+        JsonDetail::TextWriter writer(buffer);
+        writer.SetIndent(' ', 4);
+        document.Accept(writer);
+        benchmark::DoNotOptimize(buffer.GetString());
+    }
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PrettyWriterBaseline);
+
+void BM_ParseJsonText(benchmark::State& state) {
+    const SdkString text = SdkString::FromStdString(PayloadText());
+    Bench::HeapAllocationCounter heap;
+    for (auto _ : state) {
+        JsonValue value;
+        ParseJsonText(text, value);
+        benchmark::DoNotOptimize(value.GetNode());
+    }
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ParseJsonText);
+
+void BM_DeepCopy(benchmark::State& state) {
+    const JsonValue& payload = Payload();
+    Bench::HeapAllocationCounter heap;
+    for (auto _ : state) {
+        JsonValue copy(payload);
+        benchmark::DoNotOptimize(copy.GetNode());
+    }
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DeepCopy);
+
+// The baseline must write exactly what ToJsonText writes, or the ratio means nothing.
+bool BaselineWritesTheSameBytes() {
+    rj::MemoryPoolAllocator<> pool(JsonDetail::kPoolChunkBytes);
+    JsonDetail::Document document(&pool);
+    document.Parse(PayloadText().c_str());
+    rj::StringBuffer buffer;
+    JsonDetail::TextWriter writer(buffer);
+    writer.SetIndent(' ', 4);
+    document.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize()) == PayloadText();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!BaselineWritesTheSameBytes()) {
+        std::fprintf(stderr, "the baseline does not write the bytes of ToJsonText\n");
+        return 1;
+    }
+    const auto results = Bench::RunAll(argc, argv);
+    const auto figure = [&](const char* bench, const char* name) {
+        const auto found = results.find(bench);
+        if (found == results.end()) {
+            return 0.0;
+        }
+        Bench::PrintFigure(std::string("json ") + name, found->second.nanoseconds, "ns");
+        const auto allocations = found->second.counters.find("allocations");
+        if (allocations != found->second.counters.end()) {
+            Bench::PrintFigure(std::string("json ") + name + " heap allocations", allocations->second, "per call");
+        }
+        return found->second.nanoseconds;
+    };
+    Bench::PrintFigure("json payload size", static_cast<double>(PayloadText().size()), "bytes");
+    const double toJsonText = figure("BM_ToJsonText", "tojsontext");
+    const double baseline = figure("BM_PrettyWriterBaseline", "prettywriter baseline");
+    figure("BM_ParseJsonText", "parsejsontext");
+    figure("BM_DeepCopy", "deep copy");
+    if (toJsonText > 0 && baseline > 0) {
+        Bench::PrintRatio("tojsontext", toJsonText / baseline);
+    }
+    return 0;
+}

@@ -1,0 +1,540 @@
+#include "json/json_value.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "json/text_conversion.h"
+
+namespace Quellon::ZULDesktopSDK {
+
+using Node = JsonValue::Node;
+
+// Constant-initialised, so it exists before any other static is built and
+// costs nothing to destroy.
+const JsonValue SharedNull;
+
+namespace {
+
+// A work stack that lives on the call stack for small trees and moves to the
+// heap only for large or deep ones, so that no tree walk needs recursion.
+template <typename T, std::size_t N = 32>
+class SmallStack {
+public:
+    bool Empty() const noexcept { return inline_ == 0 && heap_.empty(); }
+    void Push(const T& item) {
+        if (heap_.empty() && inline_ < N) {
+            items_[inline_++] = item;
+        } else {
+            heap_.push_back(item);
+        }
+    }
+    T Pop() noexcept {
+        if (!heap_.empty()) {
+            T item = heap_.back();
+            heap_.pop_back();
+            return item;
+        }
+        return items_[--inline_];
+    }
+
+private:
+    std::array<T, N> items_{};
+    std::size_t inline_ = 0;
+    std::vector<T> heap_;
+};
+
+bool HasChildren(const Node& node) noexcept { return !node.members.empty() || !node.elements.empty(); }
+
+std::string KeyText(const wchar_t* key) {
+    std::string narrow;
+    WideToUtf8(std::wstring(key != nullptr ? key : L""), narrow);
+    return narrow;
+}
+
+// Saturating truncation toward zero; NaN gives 0.
+template <typename Int>
+Int SaturatingTruncate(double number) noexcept {
+    if (std::isnan(number)) {
+        return 0;
+    }
+    // The limits as doubles: min is exact (a power of two), max rounds up to one
+    // beyond the range, so the comparisons below keep the cast in range.
+    constexpr double kMin = static_cast<double>(std::numeric_limits<Int>::min());
+    constexpr double kBeyondMax = -kMin;
+    if (number <= kMin) {
+        return std::numeric_limits<Int>::min();
+    }
+    if (number >= kBeyondMax) {
+        return std::numeric_limits<Int>::max();
+    }
+    return static_cast<Int>(number);
+}
+
+int SaturatingDifference(std::size_t a, std::size_t b) noexcept {
+    if (a >= b) {
+        const std::size_t d = a - b;
+        return d > static_cast<std::size_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                              : static_cast<int>(d);
+    }
+    const std::size_t d = b - a;
+    return d > static_cast<std::size_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::min()
+                                                                          : -static_cast<int>(d);
+}
+
+// Compares as NUL-terminated unsigned bytes: -1, 0 or 1.
+int CompareCText(const std::string& a, const std::string& b) noexcept {
+    const int order = std::strcmp(a.c_str(), b.c_str());
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+// The comparison of two scalar nodes (neither has members or elements).
+int CompareScalars(const Node& a, const Node& b) noexcept {
+    if ((a.type == JsonType::String && b.type == JsonType::String) || (!a.text.empty() && !b.text.empty())) {
+        const int lengths = SaturatingDifference(a.text.size(), b.text.size());
+        return lengths != 0 ? lengths : CompareCText(a.text, b.text);
+    }
+    const int types = static_cast<int>(a.type) - static_cast<int>(b.type);
+    if (types != 0) {
+        return types;
+    }
+    const double d = a.number - b.number;
+    if (d >= 1 || d <= -1) {
+        return SaturatingTruncate<int>(d);
+    }
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+// The tree walks: release, deep copy and comparison, each with an explicit stack.
+class JsonTreeOps {
+public:
+    static void Release(Node* root) noexcept {
+        // A node on its way out no longer needs its number, so it carries the link
+        // of the pending list: releasing needs no memory and no recursion.
+        static_assert(sizeof(Node*) <= sizeof(double), "the pending link is kept in the number");
+        const auto setNext = [](Node* node, Node* next) noexcept { std::memcpy(&node->number, &next, sizeof next); };
+        const auto next = [](const Node* node) noexcept {
+            Node* link = nullptr;
+            std::memcpy(&link, &node->number, sizeof link);
+            return link;
+        };
+        Node* pending = root;
+        setNext(root, nullptr);
+        while (pending != nullptr) {
+            Node* node = pending;
+            pending = next(node);
+            const auto detach = [&](JsonValue& slot) noexcept {
+                Node* child = std::exchange(slot.node_, nullptr);
+                if (child == nullptr) {
+                    return;
+                }
+                if (!HasChildren(*child)) {
+                    delete child;
+                    return;
+                }
+                setNext(child, pending);
+                pending = child;
+            };
+            for (JsonValue& element : node->elements) {
+                detach(element);
+            }
+            for (auto& member : node->members) {
+                detach(member.second);
+            }
+            delete node;
+        }
+    }
+
+    // A deep copy of source; the result owns every node made so far even when an
+    // allocation fails midway.
+    static JsonValue Copy(const Node* source) {
+        JsonValue result;
+        if (source == nullptr) {
+            return result;
+        }
+        struct Job {
+            const Node* from;
+            JsonValue* to;
+        };
+        SmallStack<Job> jobs;
+        jobs.Push({source, &result});
+        while (!jobs.Empty()) {
+            const Job job = jobs.Pop();
+            Node* copy = new Node;
+            job.to->node_ = copy;
+            copy->type = job.from->type;
+            copy->number = job.from->number;
+            copy->text = job.from->text;
+            if (!job.from->elements.empty()) {
+                // Sized once, so the slots handed to later jobs never move.
+                copy->elements.resize(job.from->elements.size());
+                for (std::size_t i = 0; i < job.from->elements.size(); ++i) {
+                    if (job.from->elements[i].node_ != nullptr) {
+                        jobs.Push({job.from->elements[i].node_, &copy->elements[i]});
+                    }
+                }
+            }
+            for (const auto& member : job.from->members) {
+                auto slot = copy->members.emplace_hint(copy->members.end(), member.first, JsonValue());
+                if (member.second.node_ != nullptr) {
+                    jobs.Push({member.second.node_, &slot->second});
+                }
+            }
+        }
+        return result;
+    }
+
+    static int Compare(const JsonValue& a, const JsonValue& b) {
+        // Pending work in walk order: a pair of handles to compare, or a pair of keys.
+        struct Job {
+            const JsonValue* a;
+            const JsonValue* b;
+            const std::string* keyA;
+            const std::string* keyB;
+        };
+        SmallStack<Job> jobs;
+        jobs.Push({&a, &b, nullptr, nullptr});
+        while (!jobs.Empty()) {
+            const Job job = jobs.Pop();
+            if (job.keyA != nullptr) {
+                const int keys = CompareCText(*job.keyA, *job.keyB);
+                if (keys != 0) {
+                    return keys;
+                }
+                continue;
+            }
+            const int order = CompareHandles(*job.a, *job.b, jobs);
+            if (order != 0) {
+                return order;
+            }
+        }
+        return 0;
+    }
+
+private:
+    template <typename Stack>
+    static int CompareHandles(const JsonValue& a, const JsonValue& b, Stack& jobs) {
+        if (&a == &b || a.node_ == b.node_) {
+            return 0;  // the same handle, both null, or the same node
+        }
+        if (a.node_ == nullptr) {
+            return -1;
+        }
+        if (b.node_ == nullptr) {
+            return 1;
+        }
+        const Node& na = *a.node_;
+        const Node& nb = *b.node_;
+        if (na.members.empty()) {
+            if (!nb.members.empty()) {
+                return SaturatingDifference(0, nb.members.size());
+            }
+            if (na.elements.empty() && nb.elements.empty()) {
+                return CompareScalars(na, nb);
+            }
+            const int counts = SaturatingDifference(na.elements.size(), nb.elements.size());
+            if (counts != 0) {
+                return counts;
+            }
+            // Pushed last first, so that the first pair is compared first.
+            for (std::size_t i = na.elements.size(); i-- > 0;) {
+                jobs.Push({&na.elements[i], &nb.elements[i], nullptr, nullptr});
+            }
+            return 0;
+        }
+        const int counts = SaturatingDifference(na.members.size(), nb.members.size());
+        if (counts != 0) {
+            return counts;
+        }
+        auto ia = na.members.rbegin();
+        auto ib = nb.members.rbegin();
+        for (; ia != na.members.rend(); ++ia, ++ib) {
+            jobs.Push({&ia->second, &ib->second, nullptr, nullptr});
+            jobs.Push({nullptr, nullptr, &ia->first, &ib->first});
+        }
+        return 0;
+    }
+};
+
+JsonValue::~JsonValue() {
+    if (node_ != nullptr) {
+        JsonTreeOps::Release(node_);
+    }
+}
+
+JsonValue::JsonValue(const JsonValue& other) : JsonValue(JsonTreeOps::Copy(other.node_)) {}
+
+JsonValue& JsonValue::operator=(const JsonValue& other) {
+    Assign(*this, other);
+    return *this;
+}
+
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
+    MoveAssign(*this, other);
+    return *this;
+}
+
+Node& JsonValue::EnsureNode() {
+    if (node_ == nullptr) {
+        node_ = new Node;
+    }
+    return *node_;
+}
+
+JsonValue JsonValue::FromBool(bool value) {
+    JsonValue result;
+    Node& node = result.EnsureNode();
+    node.type = JsonType::Boolean;
+    node.number = value ? 1.0 : 0.0;
+    return result;
+}
+
+JsonValue JsonValue::FromNumber(double value) {
+    JsonValue result;
+    Node& node = result.EnsureNode();
+    node.type = JsonType::Number;
+    node.number = value;
+    return result;
+}
+
+JsonValue JsonValue::FromNumber(int value) { return FromNumber(static_cast<double>(value)); }
+JsonValue JsonValue::FromNumber(unsigned value) { return FromNumber(static_cast<double>(value)); }
+JsonValue JsonValue::FromNumber(long value) { return FromNumber(static_cast<double>(value)); }
+JsonValue JsonValue::FromNumber(unsigned long value) { return FromNumber(static_cast<double>(value)); }
+JsonValue JsonValue::FromNumber(long long value) { return FromNumber(static_cast<double>(value)); }
+JsonValue JsonValue::FromNumber(unsigned long long value) { return FromNumber(static_cast<double>(value)); }
+
+JsonValue JsonValue::FromText(const char* text) {
+    JsonValue result;
+    Node& node = result.EnsureNode();
+    node.type = JsonType::String;
+    if (text != nullptr) {
+        node.text = text;
+    }
+    return result;
+}
+
+void Assign(JsonValue& target, const JsonValue& source) {
+    // Copied first: the source may be the target or lie inside its tree.
+    JsonValue copy(source);
+    MoveAssign(target, copy);
+}
+
+void MoveAssign(JsonValue& target, JsonValue& source) {
+    if (&target == &source) {
+        return;
+    }
+    // Detached first: the source may lie inside the tree about to be released.
+    Node* taken = std::exchange(source.node_, nullptr);
+    Node* old = std::exchange(target.node_, taken);
+    if (old != nullptr) {
+        JsonTreeOps::Release(old);
+    }
+}
+
+namespace {
+
+// Keys are looked up without a copy; only an inserted key is stored.
+std::string_view KeyView(const SdkString& key) noexcept { return std::string_view(key.TextOrEmpty(), key.Length()); }
+std::string_view KeyView(const char* key) noexcept { return std::string_view(key != nullptr ? key : ""); }
+
+JsonValue& MemberByText(JsonValue& value, std::string_view key) {
+    Node& node = value.EnsureNode();
+    node.type = JsonType::Container;
+    auto place = node.members.lower_bound(key);
+    if (place == node.members.end() || place->first != key) {
+        place = node.members.emplace_hint(place, std::string(key), JsonValue());
+    }
+    return place->second;
+}
+
+const JsonValue& FindMemberByText(const JsonValue& value, std::string_view key) {
+    const Node* node = value.GetNode();
+    if (node == nullptr) {
+        return SharedNull;
+    }
+    const auto found = node->members.find(key);
+    return found != node->members.end() ? found->second : SharedNull;
+}
+
+bool HasMemberByText(const JsonValue& value, std::string_view key) {
+    const Node* node = value.GetNode();
+    return node != nullptr && node->members.find(key) != node->members.end();
+}
+
+bool RemoveMemberByText(JsonValue& value, std::string_view key) {
+    Node* node = value.GetNode();
+    if (node == nullptr) {
+        return false;
+    }
+    const auto found = node->members.find(key);
+    const bool erased = found != node->members.end();
+    if (erased) {
+        node->members.erase(found);
+    }
+    if (!HasChildren(*node)) {
+        value = JsonValue();
+    }
+    return erased;
+}
+
+}  // namespace
+
+JsonValue& Member(JsonValue& value, const SdkString& key) { return MemberByText(value, KeyView(key)); }
+JsonValue& Member(JsonValue& value, const char* key) { return MemberByText(value, KeyView(key)); }
+JsonValue& Member(JsonValue& value, const wchar_t* key) { return MemberByText(value, KeyText(key)); }
+
+const JsonValue& FindMember(const JsonValue& value, const SdkString& key) {
+    return FindMemberByText(value, KeyView(key));
+}
+const JsonValue& FindMember(const JsonValue& value, const char* key) { return FindMemberByText(value, KeyView(key)); }
+const JsonValue& FindMember(const JsonValue& value, const wchar_t* key) {
+    return FindMemberByText(value, KeyText(key));
+}
+
+bool HasMember(const JsonValue& value, const SdkString& key) { return HasMemberByText(value, KeyView(key)); }
+bool HasMember(const JsonValue& value, const char* key) { return HasMemberByText(value, KeyView(key)); }
+
+bool RemoveMember(JsonValue& value, const SdkString& key) { return RemoveMemberByText(value, KeyView(key)); }
+bool RemoveMember(JsonValue& value, const char* key) { return RemoveMemberByText(value, KeyView(key)); }
+
+JsonValue& Element(JsonValue& value, int index) {
+    Node& node = value.EnsureNode();
+    if (index >= 0 && static_cast<std::size_t>(index) < node.elements.size()) {
+        return node.elements[static_cast<std::size_t>(index)];
+    }
+    node.type = JsonType::Container;
+    node.elements.emplace_back();
+    return node.elements.back();
+}
+
+const JsonValue& FindElement(const JsonValue& value, int index) {
+    const Node* node = value.GetNode();
+    if (node == nullptr || index < 0) {
+        return SharedNull;
+    }
+    const auto position = static_cast<std::size_t>(index);
+    if (position >= Size(value) || position >= node->elements.size()) {
+        return SharedNull;
+    }
+    return node->elements[position];
+}
+
+int InsertElement(JsonValue& value, const JsonValue& item, int index, bool onlyIfAbsent) {
+    JsonValue copy(item);  // before any change: item may lie inside value
+    Node* node = value.GetNode();
+    if (node == nullptr) {
+        Node& created = value.EnsureNode();
+        created.type = JsonType::Container;
+        created.elements.push_back(std::move(copy));
+        return 0;
+    }
+    if (onlyIfAbsent && !node->elements.empty() && AsInt(FindValue(value, item)) >= 0) {
+        return -1;
+    }
+    node->type = JsonType::Container;
+    const std::size_t count = node->elements.size();
+    if (index < 0 || static_cast<std::size_t>(index) >= count) {
+        node->elements.push_back(std::move(copy));
+        return SaturatingDifference(count, 0);
+    }
+    node->elements.insert(node->elements.begin() + index, std::move(copy));
+    return index;
+}
+
+JsonValue FindValue(const JsonValue& value, const JsonValue& item) {
+    const Node* node = value.GetNode();
+    if (node == nullptr) {
+        return JsonValue();
+    }
+    if (!node->elements.empty()) {
+        for (std::size_t i = 0; i < node->elements.size(); ++i) {
+            if (Compare(node->elements[i], item) == 0) {
+                return JsonValue::FromNumber(static_cast<unsigned long long>(i));
+            }
+        }
+        return JsonValue::FromNumber(-1);
+    }
+    for (const auto& member : node->members) {
+        if (Compare(member.second, item) == 0) {
+            return JsonValue::FromText(member.first.c_str());
+        }
+    }
+    const Node* itemNode = item.GetNode();
+    if (itemNode != nullptr && node->members.find(itemNode->text) != node->members.end()) {
+        return item;
+    }
+    return JsonValue();
+}
+
+std::size_t Size(const JsonValue& value) {
+    const Node* node = value.GetNode();
+    if (node == nullptr) {
+        return 0;
+    }
+    return !node->members.empty() ? node->members.size() : node->elements.size();
+}
+
+std::set<SdkString> MemberNames(const JsonValue& value) {
+    std::set<SdkString> names;
+    if (const Node* node = value.GetNode()) {
+        for (const auto& member : node->members) {
+            names.insert(names.end(), SdkString::FromStdString(member.first));
+        }
+    }
+    return names;
+}
+
+void MemberNamesArray(const JsonValue& value, JsonValue& out) {
+    JsonValue names;
+    const Node* node = value.GetNode();
+    if (node != nullptr && !node->members.empty()) {
+        Node& array = names.EnsureNode();
+        array.type = JsonType::Container;
+        array.elements.reserve(node->members.size());
+        for (const auto& member : node->members) {
+            array.elements.push_back(JsonValue::FromText(member.first.c_str()));
+        }
+    }
+    MoveAssign(out, names);
+}
+
+SdkString Text(const JsonValue& value) {
+    const Node* node = value.GetNode();
+    return node != nullptr ? SdkString::FromStdString(node->text) : SdkString();
+}
+
+std::int32_t AsInt(const JsonValue& value) {
+    const Node* node = value.GetNode();
+    return node != nullptr ? SaturatingTruncate<std::int32_t>(node->number) : 0;
+}
+
+std::int64_t AsInt64(const JsonValue& value) {
+    const Node* node = value.GetNode();
+    return node != nullptr ? SaturatingTruncate<std::int64_t>(node->number) : 0;
+}
+
+double AsDouble(const JsonValue& value) {
+    const Node* node = value.GetNode();
+    return node != nullptr ? node->number : 0.0;
+}
+
+bool IsTrue(const JsonValue& value) {
+    const Node* node = value.GetNode();
+    if (node == nullptr) {
+        return false;
+    }
+    if (node->type == JsonType::Boolean || (!HasChildren(*node) && node->text.empty())) {
+        return node->number != 0;  // NaN counts as true
+    }
+    return true;
+}
+
+int Compare(const JsonValue& a, const JsonValue& b) { return JsonTreeOps::Compare(a, b); }
+
+}  // namespace Quellon::ZULDesktopSDK

@@ -1,0 +1,7 @@
+#include "json/rapidjson_config.h"
+
+namespace Quellon::ZULDesktopSDK::JsonDetail {
+
+void RapidJsonAssertionFailed(const char* expression) { throw RapidJsonAssertion(expression); }
+
+}  // namespace Quellon::ZULDesktopSDK::JsonDetail

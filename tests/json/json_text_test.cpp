@@ -1,0 +1,347 @@
+#include "json/json_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "json_test_support.h"
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+using JsonTestSupport::Compact;
+using JsonTestSupport::Parsed;
+
+JsonValue Number(double n) { return JsonValue::FromNumber(n); }
+JsonValue String(const char* t) { return JsonValue::FromText(t); }
+
+struct WriteCase {
+    const char* what;
+    std::function<JsonValue()> make;
+    const char* text;
+};
+
+// The exact bytes the SDK receives.
+const WriteCase kWriteCases[] = {
+    {"null handle", [] { return JsonValue(); }, "null"},
+    {"Null node", [] { return Parsed("null"); }, "null"},
+    {"true", [] { return JsonValue::FromBool(true); }, "true"},
+    {"false", [] { return JsonValue::FromBool(false); }, "false"},
+    {"integral double", [] { return Number(2.0); }, "2"},
+    {"fraction", [] { return Number(2.5); }, "2.5"},
+    {"negative integer", [] { return Number(-3); }, "-3"},
+    {"negative zero", [] { return Number(-0.0); }, "0"},
+    {"shortest form", [] { return Number(0.1); }, "0.1"},
+    {"integral beyond 64 bits", [] { return Number(1e20); }, "100000000000000000000.0"},
+    {"2^63 is a double", [] { return Number(9223372036854775808.0); }, "9223372036854776000.0"},
+    {"-2^63 is an integer", [] { return Number(-9223372036854775808.0); }, "-9223372036854775808"},
+    {"large exponent", [] { return Number(1e300); }, "1e300"},
+    {"small fraction", [] { return Number(1.5e-6); }, "0.0000015"},
+    {"smaller fraction", [] { return Number(1.5e-7); }, "1.5e-7"},
+    {"NaN", [] { return Number(std::numeric_limits<double>::quiet_NaN()); }, "null"},
+    {"infinity", [] { return Number(std::numeric_limits<double>::infinity()); }, "null"},
+    {"string", [] { return String("abc"); }, "\"abc\""},
+    {"empty string", [] { return String(""); }, "\"\""},
+    {"empty container", [] { return Parsed("{}"); }, "{}"},
+    {"empty array is an empty object", [] { return Parsed("[]"); }, "{}"},
+    {"escapes", [] { return String("q\"b\\s/\b\f\n\r\t\x01\x1f\x7f"); },
+     "\"q\\\"b\\\\s/\\b\\f\\n\\r\\t\\u0001\\u001F\x7f\""},
+    {"beyond ASCII", [] { return String("\xC3\xA9\xE2\x82\xAC"); }, "\"\\u00E9\\u20AC\""},
+    {"beyond U+FFFF", [] { return String("\xF0\x9F\x98\x80"); }, "\"\\uD83D\\uDE00\""},
+    {"ill-formed text", [] { return String("a\xFF" "b\xE2\x82"); }, "\"a\\uFFFDb\\uFFFD\""},
+    {"array",
+     [] {
+         JsonValue v;
+         Element(v, -1) = JsonValue::FromBool(true);
+         Element(v, -1);  // a null handle
+         Element(v, -1) = Parsed("[]");
+         Element(v, -1) = Parsed("{}");
+         return v;
+     },
+     "[\n    true,\n    null,\n    {},\n    {}\n]"},
+    {"nesting",
+     [] { return Parsed("{\"b\":{\"c\":[1,{\"d\":\"e\"}]},\"a\":null}"); },
+     "{\n"
+     "    \"a\": null,\n"
+     "    \"b\": {\n"
+     "        \"c\": [\n"
+     "            1,\n"
+     "            {\n"
+     "                \"d\": \"e\"\n"
+     "            }\n"
+     "        ]\n"
+     "    }\n"
+     "}"},
+    {"keys in byte order",
+     [] {
+         JsonValue v;
+         Member(v, "\xC3\xA9") = Number(5);
+         Member(v, "aa") = Number(4);
+         Member(v, "a") = Number(3);
+         Member(v, "B") = Number(2);
+         Member(v, "") = Number(1);
+         return v;
+     },
+     "{\n    \"\": 1,\n    \"B\": 2,\n    \"a\": 3,\n    \"aa\": 4,\n    \"\\u00E9\": 5\n}"},
+    {"ill-formed key",
+     [] {
+         JsonValue v;
+         Member(v, "k\xC0") = Number(1);
+         return v;
+     },
+     "{\n    \"k\\uFFFD\": 1\n}"},
+    {"members and elements: only the members",
+     [] {
+         JsonValue v;
+         Element(v, -1) = Number(1);
+         Member(v, "m") = Number(2);
+         return v;
+     },
+     "{\n    \"m\": 2\n}"},
+    {"a string that got members is an object",
+     [] {
+         JsonValue v = String("abc");
+         Member(v, "m") = String("x");
+         return v;
+     },
+     "{\n    \"m\": \"x\"\n}"},
+    {"a container with a text reads as the string",
+     [] {
+         JsonValue v = String("abc");
+         Element(v, -1);
+         v.GetNode()->elements.clear();
+         return v;
+     },
+     "\"abc\""},
+};
+
+TEST(ToJsonText, WritesTheExactBytes) {
+    for (const WriteCase& c : kWriteCases) {
+        EXPECT_EQ(ToJsonText(c.make()), c.text) << c.what;
+    }
+}
+
+TEST(ToJsonText, TextFormIsNullOnlyForANullHandle) {
+    SdkString text = SdkString::FromCString("stale");
+    ToJsonText(JsonValue(), text);
+    EXPECT_TRUE(text.IsNull());
+    ToJsonText(Parsed("{\"a\":1}"), text);
+    EXPECT_STREQ(text.CStr(), "{\n    \"a\": 1\n}");
+    ToJsonText(Parsed("null"), text);
+    EXPECT_STREQ(text.CStr(), "null");
+}
+
+TEST(ToJsonText, IllFormedTextAndNonFiniteNumbersStillGiveACompleteDocument) {
+    JsonValue v;
+    Member(v, "a\x80") = String("\xED\xA0\x80");
+    Element(Member(v, "list"), -1) = Number(std::numeric_limits<double>::infinity());
+    Element(Member(v, "list"), -1) = String("\xF4\x90\x80\x80" "end");
+    Member(v, "z") = Number(-std::numeric_limits<double>::quiet_NaN());
+    JsonValue back;
+    ASSERT_TRUE(ParseJsonText(SdkString::FromStdString(ToJsonText(v)), back)) << ToJsonText(v);
+    EXPECT_EQ(Compact(back),
+              "{\"a\\uFFFD\":\"\\uFFFD\\uFFFD\\uFFFD\",\"list\":[null,\"\\uFFFD\\uFFFD\\uFFFD\\uFFFDend\"],\"z\":null}");
+}
+
+TEST(ParseJsonText, NullOrEmptyTextLeavesOutNull) {
+    JsonValue out = Number(1);
+    EXPECT_FALSE(ParseJsonText(SdkString(), out));
+    EXPECT_TRUE(out.IsNull());
+    out = Number(1);
+    EXPECT_FALSE(ParseJsonText(SdkString::FromCString(""), out));
+    EXPECT_TRUE(out.IsNull());
+}
+
+TEST(ParseJsonText, MalformedTextFailsWithANullNode) {
+    const char* malformed[] = {
+        " ",      "\t\r\n",     "[1,]",        "{\"a\":1,}", "// c\n1",   "/* c */1",   "NaN",
+        "-Infinity", "[1] x",   "1 2",         "'a'",        "{a:1}",     "[\"\\uD800\"]", "\"\x01\"",
+        "01",     "[",          "{\"a\"}",     "tru",        "\"abc",     "1.",         "{\"a\":1}}",
+        "\"\\x\"", "1e400",
+    };
+    for (const char* text : malformed) {
+        JsonValue out = Number(1);
+        EXPECT_FALSE(ParseJsonText(SdkString::FromCString(text), out)) << text;
+        ASSERT_FALSE(out.IsNull()) << text;
+        EXPECT_EQ(out.GetNode()->type, JsonType::Null) << text;
+        EXPECT_EQ(Size(out), 0u) << text;
+        EXPECT_EQ(Text(out).Length(), 0u) << text;
+    }
+}
+
+TEST(ParseJsonText, WellFormedTextGivesTheModelsValue) {
+    struct Case {
+        const char* text;
+        const char* compact;
+    };
+    const Case cases[] = {
+        {" \t\r\n[1] \n", "[1]"},
+        {"{\"a\":1,\"a\":null}", "{\"a\":null}"},
+        {"{\"a\":null,\"a\":{\"b\":1}}", "{\"a\":{\"b\":1}}"},
+        {"{\"a\":{\"x\":1,\"y\":2},\"a\":{\"z\":3}}", "{\"a\":{\"z\":3}}"},
+        {"[\"x\",null]", "[\"x\",null]"},
+        {"\"ab\\u0000cd\"", "\"ab\""},
+        {"{\"k\\u0000ey\":1}", "{\"k\":1}"},
+        {"18446744073709551615", "18446744073709553000.0"},  // 2^64, in the form RapidJSON writes
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"[1.0, -0, 1E2, 2.5e-1]", "[1,0,100,0.25]"},
+        {"\"\\u00e9\\ud83d\\ude00/\\/\"", "\"\\u00E9\\uD83D\\uDE00//\""},
+        {"{\"b\":[],\"a\":{}}", "{\"a\":{},\"b\":{}}"},
+        {"\"[[[[{{{{\"", "\"[[[[{{{{\""},
+    };
+    for (const Case& c : cases) {
+        JsonValue out;
+        EXPECT_TRUE(ParseJsonText(SdkString::FromCString(c.text), out)) << c.text;
+        EXPECT_EQ(Compact(out), c.compact) << c.text;
+    }
+}
+
+TEST(ParseJsonText, RepeatedKeyKeepsOnlyTheLastValue) {
+    JsonValue out;
+    ASSERT_TRUE(ParseJsonText(SdkString::FromCString("{\"a\":1,\"a\":null}"), out));
+    EXPECT_TRUE(HasMember(out, "a"));
+    EXPECT_TRUE(FindMember(out, "a").IsNull()) << "the slot holds a null handle, not a Null node";
+    EXPECT_EQ(out.GetNode()->type, JsonType::Container);
+}
+
+TEST(ParseJsonText, ScalarsGetTheirTypes) {
+    struct Case {
+        const char* text;
+        JsonType type;
+        double number;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"null", JsonType::Null, 0, ""},          {"true", JsonType::Boolean, 1, ""},
+        {"false", JsonType::Boolean, 0, ""},      {"-12.5", JsonType::Number, -12.5, ""},
+        {"\"t\"", JsonType::String, 0, "t"},      {"[]", JsonType::Container, 0, ""},
+        {"{}", JsonType::Container, 0, ""},
+    };
+    for (const Case& c : cases) {
+        JsonValue out;
+        ASSERT_TRUE(ParseJsonText(SdkString::FromCString(c.text), out)) << c.text;
+        EXPECT_EQ(out.GetNode()->type, c.type) << c.text;
+        EXPECT_EQ(AsDouble(out), c.number) << c.text;
+        EXPECT_STREQ(Text(out).CStr(), c.stored) << c.text;
+    }
+}
+
+TEST(ParseJsonText, NodeFormReusesTheNodeAndFailsOnEmptyText) {
+    JsonValue node = Parsed("{\"old\":[1,2]}");
+    EXPECT_TRUE(ParseJsonText(std::string("[3]"), node));
+    EXPECT_EQ(Compact(node), "[3]");
+    EXPECT_FALSE(ParseJsonText(std::string(), node));
+    ASSERT_FALSE(node.IsNull());
+    EXPECT_EQ(node.GetNode()->type, JsonType::Null);
+    JsonValue fresh;
+    EXPECT_TRUE(ParseJsonText(std::string("1"), fresh));
+    EXPECT_EQ(AsInt(fresh), 1);
+}
+
+std::string Nested(int depth, const char* open, const char* close, const char* inner) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += open;
+    }
+    text += inner;
+    for (int i = 0; i < depth; ++i) {
+        text += close;
+    }
+    return text;
+}
+
+TEST(ParseJsonText, NestingBeyondTheLimitFailsWithoutExhaustingTheStack) {
+    struct Case {
+        std::string text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {Nested(kMaxJsonDepth, "[", "]", "1"), true},
+        {Nested(kMaxJsonDepth + 1, "[", "]", "1"), false},
+        {Nested(kMaxJsonDepth, "{\"a\":", "}", "1"), true},
+        {Nested(kMaxJsonDepth + 1, "{\"a\":", "}", "1"), false},
+        {std::string(1000000, '['), false},
+        {"[\"" + std::string(100000, '[') + "\"]", true},
+        {"[\"\\\"" + std::string(100000, '{') + "\"]", true},
+        {std::string(600, ']') + Nested(kMaxJsonDepth + 1, "[", "]", ""), false},
+    };
+    for (const Case& c : cases) {
+        JsonValue out;
+        EXPECT_EQ(ParseJsonText(SdkString::FromStdString(c.text), out), c.parses) << c.text.substr(0, 40);
+        ASSERT_FALSE(out.IsNull());
+        if (!c.parses) {
+            EXPECT_EQ(out.GetNode()->type, JsonType::Null);
+        }
+    }
+}
+
+TEST(ToJsonText, DeepTreeBuiltInMemoryIsWrittenWholeOnASmallStack) {
+    // Deep enough that a walk recursing once per level would need more than the
+    // thread's stack; not deeper, because the indentation grows with every level.
+    constexpr int kDepth = 3000;
+    JsonValue root;
+    JsonValue* level = &root;
+    for (int i = 0; i < kDepth; ++i) {
+        level = &Member(*level, "k");
+    }
+    *level = JsonValue::FromNumber(7);
+    std::string text;
+    ASSERT_TRUE(JsonTestSupport::RunOnSmallStack(256 * 1024, [&] { text = ToJsonText(root); }));
+    const std::string opening = "{\n    \"k\": {\n";
+    EXPECT_EQ(text.compare(0, opening.size(), opening), 0);
+    EXPECT_EQ(text.back(), '}');
+    std::size_t keys = 0;
+    for (std::size_t at = text.find("\"k\": "); at != std::string::npos; at = text.find("\"k\": ", at + 1)) {
+        ++keys;
+    }
+    EXPECT_EQ(keys, static_cast<std::size_t>(kDepth));
+    EXPECT_NE(text.find("\"k\": 7\n"), std::string::npos);
+    // Too deep to read back: the parser refuses it instead of crashing.
+    JsonValue back;
+    EXPECT_FALSE(ParseJsonText(SdkString::FromStdString(text), back));
+}
+
+// Inputs the round-trip fuzz target found.
+TEST(JsonText, KeysThatRepairToTheSameTextKeepTheLastValueWhenReadBack) {
+    JsonValue first;
+    ASSERT_TRUE(ParseJsonText(SdkString::FromCString("{\"k\xE2\x82\":1,\"k\xE2\x83\":2}"), first));
+    EXPECT_EQ(Size(first), 2u);
+    const std::string written = ToJsonText(first);
+    EXPECT_EQ(written, "{\n    \"k\\uFFFD\": 1,\n    \"k\\uFFFD\": 2\n}");
+    JsonValue second;
+    ASSERT_TRUE(ParseJsonText(SdkString::FromStdString(written), second));
+    EXPECT_EQ(Compact(second), "{\"k\\uFFFD\":2}");
+}
+
+TEST(JsonText, LiteralBeyondTheDoubleRangeIsWrittenAsNull) {
+    // The parser (default flags) takes such literals as infinite rather than
+    // failing; the writer keeps the document complete.
+    JsonValue first;
+    ASSERT_TRUE(ParseJsonText(SdkString::FromCString("{\"n\":[2.576931348623157e308,-1.8e308,1]}"), first));
+    EXPECT_TRUE(std::isinf(AsDouble(FindElement(FindMember(first, "n"), 0))));
+    EXPECT_EQ(Compact(first), "{\"n\":[null,null,1]}");
+}
+
+TEST(JsonText, ParseWriteRoundTripsAreStable) {
+    const char* texts[] = {
+        "{\"type\":\"C\",\"scope\":\"C\",\"component_attributes\":{\"a\":\"1\",\"b\":\"\"},\"facets\":[\"component\"]}",
+        "[[],{},[[1,2],[3]],{\"\":{\"\":null}}]",
+        "{\"n\":[0.1,1e-300,1.7976931348623157e308,-5e-324,123456789012345678]}",
+        "\"\\u0001\\u001f\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00ff\\uffff\\ud800\\udc00\"",
+        "{\"\\u00e9\":1,\"e\":2,\"E\":3}",
+    };
+    for (const char* text : texts) {
+        JsonValue first;
+        ASSERT_TRUE(ParseJsonText(SdkString::FromCString(text), first)) << text;
+        const std::string written = ToJsonText(first);
+        JsonValue second;
+        ASSERT_TRUE(ParseJsonText(SdkString::FromStdString(written), second)) << written;
+        EXPECT_EQ(Compare(first, second), 0) << written;
+        EXPECT_EQ(ToJsonText(second), written);
+    }
+}
+
+}  // namespace
