@@ -22,3 +22,12 @@ endif()
 # One command line that runs a Windows program of this build under the prefix.
 string(JOIN " " ZUL_WINE_ENV_LINE ${ZUL_WINE_ENV})
 string(JOIN " " ZUL_WINE_COMMAND_LINE ${ZUL_WINE_ENV} ${ZUL_WINE64})
+
+# The first Wine process of a prefix starts the prefix's services, which inherit
+# that process's standard streams and keep them open. Test discovery reads a test
+# program's output through a pipe and would then wait for the services to end,
+# so they are started first here, with every stream on /dev/null, under a server
+# that stays up for a minute after its last client. Every test program depends on it.
+add_custom_target(wine_services
+    COMMAND sh -c "( ${ZUL_WINE_ENV_LINE} ${ZUL_WINESERVER64} -p60 </dev/null >/dev/null 2>&1 || true ) && ${ZUL_WINE_COMMAND_LINE} cmd /c exit 0 </dev/null >/dev/null 2>&1"
+    VERBATIM)
