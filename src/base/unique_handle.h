@@ -6,6 +6,8 @@
 
 #include "base/windows_first.h"
 
+#include <objbase.h>
+
 #include <utility>
 
 namespace Quellon::ZULDesktopSDK {
@@ -86,6 +88,29 @@ struct LocalMemory {
     static Type Invalid() noexcept { return nullptr; }
     static void Close(Type h) noexcept { LocalFree(h); }
 };
+struct Sid {  // AllocateAndInitializeSid
+    using Type = PSID;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type h) noexcept { FreeSid(h); }
+};
+template <typename T>
+struct LocalPointer {  // typed LocalFree buffers: ACLs, security descriptors, SID copies
+    using Type = T;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type h) noexcept { LocalFree(h); }
+};
+template <typename T>
+struct CoTaskMemory {  // e.g. the text of SHGetKnownFolderPath
+    using Type = T;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type h) noexcept { CoTaskMemFree(h); }
+};
+template <typename Interface>
+struct ComInterface {
+    using Type = Interface*;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type h) noexcept { h->Release(); }
+};
 
 }  // namespace HandleTraits
 
@@ -94,6 +119,13 @@ using UniqueFile = UniqueAny<HandleTraits::File>;
 using UniqueFind = UniqueAny<HandleTraits::Find>;
 using UniqueModule = UniqueAny<HandleTraits::Module>;
 using UniqueLocalMemory = UniqueAny<HandleTraits::LocalMemory>;
+using UniqueSid = UniqueAny<HandleTraits::Sid>;
+template <typename T>
+using UniqueLocalPtr = UniqueAny<HandleTraits::LocalPointer<T>>;
+template <typename T>
+using UniqueCoTaskMem = UniqueAny<HandleTraits::CoTaskMemory<T>>;
+template <typename Interface>
+using UniqueComPtr = UniqueAny<HandleTraits::ComInterface<Interface>>;
 
 }  // namespace Quellon::ZULDesktopSDK
 

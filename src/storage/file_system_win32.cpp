@@ -1,0 +1,246 @@
+#include "base/windows_first.h"
+
+#include "storage/file_system.h"
+
+#include "json/text_conversion.h"
+#include "storage/access_rights.h"
+#include "storage/directory_walker.h"
+#include "storage/file_io.h"
+#include "storage/path_helpers.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+namespace Quellon::ZULDesktopSDK {
+
+namespace {
+
+constexpr DWORD kLinkFolderBits = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
+bool HasLinkFolderBits(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kLinkFolderBits) == kLinkFolderBits;
+}
+
+bool CreateFolderTree(const std::wstring& path) {
+    if (SHCreateDirectoryExW(nullptr, path.c_str(), nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    ApplyDefaultAccess(path);
+    return true;
+}
+
+std::int32_t DeleteCallback(const WalkEntry& entry, void* context) {
+    auto& removed = *static_cast<std::uint32_t*>(context);
+    if (entry.findData == nullptr) {
+        // End of a folder: it goes if nothing unselected is left in it.
+        if (RemoveFolder(entry.path)) {
+            ++removed;
+        }
+        return kWalkGoOn;
+    }
+    const DWORD attributes = GetFileAttributesW(entry.path);
+    if (HasLinkFolderBits(attributes)) {
+        if (entry.selected && RemoveDirectoryW(entry.path)) {
+            ++removed;
+        }
+        return kWalkSkipFolder;  // a link's target is never entered
+    }
+    const bool isFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (entry.selected && !isFolder && DeleteOneFile(entry.path)) {
+        ++removed;
+    }
+    return kWalkGoOn;
+}
+
+// DeletePath, also telling whether path itself went.
+std::uint32_t DeleteCounting(const std::wstring& path, bool recursive, const wchar_t* includePattern,
+                             const wchar_t* excludePattern, bool& removedItself) {
+    removedItself = false;
+    if (IsLinkFolder(path)) {
+        removedItself = RemoveDirectoryW(path.c_str()) != FALSE;
+        return removedItself ? 1 : 0;
+    }
+    if (IsFolder(path)) {
+        std::uint32_t removed = 0;
+        if (recursive) {
+            const DirectoryWalker walker(&DeleteCallback, &removed, includePattern, excludePattern, false);
+            Walk(walker, path);
+        }
+        removedItself = RemoveFolder(path);
+        return removed + (removedItself ? 1 : 0);
+    }
+    removedItself = DeleteOneFile(path);
+    return removedItself ? 1 : 0;
+}
+
+std::int32_t CopyCallback(const WalkEntry& entry, void* context) {
+    if (entry.findData == nullptr) {
+        return kWalkGoOn;
+    }
+    const auto& target = *static_cast<const std::wstring*>(context);
+    // Success skips the entry: the nested copy has already taken a folder's whole content.
+    return CopyPath(entry.path, target, true) ? kWalkSkipFolder : kWalkStopFolder;
+}
+
+// File over file in one step, so that no failure can leave the path without
+// its old content. A read-only destination (which deleting it first would have
+// cleared) is made normal and the move tried once more.
+bool ReplaceFileInOneStep(const std::wstring& src, const std::wstring& dst) {
+    constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
+    bool moved = MoveFileExW(src.c_str(), dst.c_str(), kFlags) != FALSE;
+    if (!moved) {
+        const DWORD attributes = GetFileAttributesW(dst.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            SetFileAttributesW(dst.c_str(), FILE_ATTRIBUTE_NORMAL);
+            ApplyDefaultAccess(dst);
+            moved = MoveFileExW(src.c_str(), dst.c_str(), kFlags) != FALSE;
+        }
+    }
+    if (moved) {
+        ApplyDefaultAccess(dst);
+    }
+    return moved;
+}
+
+}  // namespace
+
+bool PathExists(const std::wstring& path) { return PathFileExistsW(path.c_str()) != FALSE; }
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsLinkFolder(const std::wstring& path) { return HasLinkFolderBits(GetFileAttributesW(path.c_str())); }
+
+bool EnsureDirectory(const std::wstring& path) {
+    if (PathExists(path)) {
+        return IsFolder(path);
+    }
+    return CreateFolderTree(path);
+}
+
+bool CopyOneFile(const std::wstring& src, const std::wstring& dst) {
+    if (SamePath(src, dst) == 0) {
+        return true;
+    }
+    if (!PathExists(src)) {
+        return false;
+    }
+    EnsureDirectory(ParentFolder(dst));
+    if (!CopyFileW(src.c_str(), dst.c_str(), FALSE)) {
+        return false;
+    }
+    ApplyDefaultAccess(dst);
+    return true;
+}
+
+bool CopyThroughTemp(const std::wstring& src, const std::wstring& dst, const wchar_t* suffix) {
+    if (suffix == nullptr) {
+        return CopyOneFile(src, dst);
+    }
+    const std::wstring temp = dst + (*suffix != L'\0' ? suffix : L".saving");
+    return CopyOneFile(src, temp) && MovePath(temp, dst, true);
+}
+
+bool CopyPath(const std::wstring& src, const std::wstring& dst, bool intoFolder) {
+    if (!PathExists(src)) {
+        return false;
+    }
+    std::wstring target = intoFolder ? PathJoin(dst, PathFindFileNameW(src.c_str())) : dst;
+    if (!IsFolder(src)) {
+        return CopyOneFile(src, target);
+    }
+    if (SamePath(src, target) == 0) {
+        return true;
+    }
+    const bool folderOk = PathExists(target) ? IsFolder(target) : CreateFolderTree(target);
+    const DirectoryWalker walker(&CopyCallback, &target, nullptr, nullptr, false);
+    Walk(walker, src);
+    return folderOk;
+}
+
+bool MovePath(const std::wstring& src, const std::wstring& dst, bool replace) {
+    if (SamePath(src, dst) == 0) {
+        return true;
+    }
+    if (replace && PathExists(dst)) {
+        if (!IsFolder(src) && !IsFolder(dst)) {
+            return ReplaceFileInOneStep(src, dst);
+        }
+        DeletePath(dst, true, nullptr, nullptr);
+    }
+    const std::wstring parent = ParentFolder(dst);
+    if (!PathExists(parent)) {
+        CreateFolderTree(parent);
+    }
+    if (!MoveFileExW(src.c_str(), dst.c_str(), MOVEFILE_COPY_ALLOWED)) {
+        return false;
+    }
+    ApplyDefaultAccess(dst);
+    return true;
+}
+
+std::uint32_t DeletePath(const std::wstring& path, bool recursive, const wchar_t* includePattern,
+                         const wchar_t* excludePattern) {
+    bool removedItself = false;
+    return DeleteCounting(path, recursive, includePattern, excludePattern, removedItself);
+}
+
+bool RemoveFolder(const std::wstring& path) {
+    if (RemoveDirectoryW(path.c_str())) {
+        return true;
+    }
+    if (GetLastError() != ERROR_ACCESS_DENIED) {
+        return false;
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ApplyDefaultAccess(path);
+    return RemoveDirectoryW(path.c_str()) != FALSE;
+}
+
+bool RemoveFolderOnly(const std::wstring& path) { return RemoveDirectoryW(path.c_str()) != FALSE; }
+
+bool DeleteOneFile(const std::wstring& path) {
+    if (DeleteFileW(path.c_str())) {
+        return true;
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ApplyDefaultAccess(path);
+    return DeleteFileW(path.c_str()) != FALSE;
+}
+
+bool DeleteTree(const std::wstring& path) {
+    if (!IsFolder(path)) {
+        return false;
+    }
+    bool removedItself = false;
+    DeleteCounting(path, true, nullptr, nullptr, removedItself);
+    return removedItself;
+}
+
+bool CanWrite(const std::wstring& path) {
+    if (path.empty()) {
+        return false;
+    }
+    if (!PathExists(path)) {
+        const std::wstring parent = ParentFolder(path);
+        if (parent.empty() || parent == path) {
+            return false;
+        }
+        return CanWrite(parent);
+    }
+    const std::wstring probeFolder = IsFolder(path) ? path : ParentFolder(path);
+    const std::wstring probeFile =
+        UniqueFilePath(probeFolder, L"canWrite" + std::to_wstring(GetCurrentProcessId()),
+                       std::to_wstring(GetCurrentThreadId()).c_str(), nullptr);
+    const std::string name = WideToUtf8(std::wstring(PathFindFileNameW(probeFile.c_str())));
+    const bool written =
+        WriteFileBytes(probeFile, name.data(), static_cast<std::int64_t>(name.size()), 0, nullptr, nullptr);
+    if (written) {
+        DeleteOneFile(probeFile);
+    }
+    return written;
+}
+
+}  // namespace Quellon::ZULDesktopSDK

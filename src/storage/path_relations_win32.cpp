@@ -1,0 +1,44 @@
+#include "base/windows_first.h"
+
+#include "storage/path_relations.h"
+
+#include "storage/path_helpers.h"
+
+#include <shlwapi.h>
+
+namespace Quellon::ZULDesktopSDK {
+
+std::wstring AfterFirstComponent(const std::wstring& path) {
+    const std::wstring normalized = NormalizePath(path);
+    std::size_t position = normalized.find_first_not_of(L'\\');
+    if (position == std::wstring::npos) {
+        return std::wstring();
+    }
+    position = normalized.find(L'\\', position);
+    if (position == std::wstring::npos) {
+        return std::wstring();
+    }
+    position = normalized.find_first_not_of(L'\\', position);
+    return position == std::wstring::npos ? std::wstring() : normalized.substr(position);
+}
+
+std::wstring RelativeToBase(const std::wstring& path, const std::wstring& base) {
+    std::wstring rest = path;
+    std::wstring baseRest = base;
+    while (SamePath(FirstComponent(rest), FirstComponent(baseRest)) == 0) {
+        rest = AfterFirstComponent(rest);
+        baseRest = AfterFirstComponent(baseRest);
+        if (rest.empty()) {
+            break;
+        }
+    }
+    return baseRest.empty() ? rest : std::wstring();
+}
+
+bool IsPathUnder(const std::wstring& prefix, const std::wstring& path) {
+    return PathIsPrefixW(MakeAbsolute(prefix).c_str(), MakeAbsolute(path).c_str()) != FALSE;
+}
+
+bool IsRelativePath(const std::wstring& path) { return PathIsRelativeW(path.c_str()) != FALSE; }
+
+}  // namespace Quellon::ZULDesktopSDK

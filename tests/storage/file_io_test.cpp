@@ -1,0 +1,205 @@
+#include "storage/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/file_system.h"
+#include "storage_test_support.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+using StorageTestSupport::Exists;
+using StorageTestSupport::ReadFileText;
+using StorageTestSupport::ScratchFolder;
+using StorageTestSupport::WriteFileText;
+
+std::string AsText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class FileIo : public ::testing::Test {
+protected:
+    ScratchFolder scratch;
+    const std::string alphabet = "0123456789ABCDEFGHIJKLMNO";  // 25 bytes
+};
+
+TEST_F(FileIo, OpenFileHandleWritesOnlyWhenTheModeAsksForIt) {
+    const std::wstring path = scratch / L"f.txt";
+    EXPECT_FALSE(OpenFileHandle(path, "rb")) << "reading needs an existing file";
+    EXPECT_FALSE(OpenFileHandle(path, nullptr));
+    EXPECT_TRUE(OpenFileHandle(path, "WB")) << "write mode creates it";
+    EXPECT_TRUE(Exists(path));
+    WriteFileText(path, "content");
+    EXPECT_TRUE(OpenFileHandle(path, "r"));
+    EXPECT_EQ(ReadFileText(path), "content") << "a read open leaves the file as it is";
+    EXPECT_TRUE(OpenFileHandle(path, "aw"));
+    EXPECT_EQ(ReadFileText(path), "") << "a write open truncates";
+}
+
+TEST_F(FileIo, ReadFileBytesReadsTheRangeAskedFor) {
+    const std::wstring path = scratch / L"alphabet.txt";
+    WriteFileText(path, alphabet);
+    struct {
+        std::int64_t offset;
+        std::int64_t count;
+        const char* expected;
+    } const cases[] = {
+        {10, -1, "ABCDEFGHIJKLMNO"}, {0, -1, "0123456789ABCDEFGHIJKLMNO"}, {0, 5, "01234"}, {20, 100, "KLMNO"},
+        {30, 5, ""},                 {25, -1, ""},                         {0, 0, ""},     {-1, 5, "01234"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AsText(ReadFileBytes(path, c.offset, c.count, nullptr)), c.expected)
+            << "offset " << c.offset << " count " << c.count;
+    }
+    EXPECT_TRUE(ReadFileBytes(scratch / L"missing", 0, -1, nullptr).empty());
+    EXPECT_TRUE(ReadFileBytes(scratch.Path(), 0, -1, nullptr).empty()) << "a folder";
+}
+
+TEST_F(FileIo, CachedHandleReadsOnSequentiallyAndIsClosedWhenNothingIsLeft) {
+    const std::wstring path = scratch / L"alphabet.txt";
+    WriteFileText(path, alphabet);
+    UniqueFile cache;
+    EXPECT_EQ(AsText(ReadFileBytes(path, 0, 5, &cache)), "01234");
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(AsText(ReadFileBytes(path, -1, 5, &cache)), "56789");
+    EXPECT_EQ(AsText(ReadFileBytes(path, -1, 100, &cache)), "ABCDEFGHIJKLMNO");
+    EXPECT_TRUE(cache) << "the read got data, so the handle stays";
+    EXPECT_TRUE(ReadFileBytes(path, -1, 100, &cache).empty());
+    EXPECT_FALSE(cache) << "a read that got nothing closes and clears the cache";
+
+    EXPECT_EQ(AsText(ReadFileBytes(path, 20, 2, &cache)), "KL");
+    ASSERT_TRUE(cache);
+    EXPECT_TRUE(ReadFileBytes(path, -1, -1, &cache).empty());
+    EXPECT_FALSE(cache) << "count < 0 with offset < 0 closes";
+}
+
+TEST_F(FileIo, SafeWriteGoesThroughTheSavingFileAndReplacesTheOldContent) {
+    const std::wstring path = scratch / L"a.json";
+    WriteFileText(path, "old content");
+    const std::string data = "{\"new\": true}";
+    ASSERT_TRUE(WriteFileBytes(path, data.data(), static_cast<std::int64_t>(data.size()), 0, L"", nullptr));
+    EXPECT_EQ(ReadFileText(path), data);
+    EXPECT_FALSE(Exists(path + L".saving"));
+
+    ASSERT_TRUE(WriteFileBytes(path, "xy", 2, 0, L".tmp", nullptr));
+    EXPECT_EQ(ReadFileText(path), "xy");
+    EXPECT_FALSE(Exists(path + L".tmp"));
+
+    ASSERT_TRUE(WriteFileBytes(path, nullptr, 0, 0, L"", nullptr));
+    EXPECT_TRUE(Exists(path));
+    EXPECT_EQ(ReadFileText(path), "") << "a count of 0 makes an empty file";
+}
+
+TEST_F(FileIo, FailedSafeWriteLeavesTheOldContentUntouched) {
+    const std::wstring path = scratch / L"a.json";
+    WriteFileText(path, "old content");
+
+    // The temporary cannot be created: a folder has its name.
+    StorageTestSupport::MakeFolder(path + L".saving");
+    EXPECT_FALSE(WriteFileBytes(path, "new", 3, 0, L"", nullptr));
+    EXPECT_EQ(ReadFileText(path), "old content");
+    ASSERT_TRUE(RemoveDirectoryW((path + L".saving").c_str()));
+
+    // The write step itself fails: data is missing.
+    EXPECT_FALSE(WriteFileBytes(path, nullptr, 3, 0, L"", nullptr));
+    EXPECT_EQ(ReadFileText(path), "old content");
+    EXPECT_TRUE(Exists(path + L".saving")) << "the temporary stays beside the file";
+}
+
+TEST_F(FileIo, WriteCreatesMissingParentFoldersAndWritesAtTheOffset) {
+    const std::wstring path = scratch / L"x\\y\\z.bin";
+    ASSERT_TRUE(WriteFileBytes(path, "abc", 3, 0, nullptr, nullptr));
+    EXPECT_EQ(ReadFileText(path), "abc");
+    ASSERT_TRUE(WriteFileBytes(path, "ZZ", 2, 2, nullptr, nullptr));
+    EXPECT_EQ(ReadFileText(path), std::string("\0\0ZZ", 4)) << "the file is truncated, then written at the offset";
+}
+
+TEST_F(FileIo, CachedWriteKeepsTheHandleUntilFinishedAndThenMovesTheTemporary) {
+    const std::wstring path = scratch / L"log.txt";
+    WriteFileText(path, "old");
+    UniqueFile cache;
+    ASSERT_TRUE(WriteFileBytes(path, "ab", 2, 0, L"", &cache));
+    ASSERT_TRUE(cache);
+    ASSERT_TRUE(WriteFileBytes(path, "cd", 2, -1, L"", &cache));
+    EXPECT_EQ(ReadFileText(path), "old") << "nothing is in place before the finish";
+    EXPECT_EQ(ReadFileText(path + L".saving"), "abcd");
+    ASSERT_TRUE(WriteFileBytes(path, nullptr, -1, -1, L"", &cache));
+    EXPECT_FALSE(cache);
+    EXPECT_EQ(ReadFileText(path), "abcd");
+    EXPECT_FALSE(Exists(path + L".saving"));
+}
+
+TEST_F(FileIo, HandleReadsAndWritesRefuseMissingInputs) {
+    const std::wstring path = scratch / L"f.bin";
+    UniqueFile file = OpenFileHandle(path, "w");
+    ASSERT_TRUE(file);
+    char buffer[4] = {};
+    EXPECT_EQ(WriteHandleBytes(nullptr, "ab", 2), 0);
+    EXPECT_EQ(WriteHandleBytes(file.get(), nullptr, 2), 0);
+    EXPECT_EQ(WriteHandleBytes(file.get(), "ab", -1), 0);
+    EXPECT_EQ(WriteHandleBytes(file.get(), "ab", 0), 0);
+    EXPECT_EQ(WriteHandleBytes(file.get(), "ab", 2), 2);
+    file.reset();
+    file = OpenFileHandle(path, "r");
+    EXPECT_EQ(ReadHandleBytes(nullptr, buffer, 2), 0);
+    EXPECT_EQ(ReadHandleBytes(file.get(), nullptr, 2), 0);
+    EXPECT_EQ(ReadHandleBytes(file.get(), buffer, 0), 0);
+    EXPECT_EQ(ReadHandleBytes(file.get(), buffer, 4), 2);
+    EXPECT_EQ(std::string(buffer, 2), "ab");
+}
+
+TEST_F(FileIo, CountsLargerThanOneChunkAreReadAndWrittenWhole) {
+    std::string data;
+    for (int i = 0; i < 1000; ++i) {
+        data += static_cast<char>('a' + i % 26);
+    }
+    const std::wstring path = scratch / L"chunks.bin";
+    {
+        UniqueFile file = OpenFileHandle(path, "w");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(detail::WriteHandleChunks(file.get(), data.data(), 1000, 7), 1000);
+    }
+    EXPECT_EQ(ReadFileText(path), data);
+    UniqueFile file = OpenFileHandle(path, "r");
+    std::string back(1000, '\0');
+    EXPECT_EQ(detail::ReadHandleChunks(file.get(), back.data(), 1000, 3), 1000);
+    EXPECT_EQ(back, data);
+    std::string more(10, '\0');
+    EXPECT_EQ(detail::ReadHandleChunks(file.get(), more.data(), 10, 3), 0) << "the end of the file ends the loop";
+}
+
+TEST_F(FileIo, ReadsAFileOfMoreThanFourGibibytesWhole) {
+    // A sparse file, so that the test costs memory and time but hardly any disk.
+    const std::wstring path = scratch / L"big.bin";
+    const std::int64_t size = (std::int64_t{1} << 32) + 16;
+    {
+        UniqueFile file = OpenFileHandle(path, "w");
+        ASSERT_TRUE(file);
+        LARGE_INTEGER end;
+        end.QuadPart = size - 5;
+        ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file.get(), "tail!", 5, &written, nullptr));
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path, 0, -1, nullptr);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("read %lld bytes in %.1f s\n", static_cast<long long>(bytes.size()), seconds);
+    ASSERT_EQ(static_cast<std::int64_t>(bytes.size()), size);
+    EXPECT_EQ(std::string(bytes.end() - 5, bytes.end()), "tail!");
+    EXPECT_EQ(bytes[0], 0);
+}
+
+TEST_F(FileIo, ReadTextFileConvertsByTheMarkAndHonoursTheLimit) {
+    const std::wstring path = scratch / L"text.txt";
+    WriteFileText(path, std::string("\xFE\xFF\x00\x48\x04\x14\x00\x21", 8));
+    EXPECT_EQ(ReadTextFile(path, -1), "H\xD0\x94!");
+    WriteFileText(path, "abcdef");
+    EXPECT_EQ(ReadTextFile(path, 3), "abc");
+    WriteFileText(path, "");
+    EXPECT_EQ(ReadTextFile(path, -1), "");
+    EXPECT_EQ(ReadTextFile(scratch / L"missing.txt", -1), "");
+}
+
+}  // namespace

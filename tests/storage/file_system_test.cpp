@@ -1,0 +1,429 @@
+#include "storage/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/access_rights.h"
+#include "storage/file_io.h"
+#include "storage/path_helpers.h"
+#include "storage_test_support.h"
+
+#include <filesystem>
+#include <map>
+#include <regex>
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+using StorageTestSupport::Exists;
+using StorageTestSupport::MakeFolder;
+using StorageTestSupport::ReadFileText;
+using StorageTestSupport::ScratchFolder;
+using StorageTestSupport::WriteFileText;
+
+// Every file under root by its path relative to root, with its content
+// (folders map to "<folder>"), listed independently of the code under test.
+std::map<std::wstring, std::string> Snapshot(const std::wstring& root) {
+    std::map<std::wstring, std::string> content;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::wstring relative = std::filesystem::relative(it->path(), root).wstring();
+        content[relative] = it->is_directory() ? "<folder>" : ReadFileText(it->path().wstring());
+    }
+    return content;
+}
+
+void SetReadOnly(const std::wstring& path) { SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY); }
+
+class FileSystem : public ::testing::Test {
+protected:
+    // src\ a.txt sub\ (b.txt deeper\ (c.txt)) emptysub\ .
+    std::wstring MakeSourceTree(const std::wstring& name) {
+        const std::wstring src = scratch / name;
+        MakeFolder(src);
+        WriteFileText(src + L"\\a.txt", "a");
+        MakeFolder(src + L"\\sub");
+        WriteFileText(src + L"\\sub\\b.txt", "bb");
+        MakeFolder(src + L"\\sub\\deeper");
+        WriteFileText(src + L"\\sub\\deeper\\c.txt", "ccc");
+        MakeFolder(src + L"\\emptysub");
+        return src;
+    }
+
+    const std::map<std::wstring, std::string> sourceTree{{L"a.txt", "a"},
+                                                         {L"sub", "<folder>"},
+                                                         {L"sub\\b.txt", "bb"},
+                                                         {L"sub\\deeper", "<folder>"},
+                                                         {L"sub\\deeper\\c.txt", "ccc"},
+                                                         {L"emptysub", "<folder>"}};
+    ScratchFolder scratch;
+};
+
+TEST_F(FileSystem, ExistenceAndFolderTests) {
+    WriteFileText(scratch / L"file", "x");
+    EXPECT_TRUE(PathExists(scratch / L"file"));
+    EXPECT_FALSE(IsFolder(scratch / L"file"));
+    EXPECT_TRUE(IsFolder(scratch.Path()));
+    EXPECT_FALSE(IsLinkFolder(scratch.Path()));
+    EXPECT_FALSE(PathExists(scratch / L"missing"));
+    EXPECT_FALSE(IsFolder(scratch / L"missing"));
+    EXPECT_FALSE(IsLinkFolder(scratch / L"missing"));
+}
+
+TEST_F(FileSystem, EnsureDirectoryCreatesMissingParentsAndRefusesAFile) {
+    EXPECT_TRUE(EnsureDirectory(scratch / L"a\\b\\c"));
+    EXPECT_TRUE(IsFolder(scratch / L"a\\b\\c"));
+    EXPECT_TRUE(EnsureDirectory(scratch / L"a\\b")) << "an existing folder";
+    WriteFileText(scratch / L"file", "x");
+    EXPECT_FALSE(EnsureDirectory(scratch / L"file"));
+    EXPECT_FALSE(EnsureDirectory(L"relative\\folder"));
+    EXPECT_FALSE(Exists(L"relative"));
+}
+
+TEST_F(FileSystem, CopyOneFileOverwritesAndCreatesTheTargetFolder) {
+    WriteFileText(scratch / L"src.txt", "new");
+    WriteFileText(scratch / L"dst.txt", "old");
+    EXPECT_TRUE(CopyOneFile(scratch / L"src.txt", scratch / L"dst.txt"));
+    EXPECT_EQ(ReadFileText(scratch / L"dst.txt"), "new");
+    EXPECT_TRUE(CopyOneFile(scratch / L"src.txt", scratch / L"x\\y\\dst.txt"));
+    EXPECT_EQ(ReadFileText(scratch / L"x\\y\\dst.txt"), "new");
+    EXPECT_TRUE(CopyOneFile(scratch / L"src.txt", scratch / L".\\SRC.TXT")) << "the same path";
+    EXPECT_EQ(ReadFileText(scratch / L"src.txt"), "new");
+    EXPECT_FALSE(CopyOneFile(scratch / L"missing", scratch / L"other"));
+    EXPECT_FALSE(Exists(scratch / L"other"));
+}
+
+TEST_F(FileSystem, CopyThroughTempReplacesTheTargetAndLeavesNoTemporary) {
+    WriteFileText(scratch / L"src.json", "new");
+    WriteFileText(scratch / L"a.json", "old");
+    EXPECT_TRUE(CopyThroughTemp(scratch / L"src.json", scratch / L"a.json", L""));
+    EXPECT_EQ(ReadFileText(scratch / L"a.json"), "new");
+    EXPECT_FALSE(Exists(scratch / L"a.json.saving"));
+
+    WriteFileText(scratch / L"src.json", "newer");
+    EXPECT_TRUE(CopyThroughTemp(scratch / L"src.json", scratch / L"a.json", nullptr));
+    EXPECT_EQ(ReadFileText(scratch / L"a.json"), "newer");
+
+    MakeFolder(scratch / L"a.json.tmp");  // the temporary cannot be made
+    EXPECT_FALSE(CopyThroughTemp(scratch / L"src.json", scratch / L"a.json", L".tmp"));
+    EXPECT_EQ(ReadFileText(scratch / L"a.json"), "newer");
+}
+
+TEST_F(FileSystem, CopyPathCopiesATreeIntoAFolderWithEachFileOnce) {
+    const std::wstring src = MakeSourceTree(L"src");
+    MakeFolder(scratch / L"dst");
+    ASSERT_TRUE(CopyPath(src, scratch / L"dst", true));
+    std::map<std::wstring, std::string> expected{{L"src", "<folder>"}};
+    for (const auto& [relative, content] : sourceTree) {
+        expected[L"src\\" + relative] = content;
+    }
+    EXPECT_EQ(Snapshot(scratch / L"dst"), expected);
+    EXPECT_EQ(Snapshot(src), sourceTree) << "the source is left as it was";
+}
+
+TEST_F(FileSystem, CopyPathWithoutIntoFolderCopiesOntoTheTarget) {
+    const std::wstring src = MakeSourceTree(L"src");
+    ASSERT_TRUE(CopyPath(src, scratch / L"new\\copy", false));
+    EXPECT_EQ(Snapshot(scratch / L"new\\copy"), sourceTree);
+
+    ASSERT_TRUE(CopyPath(src + L"\\a.txt", scratch / L"files", true));
+    EXPECT_EQ(ReadFileText(scratch / L"files\\a.txt"), "a");
+}
+
+TEST_F(FileSystem, CopyPathOfAFolderOntoItselfCopiesNothing) {
+    const std::wstring src = MakeSourceTree(L"src");
+    EXPECT_TRUE(CopyPath(src, src + L"\\.", false));
+    EXPECT_TRUE(CopyPath(src, scratch.Path(), true));
+    EXPECT_EQ(Snapshot(src), sourceTree);
+    EXPECT_FALSE(CopyPath(scratch / L"missing", scratch / L"dst", true));
+    EXPECT_FALSE(Exists(scratch / L"dst"));
+}
+
+TEST_F(FileSystem, CopyPathIntoAFileReportsTheFailedTargetFolder) {
+    const std::wstring src = MakeSourceTree(L"src");
+    WriteFileText(scratch / L"blocker", "not a folder");
+    EXPECT_FALSE(CopyPath(src, scratch / L"blocker", false));
+    EXPECT_EQ(ReadFileText(scratch / L"blocker"), "not a folder");
+}
+
+TEST_F(FileSystem, MovePathOverAFolderTreeReplacesTheWholeTree) {
+    const std::wstring a = MakeSourceTree(L"a");
+    const std::wstring b = scratch / L"b";
+    MakeFolder(b);
+    WriteFileText(b + L"\\old.txt", "old");
+    MakeFolder(b + L"\\oldsub");
+    WriteFileText(b + L"\\oldsub\\x.txt", "x");
+    ASSERT_TRUE(MovePath(a, b, true));
+    EXPECT_EQ(Snapshot(b), sourceTree);
+    EXPECT_FALSE(Exists(a));
+}
+
+TEST_F(FileSystem, MovePathOntoItselfDoesNothing) {
+    WriteFileText(scratch / L"f.txt", "f");
+    EXPECT_TRUE(MovePath(scratch / L"f.txt", scratch / L"F.TXT", true));
+    EXPECT_TRUE(MovePath(scratch / L"f.txt", scratch / L"f.txt", false));
+    EXPECT_EQ(ReadFileText(scratch / L"f.txt"), "f");
+}
+
+TEST_F(FileSystem, MovePathWithoutReplaceKeepsAnExistingTarget) {
+    WriteFileText(scratch / L"src.txt", "src");
+    WriteFileText(scratch / L"dst.txt", "dst");
+    EXPECT_FALSE(MovePath(scratch / L"src.txt", scratch / L"dst.txt", false));
+    EXPECT_EQ(ReadFileText(scratch / L"dst.txt"), "dst");
+    EXPECT_EQ(ReadFileText(scratch / L"src.txt"), "src");
+    EXPECT_TRUE(MovePath(scratch / L"src.txt", scratch / L"new\\place.txt", false)) << "missing parents are made";
+    EXPECT_EQ(ReadFileText(scratch / L"new\\place.txt"), "src");
+}
+
+TEST_F(FileSystem, ReplacingAFileThatCannotBeMovedKeepsTheOldFile) {
+    const std::wstring src = scratch / L"src.txt";
+    const std::wstring dst = scratch / L"dst.txt";
+    WriteFileText(src, "new");
+    WriteFileText(dst, "old");
+    {
+        // Open without delete sharing, so that the source cannot be renamed away.
+        UniqueFile locked(CreateFileW(src.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(locked);
+        EXPECT_FALSE(MovePath(src, dst, true));
+        EXPECT_EQ(ReadFileText(dst), "old") << "the destination was not deleted before the move";
+    }
+    EXPECT_FALSE(MovePath(scratch / L"missing.txt", dst, true));
+    EXPECT_EQ(ReadFileText(dst), "old");
+    ASSERT_TRUE(MovePath(src, dst, true));
+    EXPECT_EQ(ReadFileText(dst), "new");
+    EXPECT_FALSE(Exists(src));
+}
+
+TEST_F(FileSystem, ReplacingAReadOnlyFileStillWorks) {
+    WriteFileText(scratch / L"src.txt", "new");
+    WriteFileText(scratch / L"dst.txt", "old");
+    SetReadOnly(scratch / L"dst.txt");
+    ASSERT_TRUE(MovePath(scratch / L"src.txt", scratch / L"dst.txt", true));
+    EXPECT_EQ(ReadFileText(scratch / L"dst.txt"), "new");
+}
+
+TEST_F(FileSystem, MovingAFileOverAFolderTreeDeletesTheTreeFirst) {
+    WriteFileText(scratch / L"src.txt", "file");
+    const std::wstring tree = MakeSourceTree(L"tree");
+    ASSERT_TRUE(MovePath(scratch / L"src.txt", tree, true));
+    EXPECT_FALSE(IsFolder(tree));
+    EXPECT_EQ(ReadFileText(tree), "file");
+}
+
+TEST_F(FileSystem, DeletePathCountsEveryRemovedItemAndTheFolderItself) {
+    const std::wstring tree = MakeSourceTree(L"tree");
+    EXPECT_EQ(DeletePath(tree, true, nullptr, nullptr), 3u + 3u + 1u);
+    EXPECT_FALSE(Exists(tree));
+}
+
+TEST_F(FileSystem, DeletePathWithAnIncludePatternRemovesMatchesAndFoldersLeftEmpty) {
+    const std::wstring top = scratch / L"top";
+    MakeFolder(top);
+    WriteFileText(top + L"\\keep.txt", "k");
+    WriteFileText(top + L"\\x.tmp", "x");
+    MakeFolder(top + L"\\onlytmp");
+    WriteFileText(top + L"\\onlytmp\\y.TMP", "y");
+    MakeFolder(top + L"\\mixed");
+    WriteFileText(top + L"\\mixed\\z.tmp", "z");
+    WriteFileText(top + L"\\mixed\\keep2.txt", "k2");
+    EXPECT_EQ(DeletePath(top, true, L"*.tmp", nullptr), 3u + 1u);
+    EXPECT_EQ(Snapshot(top), (std::map<std::wstring, std::string>{
+                                 {L"keep.txt", "k"}, {L"mixed", "<folder>"}, {L"mixed\\keep2.txt", "k2"}}));
+
+    EXPECT_EQ(DeletePath(top, true, nullptr, L"keep*"), 0u) << "only excluded files are left, so nothing goes";
+    EXPECT_EQ(DeletePath(top, true, nullptr, L"*.txt;mixed"), 0u);
+    EXPECT_EQ(DeletePath(top, true, L"keep2.txt", nullptr), 1u + 1u) << "the file and the folder it leaves empty";
+    EXPECT_EQ(Snapshot(top), (std::map<std::wstring, std::string>{{L"keep.txt", "k"}}));
+}
+
+TEST_F(FileSystem, DeletePathRemovesReadOnlyFiles) {
+    const std::wstring tree = MakeSourceTree(L"tree");
+    SetReadOnly(tree + L"\\sub\\b.txt");
+    SetReadOnly(tree + L"\\a.txt");
+    EXPECT_EQ(DeletePath(tree, true, nullptr, nullptr), 7u);
+    EXPECT_FALSE(Exists(tree));
+
+    WriteFileText(scratch / L"single.txt", "s");
+    SetReadOnly(scratch / L"single.txt");
+    EXPECT_TRUE(DeleteOneFile(scratch / L"single.txt"));
+    EXPECT_FALSE(Exists(scratch / L"single.txt"));
+}
+
+TEST_F(FileSystem, DeletePathWithoutRecursionRemovesOnlyAnEmptyFolder) {
+    const std::wstring tree = MakeSourceTree(L"tree");
+    EXPECT_EQ(DeletePath(tree, false, nullptr, nullptr), 0u);
+    EXPECT_EQ(Snapshot(tree), sourceTree);
+    EXPECT_EQ(DeletePath(tree + L"\\emptysub", false, nullptr, nullptr), 1u);
+    EXPECT_EQ(DeletePath(tree + L"\\a.txt", false, nullptr, nullptr), 1u);
+    EXPECT_EQ(DeletePath(tree + L"\\missing", true, nullptr, nullptr), 0u);
+    EXPECT_THROW(DeletePath(tree, true, L"(", nullptr), std::regex_error);
+    EXPECT_TRUE(Exists(tree + L"\\sub\\b.txt"));
+}
+
+class LinkFolders : public FileSystem {
+protected:
+    void SetUp() override {
+        MakeFolder(target);
+        WriteFileText(target + L"\\precious.txt", "keep me");
+        MakeFolder(target + L"\\inner");
+        WriteFileText(target + L"\\inner\\also.txt", "keep me too");
+    }
+
+    // A folder link made from the Linux side; skipped where that is not possible.
+    bool MakeLink(const std::wstring& link) { return StorageTestSupport::MakeLinuxFolderLink(target, link); }
+
+    std::map<std::wstring, std::string> TargetContent() const {
+        return {{L"precious.txt", "keep me"}, {L"inner", "<folder>"}, {L"inner\\also.txt", "keep me too"}};
+    }
+
+    const std::wstring target = scratch / L"target";
+};
+
+#define ZUL_MAKE_LINK_OR_SKIP(link)                                                                \
+    if (!MakeLink(link)) {                                                                         \
+        GTEST_SKIP() << "no folder link can be made here (links are made with Z:\\bin\\ln under Wine)"; \
+    }
+
+constexpr const char* kWineRemovesNoLink =
+    "Wine's RemoveDirectoryW follows a Linux symbolic link instead of removing it: it answers 145 "
+    "(not empty) for a link to a folder with content, so the link itself stays";
+
+TEST_F(LinkFolders, DeletingALinkFolderNeverTouchesItsTarget) {
+    const std::wstring link = scratch / L"link";
+    ZUL_MAKE_LINK_OR_SKIP(link);
+    ASSERT_TRUE(IsLinkFolder(link));
+    DeletePath(link, true, nullptr, nullptr);
+    EXPECT_EQ(Snapshot(target), TargetContent());
+}
+
+TEST_F(LinkFolders, DeletingALinkFolderRemovesTheLink) {
+    const std::wstring link = scratch / L"link";
+    ZUL_MAKE_LINK_OR_SKIP(link);
+    const std::uint32_t removed = DeletePath(link, true, nullptr, nullptr);
+    if (Exists(link) && StorageTestSupport::RunningUnderWine()) {
+        GTEST_SKIP() << kWineRemovesNoLink;
+    }
+    EXPECT_EQ(removed, 1u);
+    EXPECT_FALSE(Exists(link));
+    EXPECT_EQ(Snapshot(target), TargetContent());
+}
+
+TEST_F(LinkFolders, LinkInsideADeletedTreeIsNotEntered) {
+    const std::wstring tree = MakeSourceTree(L"tree");
+    ZUL_MAKE_LINK_OR_SKIP(tree + L"\\sub\\link");
+    const std::uint32_t removed = DeletePath(tree, true, nullptr, nullptr);
+    EXPECT_EQ(Snapshot(target), TargetContent());
+    if (Exists(tree) && StorageTestSupport::RunningUnderWine()) {
+        EXPECT_EQ(removed, 3u + 2u) << "files, emptysub and deeper; sub and the top keep the link";
+        EXPECT_TRUE(IsLinkFolder(tree + L"\\sub\\link"));
+        GTEST_SKIP() << kWineRemovesNoLink;
+    }
+    EXPECT_EQ(removed, 3u + 3u + 1u + 1u);
+    EXPECT_FALSE(Exists(tree));
+}
+
+TEST_F(LinkFolders, UnselectedLinkStaysAndKeepsItsFolder) {
+    const std::wstring tree = MakeSourceTree(L"tree");
+    ZUL_MAKE_LINK_OR_SKIP(tree + L"\\sub\\link");
+    EXPECT_EQ(DeletePath(tree, true, L"*.txt", nullptr), 3u + 2u) << "the files, then deeper and emptysub";
+    EXPECT_TRUE(IsLinkFolder(tree + L"\\sub\\link"));
+    EXPECT_EQ(Snapshot(target), TargetContent());
+}
+
+TEST_F(FileSystem, DeletingATreeDeeperThanTheClassicLimitNeverTouchesTheCurrentFolder) {
+    const std::wstring bystander = scratch / L"bystander";
+    MakeFolder(bystander);
+    WriteFileText(bystander + L"\\keep.txt", "keep");
+    std::wstring deep = scratch / L"deep";
+    MakeFolder(deep);
+    const std::wstring top = deep;
+    while (deep.size() < MAX_PATH + 40) {
+        deep += L"\\" + std::wstring(40, L'd');
+        MakeFolder(deep);
+    }
+    if (!Exists(deep)) {
+        GTEST_SKIP() << "folders beyond MAX_PATH cannot be made here";
+    }
+    WriteFileText(deep + L"\\keep.txt", "deep");
+    ASSERT_TRUE(SetCurrentDirectoryW(bystander.c_str()));
+    DeletePath(top, true, nullptr, nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch.Path().c_str()));
+    EXPECT_EQ(ReadFileText(bystander + L"\\keep.txt"), "keep");
+}
+
+TEST_F(FileSystem, DeleteTreeRemovesOnlyFolders) {
+    const std::wstring tree = MakeSourceTree(L"tree");
+    EXPECT_FALSE(DeleteTree(tree + L"\\a.txt"));
+    EXPECT_TRUE(Exists(tree + L"\\a.txt"));
+    EXPECT_TRUE(DeleteTree(tree));
+    EXPECT_FALSE(Exists(tree));
+    EXPECT_FALSE(DeleteTree(tree));
+}
+
+TEST_F(FileSystem, RemoveFolderRemovesOnlyEmptyFolders) {
+    const std::wstring tree = MakeSourceTree(L"tree");
+    EXPECT_FALSE(RemoveFolder(tree));
+    EXPECT_FALSE(RemoveFolderOnly(tree));
+    EXPECT_TRUE(RemoveFolder(tree + L"\\emptysub"));
+    EXPECT_FALSE(Exists(tree + L"\\emptysub"));
+    EXPECT_FALSE(RemoveFolderOnly(tree + L"\\sub\\deeper"));
+    ASSERT_TRUE(DeleteOneFile(tree + L"\\sub\\deeper\\c.txt"));
+    EXPECT_TRUE(RemoveFolderOnly(tree + L"\\sub\\deeper"));
+}
+
+TEST_F(FileSystem, CanWriteProbesTheNearestExistingFolderAndLeavesNothing) {
+    WriteFileText(scratch / L"file.txt", "f");
+    EXPECT_TRUE(CanWrite(scratch.Path()));
+    EXPECT_TRUE(CanWrite(scratch / L"file.txt"));
+    EXPECT_TRUE(CanWrite(scratch / L"not\\yet\\there"));
+    EXPECT_FALSE(Exists(scratch / L"not")) << "probing a missing path creates nothing";
+    EXPECT_EQ(Snapshot(scratch.Path()), (std::map<std::wstring, std::string>{{L"file.txt", "f"}}))
+        << "no probe file is left";
+}
+
+TEST_F(FileSystem, CanWriteAnswersFalseForMissingDrivesAndEmptyPaths) {
+    EXPECT_FALSE(CanWrite(L""));
+    for (wchar_t letter = L'Q'; letter <= L'Y'; ++letter) {
+        const std::wstring root{letter, L':', L'\\'};
+        if (Exists(root)) {
+            continue;
+        }
+        EXPECT_FALSE(CanWrite(root));
+        EXPECT_FALSE(CanWrite(root + L"a\\b\\c"));
+        break;
+    }
+}
+
+TEST_F(FileSystem, CanWriteOnAnExistingDriveRootProbesTheRoot) {
+    EXPECT_TRUE(CanWrite(L"C:\\"));
+    if (!StorageTestSupport::RunningUnderWine()) {
+        GTEST_SKIP() << "the unwritable folder below is Linux's /proc, seen as Z:\\proc under Wine";
+    }
+    EXPECT_FALSE(CanWrite(L"Z:\\proc"));
+    EXPECT_FALSE(CanWrite(L"Z:\\proc\\missing\\folder"));
+}
+
+TEST_F(FileSystem, DefaultAccessIsAppliedToEveryPathMadeCopiedOrMoved) {
+    WriteFileText(scratch / L"src.txt", "s");
+    EXPECT_TRUE(EnsureDirectory(scratch / L"plain"));
+    EXPECT_EQ(GetFileAttributesW((scratch / L"plain").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u)
+        << "the initial default changes nothing";
+
+    ASSERT_EQ(SetDefaultAccessRights(FILE_ATTRIBUTE_HIDDEN), static_cast<std::uint32_t>(FILE_ATTRIBUTE_HIDDEN));
+    const auto hidden = [](const std::wstring& path) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    };
+    EXPECT_TRUE(EnsureDirectory(scratch / L"made"));
+    EXPECT_TRUE(CopyOneFile(scratch / L"src.txt", scratch / L"copy.txt"));
+    EXPECT_TRUE(MovePath(scratch / L"copy.txt", scratch / L"moved.txt", false));
+    EXPECT_TRUE(WriteFileBytes(scratch / L"written.txt", "w", 1, 0, L"", nullptr));
+    SetDefaultAccessRights(kNoAccessChange);
+
+    EXPECT_TRUE(hidden(scratch / L"made"));
+    EXPECT_TRUE(hidden(scratch / L"moved.txt"));
+    EXPECT_TRUE(hidden(scratch / L"written.txt"));
+    EXPECT_FALSE(hidden(scratch / L"src.txt"));
+}
+
+}  // namespace

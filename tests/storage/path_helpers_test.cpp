@@ -1,0 +1,181 @@
+#include "storage/path_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include "storage_test_support.h"
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+using StorageTestSupport::ScratchFolder;
+
+std::wstring Show(const std::wstring& text) { return L"'" + text + L"'"; }
+
+struct TwoIn {
+    const wchar_t* first;
+    const wchar_t* second;
+    const wchar_t* expected;
+};
+
+TEST(PathJoin, JoinsOneComponentWithoutTrailingSeparators) {
+    const TwoIn cases[] = {
+        {L".\\x", L"y", L".\\x\\y"},      {L"D:\\x\\\\", L"", L"D:\\x"},   {L"D:\\", L"", L"D:"},
+        {L"D:\\a", L"b\\", L"D:\\a\\b"},  {L"D:\\a", L"b", L"D:\\a\\b"},   {L"D:\\a/", L"b", L"D:\\a\\b"},
+        {L"D:", L"b", L"D:\\b"},          {L"", L"b", L"b"},               {L"", L"", L""},
+        {L"\\\\", L"", L"\\\\"},          {L".", L"y", L".\\y"},           {L".\\x\\", L"y", L".\\x\\y"},
+        {L".\\x", L"\\y", L".\\x\\y"},    {L"..\\x", L"y", L"..\\x\\y"},   {L".\\x", L"", L".\\x"},
+        {L"D:\\a\\b", L"..\\c", L"D:\\a\\c"},  // PathAppendW canonicalises what it appends
+        {L"\\\\srv\\share", L"x", L"\\\\srv\\share\\x"},
+    };
+    for (const TwoIn& c : cases) {
+        EXPECT_EQ(PathJoin(c.first, c.second), c.expected) << Show(c.first) << " + " << Show(c.second);
+    }
+}
+
+TEST(PathJoin, JoinTooLongForThePlatformIsMadeAsPlainTextNeverEmptied) {
+    const std::wstring base = L"C:\\" + std::wstring(250, L'a');
+    const std::wstring name(20, L'b');
+    EXPECT_EQ(PathJoin(base, name), base + L"\\" + name);
+    EXPECT_EQ(PathJoin(base + L"\\", name), base + L"\\" + name);
+    EXPECT_EQ(PathJoin(base, L"\\" + name), base + L"\\" + name);
+}
+
+TEST(ParentFolder, RemovesTheLastComponentAndKeepsADriveRoot) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"D:\\a\\b.txt", L"D:\\a"}, {L"b.txt", L""},  {L"D:\\", L"D:\\"},
+        {L"D:\\a", L"D:\\"},         {L"\\\\srv\\share\\x", L"\\\\srv\\share"},
+    };
+    for (const auto& [path, parent] : cases) {
+        EXPECT_EQ(ParentFolder(path), parent) << Show(path);
+    }
+}
+
+TEST(ReplaceExtension, SkipsOneLeadingDotOfTheNewExtension) {
+    struct {
+        const wchar_t* path;
+        const wchar_t* ext;
+        const wchar_t* expected;
+    } const cases[] = {
+        {L"D:\\a\\b.txt", L"json", L"D:\\a\\b.json"}, {L"D:\\a\\b.txt", L".json", L"D:\\a\\b.json"},
+        {L"D:\\a\\b.txt", nullptr, L"D:\\a\\b"},     {L"D:\\a\\b.txt", L"", L"D:\\a\\b"},
+        {L"D:\\a\\b.txt", L".", L"D:\\a\\b"},        {L"D:\\a.d\\b", L"x", L"D:\\a.d\\b.x"},
+        {L"b.tar.gz", L"zip", L"b.tar.zip"},          {L"x", L"..y", L"x..y"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReplaceExtension(c.path, c.ext), c.expected) << Show(c.path) << " ext " << (c.ext ? c.ext : L"null");
+    }
+}
+
+TEST(NormalizePath, CanonicalisesAndDropsTrailingSeparators) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"", L""},
+        {L"D:\\a\\.\\b\\", L"D:\\a\\b"},
+        {L"D:\\a\\..\\b", L"D:\\b"},
+        {L"C:\\", L"C:"},
+        {L"\\\\srv\\share\\x\\..", L"\\\\srv\\share"},
+        {L"D:\\a\\\\", L"D:\\a"},
+    };
+    for (const auto& [path, expected] : cases) {
+        EXPECT_EQ(NormalizePath(path), expected) << Show(path);
+    }
+}
+
+TEST(SamePath, IgnoresCaseDotsAndTrailingSeparators) {
+    EXPECT_EQ(SamePath(L"d:\\A\\.\\b", L"D:\\a\\B"), 0);
+    EXPECT_EQ(SamePath(L"D:\\a", L"D:\\a\\"), 0);
+    EXPECT_EQ(SamePath(L"D:\\x\\..\\a", L"d:\\A"), 0);
+    EXPECT_EQ(SamePath(L"C:\\\u00c9T\u00c9", L"c:\\\u00e9t\u00e9"), 0);
+    EXPECT_NE(SamePath(L"D:\\a", L"D:\\ab"), 0);
+    EXPECT_NE(SamePath(L"D:\\a", L"E:\\a"), 0);
+    EXPECT_EQ(SamePath(L"x\\y", PathJoin(CurrentFolder(), L"x\\y")), 0) << "a relative path is taken from the current folder";
+}
+
+TEST(MakeAbsolute, JoinsRelativePathsToTheCurrentFolder) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch.Path().c_str()));
+    EXPECT_EQ(MakeAbsolute(L"x\\y\\"), scratch.Path() + L"\\x\\y");
+    EXPECT_EQ(MakeAbsolute(L"x\\..\\z"), scratch.Path() + L"\\z");
+    EXPECT_EQ(MakeAbsolute(L"D:\\q\\.\\r"), L"D:\\q\\r");
+    EXPECT_EQ(CurrentFolder(), scratch.Path());
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+}
+
+TEST(FirstComponent, EndsWhereTheFirstComponentEnds) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"D:\\a\\b", L"D:"}, {L"\\\\srv\\share\\x", L"\\\\srv"}, {L"a\\b", L"a"},
+        {L"", L""},           {L"\\x\\y", L"\\x"},                {L"D:\\", L"D:"},
+    };
+    for (const auto& [path, expected] : cases) {
+        EXPECT_EQ(FirstComponent(path), expected) << Show(path);
+    }
+}
+
+TEST(FileExtensionAndTitle, FollowThePlatformsNameParts) {
+    EXPECT_EQ(FileExtension(L"D:\\a.b\\c"), L"");
+    EXPECT_EQ(FileExtension(L"x.tar.gz"), L".gz");
+    EXPECT_EQ(FileExtension(L"D:\\a\\b.TXT"), L".TXT");
+    EXPECT_EQ(FileTitle(L"D:\\a\\b.txt"), L"b");
+    EXPECT_EQ(FileTitle(L"D:\\a.d\\x.tar.gz"), L"x.tar");
+    EXPECT_EQ(FileTitle(L"plain"), L"plain");
+}
+
+TEST(CompareExtension, IgnoresCaseAndOneLeadingDot) {
+    EXPECT_EQ(CompareExtension(L"D:\\a.TXT", L"txt"), 0);
+    EXPECT_EQ(CompareExtension(L"a.txt", L".Txt"), 0);
+    EXPECT_EQ(CompareExtension(L"a", L""), 0);
+    EXPECT_NE(CompareExtension(L"a.txt", L"log"), 0);
+    EXPECT_NE(CompareExtension(L"a.txt", L"..txt"), 0);
+    EXPECT_EQ(CompareExtension(L"a.txt", nullptr), -1);
+}
+
+TEST(UniqueFilePath, CountsUpUntilTheNameIsFree) {
+    ScratchFolder scratch;
+    std::uint32_t counter = 0;
+    const std::wstring first = UniqueFilePath(scratch.Path(), L"canWrite12", L"34", &counter);
+    EXPECT_EQ(first, scratch / L"canWrite12.34");
+    EXPECT_EQ(counter, 0u);
+
+    StorageTestSupport::WriteFileText(first, "taken");
+    EXPECT_EQ(UniqueFilePath(scratch.Path(), L"canWrite12", L"34", &counter), scratch / L"canWrite121.34");
+    EXPECT_EQ(counter, 1u);
+
+    std::uint32_t running = 5;  // the caller's count goes on from where it was
+    EXPECT_EQ(UniqueFilePath(scratch.Path(), L"canWrite12", L".34", &running), scratch / L"canWrite126.34");
+    EXPECT_EQ(running, 6u);
+
+    StorageTestSupport::WriteFileText(scratch / L"canWrite121.34", "taken too");
+    EXPECT_EQ(UniqueFilePath(scratch.Path(), L"canWrite12", L"34", nullptr), scratch / L"canWrite122.34");
+}
+
+TEST(ToUniversalName, LeavesLocalAndRelativePathsUnchanged) {
+    for (std::wstring path : {std::wstring(L"C:\\windows"), std::wstring(L"relative\\x"), std::wstring(L"C"),
+                              std::wstring(L"\\\\srv\\share")}) {
+        const std::wstring before = path;
+        EXPECT_FALSE(ToUniversalName(path)) << Show(before);
+        EXPECT_EQ(path, before);
+    }
+}
+
+TEST(ToUniversalName, ReplacesAMappedDriveByItsNetworkPath) {
+    const std::wstring drive = StorageTestSupport::FirstMappedDrive();
+    if (drive.empty()) {
+        GTEST_SKIP() << "no mapped network drive here, and none can be made under Wine "
+                        "(WNetGetUniversalNameW answers 2250, not connected, for every local path)";
+    }
+    std::wstring path = drive + L"\\some\\file.txt";
+    ASSERT_TRUE(ToUniversalName(path));
+    EXPECT_EQ(path.rfind(L"\\\\", 0), 0u) << Show(path);
+    EXPECT_EQ(path.substr(path.size() - 14), L"\\some\\file.txt");
+    EXPECT_EQ(NormalizePath(drive + L"\\x\\..\\y\\"), PathJoin(path.substr(0, path.size() - 14), L"y"));
+}
+
+TEST(CurrentAndTempFolder, AreExistingFolders) {
+    const std::wstring temp = TempFolder();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(temp.back(), L'\\');
+    EXPECT_TRUE(StorageTestSupport::Exists(temp));
+    EXPECT_FALSE(CurrentFolder().empty());
+    EXPECT_TRUE(StorageTestSupport::Exists(CurrentFolder()));
+}
+
+}  // namespace
