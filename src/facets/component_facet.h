@@ -14,9 +14,13 @@ public:
     // Attribute names to values, ordered by SdkString Less.
     using AttributeMap = std::map<SdkString, SdkString>;
 
+    // No data until first needed.
     Component();
+    // Copies the data (owned).
     Component(const Component& other) = default;
+    // "component".
     const char* Name() const override;
+    // A new Component copy-constructed from this one; the caller owns it.
     Base* Clone() const override;
     // The same text as Name(), for Core::Facet.
     static const char* TypeName();

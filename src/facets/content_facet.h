@@ -14,7 +14,9 @@ public:
     Content();
     // Copies the data (owned) and the start time.
     Content(const Content& other) = default;
+    // "content".
     const char* Name() const override;
+    // A new Content copy-constructed from this one; the caller owns it.
     Base* Clone() const override;
     // The same text as Name(), for Core::Facet.
     static const char* TypeName();

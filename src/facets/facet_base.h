@@ -62,8 +62,10 @@ public:
     static bool MergeMembers(JsonValue& target, const JsonValue& source, bool overwrite);
 
 protected:
-    // The handle the facet reads and writes; compared by identity by Core.
+    // The handle the facet reads and writes (null when it has none), read under
+    // the lock; Core compares it by identity. Owned as MutableData says.
     const JsonValue* DataHandle() const;
+    // The facet's lock, owned by the facet; null when it could not be created.
     RecursiveLock* Lock() const { return lock_.get(); }
 
 private:

@@ -36,7 +36,9 @@ public:
     // facets that own their data (where absent), extra's members (where
     // absent, when IsTrue), and "facets": the attached names, or null. Never null.
     JsonValue ToJson(const JsonValue& extra) const override;
+    // "core".
     const char* Name() const override;
+    // A new Core copy-constructed from this one; the caller owns it.
     Base* Clone() const override;
 
     // Sets "scope" to the letter of code 1..39; any other code gives "".
