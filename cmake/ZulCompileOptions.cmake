@@ -27,8 +27,3 @@ if(ZULCONNECTION_SANITIZERS)
     add_compile_options(-fsanitize=${ZULCONNECTION_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=${ZULCONNECTION_SANITIZERS})
 endif()
-
-if(ZULCONNECTION_FUZZERS)
-    # Coverage for the fuzz targets in all of our code; only they link libFuzzer.
-    add_compile_options(-fsanitize=fuzzer-no-link)
-endif()

@@ -5,7 +5,8 @@
 namespace Quellon::ZULDesktopSDK::Bench {
 
 void PrintFigure(const std::string& name, double value, const std::string& unit) {
-    std::printf("%s: %.6g %s\n", name.c_str(), value, unit.c_str());
+    // Plain decimals, so that a reader never meets an exponent.
+    std::printf(value >= 100 || value <= -100 ? "%s: %.0f %s\n" : "%s: %.3f %s\n", name.c_str(), value, unit.c_str());
     std::fflush(stdout);
 }
 

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#ifdef ZULCONNECTION_LOCK_COUNTERS
+#include <atomic>
+#endif
+
 #ifndef _WIN32
 #include <condition_variable>
 #include <mutex>
@@ -62,5 +66,19 @@ private:
     std::uint64_t depth_ = 0;  // guarded by state_
 #endif
 };
+
+#ifdef ZULCONNECTION_LOCK_COUNTERS
+// Benchmark builds only (the option is off everywhere else, where this costs
+// nothing): process-wide counts of lock creations, successful acquisitions and
+// successful releases, for reporting lock traffic per operation.
+struct RecursiveLockCounters {
+    static std::atomic<std::uint64_t> creates;
+    static std::atomic<std::uint64_t> acquires;
+    static std::atomic<std::uint64_t> releases;
+};
+#define ZUL_COUNT_LOCK(counter) ::Quellon::ZULDesktopSDK::RecursiveLockCounters::counter.fetch_add(1, std::memory_order_relaxed)
+#else
+#define ZUL_COUNT_LOCK(counter) static_cast<void>(0)
+#endif
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -4,7 +4,7 @@
 
 namespace Quellon::ZULDesktopSDK {
 
-RecursiveLock::RecursiveLock() = default;
+RecursiveLock::RecursiveLock() { ZUL_COUNT_LOCK(creates); }
 RecursiveLock::~RecursiveLock() = default;
 
 bool RecursiveLock::Valid() const { return true; }
@@ -14,6 +14,7 @@ bool RecursiveLock::Acquire(std::int64_t timeoutMs) {
     std::unique_lock<std::mutex> hold(state_);
     if (owner_ == self) {
         ++depth_;
+        ZUL_COUNT_LOCK(acquires);
         return true;
     }
     const auto unowned = [this] { return owner_ == std::thread::id(); };
@@ -24,6 +25,7 @@ bool RecursiveLock::Acquire(std::int64_t timeoutMs) {
     }
     owner_ = self;
     depth_ = 1;
+    ZUL_COUNT_LOCK(acquires);
     return true;
 }
 
@@ -32,6 +34,7 @@ bool RecursiveLock::Release() {
     if (owner_ != std::this_thread::get_id()) {
         return false;
     }
+    ZUL_COUNT_LOCK(releases);
     if (--depth_ == 0) {
         owner_ = std::thread::id();
         hold.unlock();

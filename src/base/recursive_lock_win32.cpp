@@ -4,7 +4,7 @@
 
 namespace Quellon::ZULDesktopSDK {
 
-RecursiveLock::RecursiveLock() : mutex_(CreateMutexW(nullptr, FALSE, nullptr)) {}
+RecursiveLock::RecursiveLock() : mutex_(CreateMutexW(nullptr, FALSE, nullptr)) { ZUL_COUNT_LOCK(creates); }
 
 RecursiveLock::~RecursiveLock() {
     if (mutex_ != nullptr) {
@@ -24,9 +24,19 @@ bool RecursiveLock::Acquire(std::int64_t timeoutMs) {
         wait = timeoutMs >= static_cast<std::int64_t>(INFINITE) ? INFINITE - 1 : static_cast<DWORD>(timeoutMs);
     }
     const DWORD result = WaitForSingleObject(mutex_, wait);
-    return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+    const bool acquired = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+    if (acquired) {
+        ZUL_COUNT_LOCK(acquires);
+    }
+    return acquired;
 }
 
-bool RecursiveLock::Release() { return mutex_ != nullptr && ReleaseMutex(mutex_) != FALSE; }
+bool RecursiveLock::Release() {
+    const bool released = mutex_ != nullptr && ReleaseMutex(mutex_) != FALSE;
+    if (released) {
+        ZUL_COUNT_LOCK(releases);
+    }
+    return released;
+}
 
 }  // namespace Quellon::ZULDesktopSDK

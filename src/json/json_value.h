@@ -52,6 +52,7 @@ public:
     // String node, never a null handle.
     static JsonValue FromText(const char* text);
 
+    // True for a null handle (not for a Null node).
     bool IsNull() const noexcept { return node_ == nullptr; }
     // The node, for the JSON text conversion and for identity checks; null for a
     // null handle. Owned by this handle.

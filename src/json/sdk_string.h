@@ -59,6 +59,7 @@ public:
     const wchar_t* WideCStr() const;
     // A copy of the narrow text; empty for a null handle.
     std::string ToStdString() const;
+    // True for a null handle (not for an empty text).
     bool IsNull() const noexcept { return text_ == nullptr; }
 
 private:

@@ -325,6 +325,21 @@ TEST(JsonText, LiteralBeyondTheDoubleRangeIsWrittenAsNull) {
     EXPECT_EQ(Compact(first), "{\"n\":[null,null,1]}");
 }
 
+TEST(JsonText, LongNumbersReadBackWithinAFewUnitsInTheLastPlace) {
+    // The parser's default (normal precision) mode is not correctly rounded, so
+    // a long number can move by a unit or two in the last place per round trip.
+    for (const char* text : {"22337203685477854775808", "-9223372036.25e-10", "2.2337203685477859e22",
+                             "0.30000000000000004", "1.2345678901234567e-300"}) {
+        JsonValue first;
+        ASSERT_TRUE(ParseJsonText(SdkString::FromCString(text), first)) << text;
+        JsonValue second;
+        ASSERT_TRUE(ParseJsonText(SdkString::FromStdString(ToJsonText(first)), second)) << text;
+        const double a = AsDouble(first);
+        const double b = AsDouble(second);
+        EXPECT_LE(std::fabs(a - b), 8 * std::fabs(std::nextafter(a, 0.0) - a)) << text;
+    }
+}
+
 TEST(JsonText, ParseWriteRoundTripsAreStable) {
     const char* texts[] = {
         "{\"type\":\"C\",\"scope\":\"C\",\"component_attributes\":{\"a\":\"1\",\"b\":\"\"},\"facets\":[\"component\"]}",

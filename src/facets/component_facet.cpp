@@ -1,0 +1,55 @@
+#include "facets/component_facet.h"
+
+#include "facets/facet_keys.h"
+
+namespace Quellon::ZULDesktopSDK::Facet {
+
+Component::Component() : Base(nullptr, false) { SetData(nullptr, false); }
+
+const char* Component::Name() const { return Keys::kComponentName; }
+
+Base* Component::Clone() const { return new Component(*this); }
+
+const char* Component::TypeName() { return Keys::kComponentName; }
+
+void Component::SetAttribute(const SdkString& name, const SdkString& value) {
+    JsonValue& data = *MutableData();
+    if (name.Length() == 0) {
+        RemoveMember(data, Keys::kComponentAttributes);
+        return;
+    }
+    if (!value.IsNull()) {
+        Member(Member(data, Keys::kComponentAttributes), name) = JsonValue::FromText(value.CStr());
+        return;
+    }
+    if (!HasMember(data, Keys::kComponentAttributes)) {
+        // Nothing to remove; the data may still be released as RemoveMember does.
+        RemoveMember(data, Keys::kComponentAttributes);
+        return;
+    }
+    JsonValue& attributes = Member(data, Keys::kComponentAttributes);
+    RemoveMember(attributes, name);
+    if (Size(attributes) == 0) {
+        RemoveMember(data, Keys::kComponentAttributes);
+    }
+}
+
+void Component::SetAttributes(const AttributeMap& attributes) {
+    for (const auto& entry : Attributes()) {
+        SetAttribute(entry.first, SdkString());
+    }
+    for (const auto& entry : attributes) {
+        SetAttribute(entry.first, entry.second);
+    }
+}
+
+Component::AttributeMap Component::Attributes() const {
+    AttributeMap attributes;
+    const JsonValue& stored = FindMember(Data(), Keys::kComponentAttributes);
+    for (const SdkString& name : MemberNames(stored)) {
+        attributes.emplace(name, Text(FindMember(stored, name)));
+    }
+    return attributes;
+}
+
+}  // namespace Quellon::ZULDesktopSDK::Facet

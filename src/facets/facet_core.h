@@ -1,0 +1,62 @@
+// The core facet: one tracked event, its own properties ("type", "scope") and
+// the facets attached to it, which live in the core's JSON object.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "facets/facet_base.h"
+
+namespace Quellon::ZULDesktopSDK::Facet {
+
+// What Core::Facet does with a name. Any other value acts as Find.
+enum class FacetMode : int { Find = 0, Create = 1, Remove = 2 };
+
+// Owns its attached facets (one per name, ordered by SdkString Less); each
+// borrows the core's data handle, so their keys sit beside the core's own.
+// Thread safety: Facet() runs under the core's lock, so attach, find and
+// remove may race with each other. Copying, moving, destroying and ToJson
+// expect no other thread to change the attached facets meanwhile.
+class Core final : public Base {
+public:
+    explicit Core(JsonValue* value = nullptr, bool copy = false);
+    // A deep copy: its own data and a clone of every attached facet (each clone
+    // owns a copy of the data it saw). A source without data gives an empty core.
+    Core(const Core& other);
+    // Takes other's data and attached facets; other keeps none.
+    Core(Core&& other) noexcept;
+    // Releases this core's data, takes other's, and exchanges the attached
+    // facets; those handed to other then borrow other's (now empty) data.
+    Core& operator=(Core&& other) noexcept;
+    Core& operator=(const Core&) = delete;
+    // Destroys the attached facets in name order, then releases owned data once.
+    ~Core() override;
+
+    // The payload of a tracked event: the core's data, the members of attached
+    // facets that own their data (where absent), extra's members (where
+    // absent, when IsTrue), and "facets": the attached names, or null. Never null.
+    JsonValue ToJson(const JsonValue& extra) const override;
+    // "core".
+    const char* Name() const override;
+    // A new Core copy-constructed from this one; the caller owns it.
+    Base* Clone() const override;
+
+    // Sets "scope" to the letter of code 1..39; any other code gives "".
+    void SetScope(int code);
+
+    // Find: the attached facet of that name, or null. Create: that facet,
+    // attached first (borrowing the core's data) when the name is one of the
+    // ten named facets (exact bytes); null for other names. Remove: clears the
+    // facet's keys from the data, destroys it and returns null. The result is
+    // owned by the core and lives until removed or the core is destroyed.
+    Base* Facet(const char* name, FacetMode mode);
+
+private:
+    using FacetMap = std::map<SdkString, std::unique_ptr<Base>>;
+    // Destroys the attached facets in name order and frees the map.
+    void DestroyFacets() noexcept;
+
+    std::unique_ptr<FacetMap> facets_;  // null until the first attach
+};
+
+}  // namespace Quellon::ZULDesktopSDK::Facet

@@ -1,0 +1,9 @@
+#include "base/windows_first.h"
+
+#include "facets/tick_clock.h"
+
+namespace Quellon::ZULDesktopSDK::Facet {
+
+std::uint64_t TickCount64() { return GetTickCount64(); }
+
+}  // namespace Quellon::ZULDesktopSDK::Facet
