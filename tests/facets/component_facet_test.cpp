@@ -2,25 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "json/json_test_support.h"
+
 #include "facets/facet_core.h"
 #include "json/json_text.h"
 
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
+using JsonTestSupport::Compact;
 using Attributes = Facet::Component::AttributeMap;
 
 SdkString S(const char* text) { return SdkString::FromCString(text); }
-
-std::string Compact(const JsonValue& value) {
-    std::string compact;
-    for (char c : ToJsonText(value)) {
-        if (c != ' ' && c != '\n') {
-            compact.push_back(c);
-        }
-    }
-    return compact;
-}
 
 TEST(ComponentFacet, SetAttributeTable) {
     struct Case {

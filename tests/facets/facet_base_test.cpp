@@ -2,29 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "json/json_test_support.h"
+
 #include "facets/named_facets.h"
 #include "json/json_text.h"
 
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
+using JsonTestSupport::Compact;
+using JsonTestSupport::Parsed;
 using Facet::Base;
-
-JsonValue Parsed(const char* text) {
-    JsonValue value;
-    ParseJsonText(SdkString::FromCString(text), value);
-    return value;
-}
-
-std::string Compact(const JsonValue& value) {
-    std::string compact;
-    for (char c : ToJsonText(value)) {
-        if (c != ' ' && c != '\n') {
-            compact.push_back(c);
-        }
-    }
-    return compact;
-}
 
 SdkString Key(const char* text) { return SdkString::FromCString(text); }
 

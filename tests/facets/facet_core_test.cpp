@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "json/json_test_support.h"
+
 #include <string>
 #include <utility>
 
@@ -11,20 +13,11 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
+using JsonTestSupport::Compact;
 using Facet::Core;
 using Facet::FacetMode;
 
 SdkString S(const char* text) { return SdkString::FromCString(text); }
-
-std::string Compact(const JsonValue& value) {
-    std::string compact;
-    for (char c : ToJsonText(value)) {
-        if (c != ' ' && c != '\n') {
-            compact.push_back(c);
-        }
-    }
-    return compact;
-}
 
 TEST(FacetCore, ScopeCodesGiveTheirLetters) {
     const char* const letters = "SEFDISEFNTOXIVALSEFNUAOPCDUOASCECCCUDIJ";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "json/json_test_support.h"
+
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -16,24 +18,11 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
+using JsonTestSupport::Compact;
 using Facet::Core;
 using Facet::FacetMode;
 
 SdkString S(const char* text) { return SdkString::FromCString(text); }
-
-std::string Compact(const JsonValue& value) {
-    std::string compact;
-    bool inString = false;
-    for (char c : ToJsonText(value)) {
-        if (c == '"') {
-            inString = !inString;
-        }
-        if (inString || (c != ' ' && c != '\n')) {
-            compact.push_back(c);
-        }
-    }
-    return compact;
-}
 
 TEST(FacetPayload, WorkedExampleOfOneWorkdataEventByteForByte) {
     Core core;
