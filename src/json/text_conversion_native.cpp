@@ -5,10 +5,11 @@
 // - a lead byte and the continuation byte after it are one U+FFFD when the two
 //   already rule the sequence out (overlong, surrogate, beyond U+10FFFF);
 // - otherwise a sequence that breaks off is one U+FFFD for the bytes before
-//   the break, and decoding goes on at the breaking byte;
-// - a lead byte whose sequence would run past the terminating NUL ends the text
-//   with one U+FFFD, swallowing the bytes after it (a four-byte lead in the last
-//   two positions loses what follows it).
+//   the break, and decoding goes on at the breaking byte.
+// One difference is deliberate: Wine's converter ends the text at a lead byte
+// whose sequence would run past the terminating NUL, losing the characters
+// after it ("\xF0A" gives only U+FFFD); here the "A" is kept, as a sequence
+// that breaks off anywhere else keeps it.
 // Each unpaired surrogate in wide text becomes U+FFFD. Wide text is UTF-32 here,
 // but surrogate pairs in it are still combined, so that text built as UTF-16
 // units reads the same as on Windows.
@@ -83,11 +84,6 @@ void Utf8ToWide(const std::string& in, std::wstring& out) {
             AppendWide(out, kReplacement);
             ++i;
             continue;
-        }
-        // Bytes after the lead, the terminating NUL included.
-        if (length - 1 > size - i) {
-            AppendWide(out, kReplacement);
-            return;
         }
         size_t used = 1;
         bool ruledOut = false;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#ifdef _WIN32
+#include "base/windows_first.h"
+#endif
 
 namespace {
 
@@ -33,9 +38,21 @@ std::wstring FromUnits(const std::u16string& units) {
     return wide;
 }
 
+// Wine's converter, unlike the native one, ends the text at a lead byte whose
+// sequence would run past the terminating NUL; such cases carry Wine's result.
+bool RunningUnderWine() {
+#ifdef _WIN32
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
 struct NarrowCase {
     std::string input;
     std::u32string expected;
+    std::optional<std::u32string> underWine = std::nullopt;
 };
 
 // What the Windows converter makes of each input, measured under Wine. The
@@ -78,16 +95,21 @@ const NarrowCase kNarrowCases[] = {
     {"\xF0\x9F\x98" "A", U"\uFFFD" "A"},
     {"\xF1\x80\x80", U"\uFFFD"},
     {"\xF0\x80\x41", U"\uFFFD" "A"},
-    // A lead byte whose sequence would run past the end swallows the rest.
+    // A lead byte whose sequence would run past the end.
     {"\xE1", U"\uFFFD"},
     {"x\xF0", U"x\uFFFD"},
     {"\xF1\x80", U"\uFFFD"},
-    {"\xF0\x41", U"\uFFFD"},
-    {"ab\xF4\x41", U"ab\uFFFD"},
+    {"\xF0\x41", U"\uFFFD" "A", U"\uFFFD"},
+    {"ab\xF4\x41", U"ab\uFFFD" "A", U"ab\uFFFD"},
 };
 
 TEST(Utf8ToWide, ReplacesIllFormedInputAsTheWindowsConverterDoes) {
-    for (const NarrowCase& c : kNarrowCases) {
+    const bool wine = RunningUnderWine();
+    for (const NarrowCase& base : kNarrowCases) {
+        NarrowCase c = base;
+        if (wine && c.underWine) {
+            c.expected = *c.underWine;
+        }
         const std::string& input = c.input;
         EXPECT_EQ(CodePoints(Utf8ToWide(input)), c.expected) << "input " << ::testing::PrintToString(input);
         std::wstring out = L"stale";
