@@ -10,7 +10,8 @@ namespace {
 
 class KeepingReporter : public benchmark::ConsoleReporter {
 public:
-    explicit KeepingReporter(std::map<std::string, Result>& results) : results_(results) {}
+    // No colour: the figure lines after the table are read by tools.
+    explicit KeepingReporter(std::map<std::string, Result>& results) : ConsoleReporter(OO_Tabular), results_(results) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
