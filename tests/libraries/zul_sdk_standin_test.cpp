@@ -527,7 +527,7 @@ TEST_F(SdkStandInTest, AChangedScriptTakesEffectAtTheNextCallAndStartsItsCountsA
 
 TEST_F(SdkStandInTest, ScriptedSleepHoldsProcessMessageWhileOthersGoOn) {
     UseJournal();
-    UseScript(R"({"*": {"commands": {"Slow": {"sleepMs": 1500, "json": {"_returnCode": 4}}}}})");
+    UseScript(R"({"*": {"commands": {"Slow": {"sleepMs": 2500, "json": {"_returnCode": 4}}}}})");
     const StandIn standIn = Load();
     std::atomic<bool> returned{false};
     std::optional<std::string> slowAnswer;
@@ -538,7 +538,7 @@ TEST_F(SdkStandInTest, ScriptedSleepHoldsProcessMessageWhileOthersGoOn) {
     });
     // While the slow call sleeps, the call is in the journal and others are answered.
     bool recorded = false;
-    for (int i = 0; i < 1000 && !recorded; ++i) {
+    while (!recorded && GetTickCount64() - start < 2000) {
         recorded = !JournalOf("ProcessMessage").empty();
         if (!recorded) Sleep(1);
     }
@@ -546,7 +546,7 @@ TEST_F(SdkStandInTest, ScriptedSleepHoldsProcessMessageWhileOthersGoOn) {
     EXPECT_EQ(standIn.Send("Fast", ""), std::optional<std::string>("{\"_returnCode\": 0}"));
     EXPECT_FALSE(returned.load());
     slow.join();
-    EXPECT_GE(GetTickCount64() - start, 1500u);
+    EXPECT_GE(GetTickCount64() - start, 2450u);  // less the tick counter's granularity
     EXPECT_EQ(slowAnswer, std::optional<std::string>("{\"_returnCode\": 4}"));
 }
 
