@@ -1,0 +1,45 @@
+// The five entry points of an SDK library, each with its type and base name.
+// A library exports each as the base name followed by its instance suffix
+// (ProcessMessage_ZulSDKCore); any of them may be missing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Quellon::ZULDesktopSDK {
+
+// Called once after loading when "InitializeEx" is absent; returns the status.
+inline constexpr char kInitializeName[] = "Initialize";
+using InitializeFunction = std::int32_t (*)();
+
+// Preferred over "Initialize": takes a NUL-terminated text (this client passes
+// the empty text, never null) and returns the status.
+inline constexpr char kInitializeExName[] = "InitializeEx";
+using InitializeExFunction = std::int32_t (*)(const char* argument);
+
+// Called just before the library is released; its result is ignored.
+inline constexpr char kFinalizeName[] = "Finalize";
+using FinalizeFunction = std::int32_t (*)();
+
+// Takes a command name and the request JSON text (both NUL-terminated UTF-8)
+// and returns a NUL-terminated UTF-8 answer or null. The library owns the
+// answer; it stays valid until it is handed to "FreeMessage". Several threads
+// may be inside it at once.
+inline constexpr char kProcessMessageName[] = "ProcessMessage";
+using ProcessMessageFunction = const char* (*)(const char* command, const char* request);
+
+// Releases what "ProcessMessage" returned; called after every "ProcessMessage",
+// also with null.
+inline constexpr char kFreeMessageName[] = "FreeMessage";
+using FreeMessageFunction = void (*)(const char* answer);
+
+// The instance suffixes of the three SDK libraries.
+inline constexpr char kZulSDKCoreSuffix[] = "_ZulSDKCore";
+inline constexpr char kZulSDKUISuffix[] = "_ZulSDKUI";
+inline constexpr char kBeaconCoreSuffix[] = "_BeaconCore";
+
+// The export name of one entry point: baseName followed by suffix. A null
+// suffix adds nothing; a null baseName counts as "".
+std::string SuffixedName(const char* baseName, const char* suffix);
+
+}  // namespace Quellon::ZULDesktopSDK
