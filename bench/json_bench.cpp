@@ -77,7 +77,7 @@ void BM_ParseJsonText(benchmark::State& state) {
     for (auto _ : state) {
         JsonValue value;
         ParseJsonText(text, value);
-        benchmark::DoNotOptimize(value.GetNode());
+        benchmark::DoNotOptimize(value);
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
 }
@@ -88,7 +88,7 @@ void BM_DeepCopy(benchmark::State& state) {
     Bench::HeapAllocationCounter heap;
     for (auto _ : state) {
         JsonValue copy(payload);
-        benchmark::DoNotOptimize(copy.GetNode());
+        benchmark::DoNotOptimize(copy);
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
 }

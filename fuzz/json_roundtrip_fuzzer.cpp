@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "json/json_text.h"
@@ -37,29 +38,34 @@ std::uint64_t UlpDistance(double a, double b) {
                  : static_cast<std::uint64_t>(y) - static_cast<std::uint64_t>(x);
 }
 
-// Compare() == 0, except that numbers may differ by kNumberUlps.
+bool IsScalar(const JsonValue& value) { return Size(value) == 0; }
+
+// Compare() == 0, except that numbers may differ by kNumberUlps. Parsed values
+// hold members or elements, never both, so Size() counts what a node holds.
 bool Same(const JsonValue& a, const JsonValue& b) {
-    const JsonValue::Node* x = a.GetNode();
-    const JsonValue::Node* y = b.GetNode();
-    if (x == nullptr || y == nullptr) {
-        return x == y;
+    if (a.IsNull() || b.IsNull()) {
+        return a.IsNull() == b.IsNull();
     }
-    if (x->type == JsonType::Number && y->type == JsonType::Number && x->members.empty() && y->members.empty() &&
-        x->elements.empty() && y->elements.empty()) {
-        return UlpDistance(x->number, y->number) <= kNumberUlps;
+    if (Type(a) == JsonType::Number && Type(b) == JsonType::Number && IsScalar(a) && IsScalar(b)) {
+        return UlpDistance(AsDouble(a), AsDouble(b)) <= kNumberUlps;
     }
-    if (x->type != y->type || x->text != y->text || x->elements.size() != y->elements.size() ||
-        x->members.size() != y->members.size() || (x->type != JsonType::Container && x->number != y->number)) {
+    const std::set<SdkString> keysA = MemberNames(a);
+    const std::set<SdkString> keysB = MemberNames(b);
+    if (Type(a) != Type(b) || Compare(Text(a), Text(b)) != 0 || Size(a) != Size(b) || keysA.size() != keysB.size() ||
+        (Type(a) != JsonType::Container && AsDouble(a) != AsDouble(b))) {
         return Compare(a, b) == 0;
     }
-    for (std::size_t i = 0; i < x->elements.size(); ++i) {
-        if (!Same(x->elements[i], y->elements[i])) {
-            return false;
+    if (keysA.empty()) {
+        for (std::size_t i = 0; i < Size(a); ++i) {
+            if (!Same(FindElement(a, static_cast<int>(i)), FindElement(b, static_cast<int>(i)))) {
+                return false;
+            }
         }
+        return true;
     }
-    auto iy = y->members.begin();
-    for (auto ix = x->members.begin(); ix != x->members.end(); ++ix, ++iy) {
-        if (ix->first != iy->first || !Same(ix->second, iy->second)) {
+    auto ib = keysB.begin();
+    for (auto ia = keysA.begin(); ia != keysA.end(); ++ia, ++ib) {
+        if (Compare(*ia, *ib) != 0 || !Same(FindMember(a, *ia), FindMember(b, *ib))) {
             return false;
         }
     }
@@ -77,20 +83,25 @@ std::string Repaired(const std::string& text) {
 // does. A number the parser took as infinite (a literal near or beyond the
 // double range) is written as null.
 JsonValue RepairedCopy(const JsonValue& value) {
-    const JsonValue::Node* node = value.GetNode();
-    if (node == nullptr || (node->type == JsonType::Number && !std::isfinite(node->number))) {
+    if (value.IsNull() || (Type(value) == JsonType::Number && !std::isfinite(AsDouble(value)))) {
         return JsonValue();
     }
-    JsonValue copy;
-    JsonValue::Node& target = copy.EnsureNode();
-    target.type = node->type;
-    target.number = node->number;
-    target.text = Repaired(node->text);
-    for (const JsonValue& element : node->elements) {
-        target.elements.push_back(RepairedCopy(element));
+    if (Type(value) == JsonType::String) {
+        return JsonValue::FromText(Repaired(Text(value).ToStdString()).c_str());
     }
-    for (const auto& member : node->members) {
-        target.members[Repaired(member.first)] = RepairedCopy(member.second);
+    const std::set<SdkString> keys = MemberNames(value);
+    if (Size(value) == 0) {
+        return value;  // a Null node, a Boolean, a finite Number or an empty Container
+    }
+    JsonValue copy;
+    if (keys.empty()) {
+        for (std::size_t i = 0; i < Size(value); ++i) {
+            Element(copy, -1) = RepairedCopy(FindElement(value, static_cast<int>(i)));
+        }
+        return copy;
+    }
+    for (const SdkString& key : keys) {
+        Member(copy, Repaired(key.ToStdString()).c_str()) = RepairedCopy(FindMember(value, key));
     }
     return copy;
 }
@@ -110,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     JsonValue expected = RepairedCopy(first);
     if (expected.IsNull()) {
-        expected.EnsureNode();  // a root null is a Null node
+        // A root null reads back as a Null node.
+        static_cast<void>(ParseJsonText(std::string("null"), expected));  // cannot fail
     }
     if (!Same(second, expected)) {
         std::abort();  // the text does not read back as the value written
