@@ -44,6 +44,10 @@ endforeach()
 if(WIN32)
     install(TARGETS ZULConnection RUNTIME DESTINATION bin)
     install(TARGETS mor_api mor-host RUNTIME DESTINATION standins/bin)
+    # The framework's API, on which the exported class's header builds; the
+    # stand-in framework's control header goes with the stand-ins.
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/framework_api/mor
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZULConnection)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/standins/framework/include/ DESTINATION standins/include)
     install(FILES ${PROJECT_SOURCE_DIR}/examples/demo-scenario.json DESTINATION standins/examples)
 endif()
