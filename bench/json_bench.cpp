@@ -76,7 +76,8 @@ void BM_ParseJsonText(benchmark::State& state) {
     Bench::HeapAllocationCounter heap;
     for (auto _ : state) {
         JsonValue value;
-        ParseJsonText(text, value);
+        const bool parsed = ParseJsonText(text, value);
+        benchmark::DoNotOptimize(parsed);
         benchmark::DoNotOptimize(value);
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
@@ -95,7 +96,7 @@ void BM_DeepCopy(benchmark::State& state) {
 BENCHMARK(BM_DeepCopy);
 
 // The baseline must write exactly what ToJsonText writes, or the ratio means nothing.
-bool BaselineWritesTheSameBytes() {
+[[nodiscard]] bool BaselineWritesTheSameBytes() {
     rj::MemoryPoolAllocator<> pool(JsonDetail::kPoolChunkBytes);
     JsonDetail::Document document(&pool);
     document.Parse(PayloadText().c_str());

@@ -42,7 +42,7 @@ bool IsScalar(const JsonValue& value) { return Size(value) == 0; }
 
 // Compare() == 0, except that numbers may differ by kNumberUlps. Parsed values
 // hold members or elements, never both, so Size() counts what a node holds.
-bool Same(const JsonValue& a, const JsonValue& b) {
+[[nodiscard]] bool Same(const JsonValue& a, const JsonValue& b) {
     if (a.IsNull() || b.IsNull()) {
         return a.IsNull() == b.IsNull();
     }

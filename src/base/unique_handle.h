@@ -34,9 +34,9 @@ public:
     UniqueAny(const UniqueAny&) = delete;
     UniqueAny& operator=(const UniqueAny&) = delete;
 
-    Type get() const noexcept { return value_; }
-    bool valid() const noexcept { return value_ != Traits::Invalid(); }
-    explicit operator bool() const noexcept { return valid(); }
+    [[nodiscard]] Type get() const noexcept { return value_; }
+    [[nodiscard]] bool valid() const noexcept { return value_ != Traits::Invalid(); }
+    [[nodiscard]] explicit operator bool() const noexcept { return valid(); }
 
     // Releases the owned value (if any) and takes ownership of value.
     void reset(Type value = Traits::Invalid()) noexcept {
@@ -49,10 +49,10 @@ public:
     }
 
     // Gives up ownership without releasing; the caller owns the result.
-    Type release() noexcept { return std::exchange(value_, Traits::Invalid()); }
+    [[nodiscard]] Type release() noexcept { return std::exchange(value_, Traits::Invalid()); }
 
     // Address of the empty slot, for APIs that return a handle through a pointer.
-    Type* put() noexcept {
+    [[nodiscard]] Type* put() noexcept {
         reset();
         return &value_;
     }

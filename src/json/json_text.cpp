@@ -112,7 +112,7 @@ void BuildDocument(const Node& root, RapidValue& rootTarget, Pool& pool) {
 
 // Writes a value as RapidJSON's Accept would, but with an explicit stack.
 // False when the writer refused a value; the text then ends there.
-bool WriteDocument(const RapidValue& root, TextWriter& writer) {
+[[nodiscard]] bool WriteDocument(const RapidValue& root, TextWriter& writer) {
     struct Frame {
         const RapidValue* container;
         SizeType next;
@@ -260,7 +260,7 @@ void ConvertInto(const RapidValue& value, Node& node) {
     }
 }
 
-bool ParseInto(std::string_view text, JsonValue& target) {
+[[nodiscard]] bool ParseInto(std::string_view text, JsonValue& target) {
     Node& node = JsonNodeAccess::Ensure(target);
     try {
         Pool pool(JsonDetail::kPoolChunkBytes);
@@ -298,7 +298,9 @@ std::string ToJsonText(const JsonValue& value) {
         JsonDetail::rapidjson::StringBuffer buffer;
         TextWriter writer(buffer);
         writer.SetIndent(' ', 4);
-        WriteDocument(document, writer);
+        if (!WriteDocument(document, writer)) {
+            return std::string();  // never a document cut short
+        }
         return std::string(buffer.GetString(), buffer.GetSize());
     } catch (const JsonDetail::RapidJsonAssertion&) {
         return std::string();
