@@ -14,13 +14,23 @@
 
 namespace Quellon::ZULDesktopSDK {
 
-// A recursive lock: on Windows one unnamed Win32 mutex, not initially owned;
-// in the native build the same semantics over the standard library.
+// A recursive lock. Not a Win32 mutex: creating one and every wait on it is a
+// kernel call (about 40 us each under Wine, a system call on Windows), and one
+// workdata event made 44 of them, which held the whole process to about 3,500
+// events a second on any number of threads. On Windows it is an SRW lock, the
+// owner, a depth and a condition variable for the timed wait: creating it costs
+// nothing and an uncontended acquire makes no system call. The native build has
+// the same semantics over the standard library.
 // Thread safety: every operation may be called from any thread. The owning
 // thread may acquire again; each successful Acquire is matched by one Release.
+// A thread that ends while holding the lock keeps it: nothing hands it over (no
+// WAIT_ABANDONED), and every other thread's Acquire waits until its limit. Our
+// own code never ends a thread while holding a lock; only foreign code run
+// under a sender's lock (a library's initialisation) could.
 class RecursiveLock {
 public:
-    // Creates the mutex. When that fails, Valid() is false and Acquire fails.
+    // Ready to use; Valid() is false (and Acquire fails) only when the Windows
+    // form could not get the per-thread slot that names owners.
     RecursiveLock();
     ~RecursiveLock();
     RecursiveLock(const RecursiveLock&) = delete;
@@ -28,14 +38,13 @@ public:
 
     [[nodiscard]] bool Valid() const;
 
-    // Waits at most timeoutMs milliseconds (a negative value waits without limit).
-    // True when the calling thread now owns the lock. That includes taking over a
-    // Win32 mutex whose owner thread ended while holding it (WAIT_ABANDONED): the
-    // caller then owns it and must release it, or it would stay held forever.
+    // Waits at most timeoutMs milliseconds (a negative value waits without
+    // limit). True when the calling thread now owns the lock. On Windows the
+    // thread's last error is kept.
     [[nodiscard]] bool Acquire(std::int64_t timeoutMs = -1);
 
     // Releases one acquisition. False, with nothing changed, when the calling
-    // thread does not own the lock.
+    // thread does not own the lock. On Windows the thread's last error is kept.
     [[nodiscard]] bool Release();
 
     // Acquires on construction and, on destruction, releases only what it
@@ -56,7 +65,18 @@ public:
 
 private:
 #ifdef _WIN32
-    void* mutex_;  // HANDLE; null when creation failed
+    // An SRWLOCK and a CONDITION_VARIABLE, each one pointer whose initial state
+    // is zero (kept as void* so that this header needs no windows.h).
+    void* state_ = nullptr;     // guards the fields below
+    void* released_ = nullptr;  // signalled when the lock becomes free
+    // The owner is named by a token that no other thread of the process ever
+    // gets, not by its thread id: Wine hands the id of an ended thread to the
+    // next thread it creates, which would then pass as the owner of a lock the
+    // ended thread kept.
+    std::uint64_t owner_ = 0;  // 0: free
+    std::uint64_t depth_ = 0;
+    std::uint32_t waiters_ = 0;
+    bool valid_;
 #else
     // Ownership is explicit (rather than a std::recursive_timed_mutex) so that a
     // Release by another thread is refused instead of being undefined behaviour.

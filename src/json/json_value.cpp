@@ -488,6 +488,34 @@ std::set<SdkString> MemberNames(const JsonValue& value) {
     return names;
 }
 
+void VisitMembers(const JsonValue& value, MemberVisitor visit, void* context) {
+    if (const Node* node = NodeOf(value)) {
+        for (const auto& member : node->members) {
+            visit(context, member.first.c_str(), member.second);
+        }
+    }
+}
+
+std::size_t RemoveMembersWhere(JsonValue& value, MemberTest remove, void* context) {
+    Node* node = NodeOf(value);
+    if (node == nullptr) {
+        return 0;
+    }
+    std::size_t removed = 0;
+    for (auto member = node->members.begin(); member != node->members.end();) {
+        if (remove(context, member->first.c_str())) {
+            member = node->members.erase(member);
+            ++removed;
+        } else {
+            ++member;
+        }
+    }
+    if (removed != 0 && !HasChildren(*node)) {
+        value = JsonValue();
+    }
+    return removed;
+}
+
 void MemberNamesArray(const JsonValue& value, JsonValue& out) {
     JsonValue names;
     const Node* node = NodeOf(value);
