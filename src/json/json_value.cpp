@@ -1,6 +1,5 @@
 #include "json/json_value.h"
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "json/json_node.h"
+#include "json/small_stack.h"
 #include "json/text_conversion.h"
 
 namespace Quellon::ZULDesktopSDK {
@@ -19,34 +19,6 @@ using Node = JsonNodeAccess::Node;
 const JsonValue SharedNull;
 
 namespace {
-
-// A work stack that lives on the call stack for small trees and moves to the
-// heap only for large or deep ones, so that no tree walk needs recursion.
-template <typename T, std::size_t N = 32>
-class SmallStack {
-public:
-    bool Empty() const noexcept { return inline_ == 0 && heap_.empty(); }
-    void Push(const T& item) {
-        if (heap_.empty() && inline_ < N) {
-            items_[inline_++] = item;
-        } else {
-            heap_.push_back(item);
-        }
-    }
-    T Pop() noexcept {
-        if (!heap_.empty()) {
-            T item = heap_.back();
-            heap_.pop_back();
-            return item;
-        }
-        return items_[--inline_];
-    }
-
-private:
-    std::array<T, N> items_{};
-    std::size_t inline_ = 0;
-    std::vector<T> heap_;
-};
 
 const Node* NodeOf(const JsonValue& value) noexcept { return JsonNodeAccess::Get(value); }
 Node* NodeOf(JsonValue& value) noexcept { return JsonNodeAccess::Get(value); }
