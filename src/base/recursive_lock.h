@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#ifdef ZULCONNECTION_LOCK_COUNTERS
+#if defined(_WIN32) || defined(ZULCONNECTION_LOCK_COUNTERS)
 #include <atomic>
 #endif
 
@@ -17,10 +17,10 @@ namespace Quellon::ZULDesktopSDK {
 // A recursive lock. Not a Win32 mutex: creating one and every wait on it is a
 // kernel call (about 40 us each under Wine, a system call on Windows), and one
 // workdata event made 44 of them, which held the whole process to about 3,500
-// events a second on any number of threads. On Windows it is an SRW lock, the
-// owner, a depth and a condition variable for the timed wait: creating it costs
-// nothing and an uncontended acquire makes no system call. The native build has
-// the same semantics over the standard library.
+// events a second on any number of threads. On Windows it is the owner, a
+// depth, and an SRW lock with a condition variable for waiting: creating it
+// costs nothing and an uncontended acquire makes no system call. The native
+// build has the same semantics over the standard library.
 // Thread safety: every operation may be called from any thread. The owning
 // thread may acquire again; each successful Acquire is matched by one Release.
 // A thread that ends while holding the lock keeps it: nothing hands it over (no
@@ -65,18 +65,23 @@ public:
 
 private:
 #ifdef _WIN32
-    // An SRWLOCK and a CONDITION_VARIABLE, each one pointer whose initial state
-    // is zero (kept as void* so that this header needs no windows.h).
-    void* state_ = nullptr;     // guards the fields below
-    void* released_ = nullptr;  // signalled when the lock becomes free
     // The owner is named by a token that no other thread of the process ever
-    // gets, not by its thread id: Wine hands the id of an ended thread to the
-    // next thread it creates, which would then pass as the owner of a lock the
-    // ended thread kept.
-    std::uint64_t owner_ = 0;  // 0: free
-    std::uint64_t depth_ = 0;
-    std::uint32_t waiters_ = 0;
+    // gets, not by its thread id: Wine hands the id of an ended thread to a
+    // later thread, which would then pass as the owner of a lock the ended
+    // thread kept. A free lock is taken by swapping its owner from 0 in user
+    // mode; only a thread that must wait uses the SRW lock and condition
+    // variable (each one pointer whose initial state is zero, kept as void* so
+    // that this header needs no windows.h).
+    std::atomic<std::uint64_t> owner_{0};    // 0: free
+    std::uint64_t depth_ = 0;                // read and written by the owner only
+    std::atomic<std::uint32_t> waiters_{0};  // threads in the slow path
+    void* state_ = nullptr;                  // SRWLOCK: guards the waiting
+    void* released_ = nullptr;               // CONDITION_VARIABLE: a release with waiters
     bool valid_;
+
+    // The slow path of Acquire: waits until the lock is free and takes it, or
+    // gives up at the limit (negative: none). True when this thread owns it.
+    [[nodiscard]] bool AcquireWaiting(std::uint64_t self, std::int64_t timeoutMs);
 #else
     // Ownership is explicit (rather than a std::recursive_timed_mutex) so that a
     // Release by another thread is refused instead of being undefined behaviour.

@@ -96,45 +96,57 @@ bool RecursiveLock::Acquire(std::int64_t timeoutMs) {
     if (self == 0) {
         return false;
     }
-    auto* state = reinterpret_cast<SRWLOCK*>(&state_);
-    auto* released = reinterpret_cast<CONDITION_VARIABLE*>(&released_);
-    const ExclusiveHold hold(state);
-    if (owner_ == self) {
+    // Only this thread ever stores its own token, so reading it back means this
+    // thread is the owner.
+    if (owner_.load(std::memory_order_relaxed) == self) {
         ++depth_;
         ZUL_COUNT_LOCK(acquires);
         return true;
     }
-    if (owner_ != 0) {
-        if (timeoutMs == 0) {
-            return false;
-        }
-        // Waits are measured against a deadline, since a wake-up may be spurious
-        // or lose the race to another thread. INFINITE itself is the unbounded wait.
-        const ULONGLONG start = GetTickCount64();
-        const ULONGLONG limit = timeoutMs < 0 ? 0 : static_cast<ULONGLONG>(timeoutMs);
-        ++waiters_;
-        while (owner_ != 0) {
-            DWORD wait = INFINITE;
-            if (timeoutMs >= 0) {
-                const ULONGLONG elapsed = GetTickCount64() - start;
-                if (elapsed >= limit) {
-                    break;
-                }
-                const ULONGLONG left = limit - elapsed;
-                wait = left >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(left);
-            }
-            // False on a timeout; the loop then looks at the owner and the clock again.
-            static_cast<void>(SleepConditionVariableSRW(released, state, wait, 0));
-        }
-        --waiters_;
-        if (owner_ != 0) {
+    std::uint64_t unowned = 0;
+    if (!owner_.compare_exchange_strong(unowned, self, std::memory_order_acquire, std::memory_order_relaxed)) {
+        if (timeoutMs == 0 || !AcquireWaiting(self, timeoutMs)) {
             return false;
         }
     }
-    owner_ = self;
     depth_ = 1;
     ZUL_COUNT_LOCK(acquires);
     return true;
+}
+
+bool RecursiveLock::AcquireWaiting(std::uint64_t self, std::int64_t timeoutMs) {
+    auto* state = reinterpret_cast<SRWLOCK*>(&state_);
+    auto* released = reinterpret_cast<CONDITION_VARIABLE*>(&released_);
+    // Waits are measured against a deadline, since a wake-up may be spurious or
+    // lose the race to a thread that takes the lock on its fast path.
+    const ULONGLONG start = GetTickCount64();
+    const ULONGLONG limit = timeoutMs < 0 ? 0 : static_cast<ULONGLONG>(timeoutMs);
+    const ExclusiveHold hold(state);
+    // Counted before the owner is looked at again: a release that stores 0
+    // after that look then sees the count and wakes this thread (sequentially
+    // consistent, so neither side can miss the other).
+    waiters_.fetch_add(1);
+    bool acquired = false;
+    for (;;) {
+        std::uint64_t unowned = 0;
+        if (owner_.compare_exchange_strong(unowned, self)) {
+            acquired = true;
+            break;
+        }
+        DWORD wait = INFINITE;
+        if (timeoutMs >= 0) {
+            const ULONGLONG elapsed = GetTickCount64() - start;
+            if (elapsed >= limit) {
+                break;
+            }
+            const ULONGLONG left = limit - elapsed;
+            wait = left >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(left);  // INFINITE itself is unbounded
+        }
+        // False on a timeout; the loop then looks at the owner and the clock again.
+        static_cast<void>(SleepConditionVariableSRW(released, state, wait, 0));
+    }
+    waiters_.fetch_sub(1);
+    return acquired;
 }
 
 bool RecursiveLock::Release() {
@@ -143,21 +155,18 @@ bool RecursiveLock::Release() {
     }
     const LastErrorKeeper keepLastError;
     const std::uint64_t self = CurrentToken();
-    bool wake = false;
-    {
-        const ExclusiveHold hold(reinterpret_cast<SRWLOCK*>(&state_));
-        if (self == 0 || owner_ != self) {
-            return false;
-        }
-        ZUL_COUNT_LOCK(releases);
-        if (--depth_ == 0) {
-            owner_ = 0;
-            wake = waiters_ != 0;
-        }
+    if (self == 0 || owner_.load(std::memory_order_relaxed) != self) {
+        return false;
     }
-    // Every counted waiter is asleep on the condition variable (it holds the SRW
-    // lock until it sleeps), so a wake after the hold cannot be lost.
-    if (wake) {
+    ZUL_COUNT_LOCK(releases);
+    if (--depth_ != 0) {
+        return true;
+    }
+    owner_.store(0);
+    if (waiters_.load() != 0) {
+        // A waiter holds the SRW lock from its count until it sleeps, so once
+        // this thread has held it the waiter is asleep and the wake reaches it.
+        { const ExclusiveHold hold(reinterpret_cast<SRWLOCK*>(&state_)); }
         WakeConditionVariable(reinterpret_cast<CONDITION_VARIABLE*>(&released_));
     }
     return true;

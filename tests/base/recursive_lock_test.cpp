@@ -102,6 +102,51 @@ TEST(RecursiveLockGuard, SerialisesConcurrentWriters) {
     EXPECT_EQ(counter, 4 * 500);
 }
 
+// Threads that wait with a limit, or only try, are serialised as well; every
+// acquire that reports success owns the lock alone.
+TEST(RecursiveLockGuard, BoundedAndTryAcquiresSerialiseWriters) {
+    struct Case {
+        const char* what;
+        std::int64_t timeoutMs;
+    };
+    for (const Case& c : {Case{"bounded", 10000}, Case{"try", 0}, Case{"short", 1}}) {
+        RecursiveLock lock;
+        long counter = 0;
+        std::atomic<long> acquired{0};
+        std::atomic<int> inside{0};
+        std::atomic<int> overlaps{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&] {
+                for (int i = 0; i < 400; ++i) {
+                    RecursiveLock::Guard guard(&lock, c.timeoutMs);
+                    if (!guard.Acquired()) {
+                        continue;
+                    }
+                    if (inside.fetch_add(1) != 0) {
+                        ++overlaps;
+                    }
+                    ++acquired;
+                    long seen = counter;
+                    std::this_thread::yield();
+                    counter = seen + 1;
+                    inside.fetch_sub(1);
+                }
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        EXPECT_EQ(overlaps.load(), 0) << c.what;
+        EXPECT_EQ(counter, acquired.load()) << c.what;
+        if (c.timeoutMs >= 10000) {
+            EXPECT_EQ(acquired.load(), 4 * 400) << c.what << ": nobody waits that long here";
+        }
+        EXPECT_TRUE(lock.Acquire(0)) << c.what << ": free again";
+        EXPECT_TRUE(lock.Release());
+    }
+}
+
 TEST(RecursiveLock, TimedAcquireWaitsForTheOwnersRelease) {
     struct Case {
         const char* what;
