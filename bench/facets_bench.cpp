@@ -123,6 +123,10 @@ int main(int argc, char** argv) {
     Bench::PrintFigure("workdata writer baseline", baseline->second.nanoseconds, "ns");
     Bench::PrintFigure("workdata writer baseline heap allocations", counter(baseline->second, "allocations"),
                        "per event");
-    Bench::PrintRatio("workdata event", event->second.nanoseconds / baseline->second.nanoseconds);
+    Bench::PrintFigure("workdata event to baseline, fastest runs", event->second.nanoseconds / baseline->second.nanoseconds,
+                       "");
+    Bench::PrintRatio("workdata event", Bench::InterleavedRatio(
+                                            [] { benchmark::DoNotOptimize(BuildEventText(Event()).size()); },
+                                            [] { benchmark::DoNotOptimize(WriteEventDirectly(Event()).size()); }));
     return 0;
 }

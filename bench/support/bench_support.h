@@ -27,6 +27,12 @@ constexpr int kRepetitions = 5;
 // Windows) and returns the results by benchmark name.
 std::map<std::string, Result> RunAll(int argc, char** argv);
 
+// The ratio of the time per call of a to that of b, measured in rounds that
+// run a and then b for about roundSeconds each, so that both meet the same
+// load; the median of the rounds' ratios. For ratios that are goals: on a
+// shared machine the load changes from one second to the next.
+double InterleavedRatio(void (*a)(), void (*b)(), int rounds = 21, double roundSeconds = 0.04);
+
 // Prints "name: value unit" on a line of its own.
 void PrintFigure(const std::string& name, double value, const std::string& unit);
 // Prints "name ratio: value".

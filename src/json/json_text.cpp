@@ -35,17 +35,25 @@ public:
     }
     void Put(char c) {
         if (cursor_ == end_) {
-            Grow();
+            Grow(1);
         }
         *cursor_++ = c;
+    }
+    void Append(std::string_view bytes) {
+        if (static_cast<std::size_t>(end_ - cursor_) < bytes.size()) {
+            Grow(bytes.size());
+        }
+        std::memcpy(cursor_, bytes.data(), bytes.size());
+        cursor_ += bytes.size();
     }
     void Flush() noexcept {}
     void Finish() { text_.resize(static_cast<std::size_t>(cursor_ - text_.data())); }
 
 private:
-    void Grow() {
-        const std::size_t written = text_.size();
-        text_.resize(written + written / 2 + 64);
+    // Room for at least needed more bytes.
+    void Grow(std::size_t needed) {
+        const std::size_t written = static_cast<std::size_t>(cursor_ - text_.data());
+        text_.resize(written + needed + written / 2 + 64);
         cursor_ = text_.data() + written;
         end_ = text_.data() + text_.size();
     }
@@ -67,16 +75,26 @@ using PoolTextWriter =
 // about sixty levels takes chunks of kPoolChunkBytes from the heap.
 constexpr std::size_t kStackPoolBytes = 1024;
 
-// The most bytes the writer can put out for a text: its quotes, and per byte
-// at most what the byte's share of an escape takes. A control character is
-// written as six, a quote or backslash as two; a byte above 0x7F is part of a
-// UTF-8 sequence (of n bytes: one six-character escape for n = 2 or 3, two for
-// n = 4) or ill-formed and written as the six of U+FFFD: six at most.
-std::size_t WrittenTextBound(const std::string& text) noexcept {
+// The most bytes the writer puts out for each byte of a text: a control
+// character is written as six, a quote or backslash as two, other printable
+// ASCII as itself; a byte above 0x7F is part of a UTF-8 sequence (of n bytes:
+// one six-character escape for n = 2 or 3, two for n = 4) or ill-formed and
+// written as the six of U+FFFD: six at most.
+struct WrittenBytesTable {
+    unsigned char bytes[256];
+    constexpr WrittenBytesTable() : bytes() {
+        for (int b = 0; b < 256; ++b) {
+            bytes[b] = b < 0x20 || b > 0x7F ? 6 : (b == '"' || b == '\\') ? 2 : 1;
+        }
+    }
+};
+constexpr WrittenBytesTable kWrittenBytes;
+
+// The most bytes the writer can put out for a text, quotes included.
+std::size_t WrittenTextBound(std::string_view text) noexcept {
     std::size_t bound = 2;
     for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        bound += byte < 0x20 || byte > 0x7F ? 6 : (byte == '"' || byte == '\\') ? 2 : 1;
+        bound += kWrittenBytes.bytes[static_cast<unsigned char>(c)];
     }
     return bound;
 }
@@ -130,23 +148,44 @@ std::size_t WrittenBound(const Node& root) {
     return bound;
 }
 
-// Writes a text or key. An ill-formed one is written repaired (in repaired,
-// reused), because the writer stops at the first byte it cannot encode.
-[[nodiscard]] bool WriteText(const std::string& text, bool isKey, std::string& repaired, PoolTextWriter& writer) {
-    const std::string* written = &text;
+// True when the writer puts text out as it is: ASCII from the space up (DEL
+// included) without a quote or backslash, which nearly every key and text of
+// the SDK is.
+bool WrittenAsItIs(std::string_view text) noexcept {
+    unsigned escaped = 0;
+    for (const char c : text) {
+        escaped |= kWrittenBytes.bytes[static_cast<unsigned char>(c)] - 1u;  // 0 only for a byte written as itself
+    }
+    return escaped == 0;
+}
+
+// Writes a text or key. One the writer would put out as it is goes straight to
+// the output after the writer has written what comes before it (the same bytes
+// as String, without transcoding every character); an ill-formed one is written
+// repaired (in repaired, reused), because the writer stops at the first byte it
+// cannot encode.
+[[nodiscard]] bool WriteText(std::string_view text, std::string& repaired, PoolTextWriter& writer, TextOutput& output) {
+    if (WrittenAsItIs(text)) {
+        // The writer's prefix (separator, indentation), then the opening quote.
+        if (!writer.RawValue("\"", 1, JsonDetail::rapidjson::kStringType)) {
+            return false;
+        }
+        output.Append(text);
+        output.Put('"');
+        return true;
+    }
     if (!IsWellFormedUtf8(text)) {
         repaired.clear();
         AppendRepairedUtf8(text, repaired);
-        written = &repaired;
+        text = repaired;
     }
-    const auto length = static_cast<SizeType>(written->size());
-    return isKey ? writer.Key(written->data(), length) : writer.String(written->data(), length);
+    return writer.String(text.data(), static_cast<SizeType>(text.size()));
 }
 
 // Writes a node without members or elements, by its text or else its type.
-[[nodiscard]] bool WriteScalar(const Node& node, std::string& repaired, PoolTextWriter& writer) {
+[[nodiscard]] bool WriteScalar(const Node& node, std::string& repaired, PoolTextWriter& writer, TextOutput& output) {
     if (!node.text.empty()) {
-        return WriteText(node.text, false, repaired, writer);
+        return WriteText(node.text, repaired, writer, output);
     }
     switch (node.type) {
         case JsonType::Null:
@@ -175,7 +214,7 @@ std::size_t WrittenBound(const Node& root) {
 // document built from it (every byte the same), with an explicit stack so that
 // no depth of tree can exhaust the call stack. False when the writer refused a
 // value; the text then ends there.
-[[nodiscard]] bool WriteTree(const Node& root, PoolTextWriter& writer) {
+[[nodiscard]] bool WriteTree(const Node& root, PoolTextWriter& writer, TextOutput& output) {
     using MemberPosition = decltype(root.members.begin());
     struct Frame {
         const Node* node;
@@ -197,7 +236,7 @@ std::size_t WrittenBound(const Node& root) {
             frames.Push({node, MemberPosition(), 0});
             return writer.StartArray();
         }
-        return WriteScalar(*node, repaired, writer);
+        return WriteScalar(*node, repaired, writer, output);
     };
     if (!open(&root)) {
         return false;
@@ -215,7 +254,8 @@ std::size_t WrittenBound(const Node& root) {
                 continue;
             }
             const auto member = frame.member++;
-            if (!WriteText(member->first, true, repaired, writer) || !open(JsonNodeAccess::Get(member->second))) {
+            // The writer's prefix tells a key from a value by its place.
+            if (!WriteText(member->first, repaired, writer, output) || !open(JsonNodeAccess::Get(member->second))) {
                 return false;
             }
         } else {
@@ -299,7 +339,7 @@ void ConvertInto(const RapidValue& value, Node& node) {
                 const std::string_view key = UpToNul(member->name.GetString(), member->name.GetStringLength());
                 auto place = node.members.lower_bound(key);
                 if (place == node.members.end() || place->first != key) {
-                    place = node.members.emplace_hint(place, std::string(key), JsonValue());
+                    place = node.members.emplace_hint(place, InlineText(key), JsonValue());
                 }
                 if (member->value.IsNull()) {
                     place->second = JsonValue();  // a repeated key: the last one wins
@@ -359,7 +399,7 @@ std::string ToJsonText(const JsonValue& value) {
         TextOutput output(text, WrittenBound(*root));
         PoolTextWriter writer(output, &pool);
         writer.SetIndent(' ', 4);
-        if (!WriteTree(*root, writer)) {
+        if (!WriteTree(*root, writer, output)) {
             return std::string();  // never a document cut short
         }
         output.Finish();

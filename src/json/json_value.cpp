@@ -63,7 +63,7 @@ int SaturatingDifference(std::size_t a, std::size_t b) noexcept {
 }
 
 // Compares as NUL-terminated unsigned bytes: -1, 0 or 1.
-int CompareCText(const std::string& a, const std::string& b) noexcept {
+int CompareCText(const InlineText& a, const InlineText& b) noexcept {
     const int order = std::strcmp(a.c_str(), b.c_str());
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
@@ -171,8 +171,8 @@ public:
         struct Job {
             const JsonValue* a;
             const JsonValue* b;
-            const std::string* keyA;
-            const std::string* keyB;
+            const InlineText* keyA;
+            const InlineText* keyB;
         };
         SmallStack<Job> jobs;
         jobs.Push({&a, &b, nullptr, nullptr});
@@ -318,7 +318,7 @@ JsonValue& MemberByText(JsonValue& value, std::string_view key) {
     node.type = JsonType::Container;
     auto place = node.members.lower_bound(key);
     if (place == node.members.end() || place->first != key) {
-        place = node.members.emplace_hint(place, std::string(key), JsonValue());
+        place = node.members.emplace_hint(place, InlineText(key), JsonValue());
     }
     return place->second;
 }
@@ -454,7 +454,7 @@ std::set<SdkString> MemberNames(const JsonValue& value) {
     std::set<SdkString> names;
     if (const Node* node = NodeOf(value)) {
         for (const auto& member : node->members) {
-            names.insert(names.end(), SdkString::FromStdString(member.first));
+            names.insert(names.end(), SdkString::FromCString(member.first.c_str()));
         }
     }
     return names;
@@ -509,7 +509,7 @@ JsonType Type(const JsonValue& value) noexcept {
 
 SdkString Text(const JsonValue& value) {
     const Node* node = NodeOf(value);
-    return node != nullptr ? SdkString::FromStdString(node->text) : SdkString();
+    return node != nullptr ? SdkString::FromCString(node->text.c_str()) : SdkString();
 }
 
 std::int32_t AsInt(const JsonValue& value) {

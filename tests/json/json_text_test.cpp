@@ -411,6 +411,12 @@ TEST(ToJsonText, WritesWhatRapidJsonWritesForTheSameDocument) {
         controls += "\\u00" + std::string(1, "0123456789abcdef"[c / 16]) + "0123456789abcdef"[c % 16];
     }
     controls += "\\\"\\\\/\x7F\"";
+    std::string printable;
+    for (int c = 0x20; c < 0x80; ++c) {
+        if (c != '"' && c != '\\') {
+            printable += static_cast<char>(c);
+        }
+    }
     std::string manyEscapes = "\"";
     for (int i = 0; i < 5000; ++i) {
         manyEscapes += "\\n\\\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
@@ -432,6 +438,7 @@ TEST(ToJsonText, WritesWhatRapidJsonWritesForTheSameDocument) {
         {"many escapes in one long text", "{\"t\":" + manyEscapes + "}"},
         {"numbers", "[0,-1,9007199254740992,-9223372036854775808,0.5,-2.25e-300,1.7976931348623157e308]"},
         {"literals", "{\"f\":false,\"n\":null,\"t\":true}"},
+        {"texts written as they are, DEL and every printable", "{\" ~\x7F\":\"" + printable + "\",\"e\":\"\"}"},
         {"three hundred members", wide},
         {"nesting of 400 levels", Nested(400, "\"leaf\"")},
     };

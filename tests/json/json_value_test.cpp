@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "json_test_support.h"
 
@@ -420,6 +421,47 @@ TEST(JsonValue, RemoveMembersIfErasesMatchesAndReleasesAnEmptiedNode) {
             EXPECT_EQ(asked, "p;pa;pb;q;") << "every name once, in key order";
         }
     }
+}
+
+// Texts and keys up to a few dozen bytes are held inside their node or member
+// and longer ones on the heap; every length around that limit, and a change
+// from one side to the other, must keep the bytes, the order and the copies.
+TEST(JsonValue, TextsAndKeysOfEveryLengthAroundTheInlineLimitKeepTheirBytes) {
+    for (std::size_t length = 0; length <= 80; ++length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += static_cast<char>('a' + i % 26);
+        }
+        JsonValue value = JsonValue::FromText(text.c_str());
+        EXPECT_EQ(Text(value).ToStdString(), text) << length;
+        Member(value, text.c_str()) = JsonValue::FromText(text.c_str());
+        EXPECT_EQ(Text(FindMember(value, text.c_str())).ToStdString(), text) << length;
+        const JsonValue copy(value);
+        EXPECT_EQ(Compare(copy, value), 0) << length;
+        EXPECT_EQ(Text(copy).ToStdString(), text) << length;
+        std::string names;
+        ForEachMember(copy, [&](const char* name, const JsonValue&) { names += name; });
+        EXPECT_EQ(names, text) << length;
+
+        // Grow and shrink one text across the limit: from short to long and back.
+        for (const std::size_t other : {std::size_t{3}, std::size_t{39}, std::size_t{40}, std::size_t{70}}) {
+            JsonValue changed = JsonValue::FromText(text.c_str());
+            Assign(changed, JsonValue::FromText(std::string(other, 'z').c_str()));
+            EXPECT_EQ(Text(changed).ToStdString(), std::string(other, 'z')) << length << " to " << other;
+        }
+    }
+    // Keys on both sides of the limit sort by their bytes, as unsigned values.
+    JsonValue object;
+    const std::string longKey(50, 'b');
+    for (const std::string& key : {longKey, std::string("b"), std::string(45, 'a'), std::string("\xC3\xA9"),
+                                   std::string(41, '\xC3'), std::string("bb")}) {
+        Member(object, key.c_str()) = JsonValue::FromNumber(1);
+    }
+    std::vector<std::string> order;
+    ForEachMember(object, [&](const char* name, const JsonValue&) { order.push_back(name); });
+    const std::vector<std::string> expected = {std::string(45, 'a'), "b", "bb", longKey, "\xC3\xA9",
+                                               std::string(41, '\xC3')};
+    EXPECT_EQ(order, expected);
 }
 
 }  // namespace
