@@ -2,7 +2,8 @@
 // thread building its own events (workdata_event.h), and the speed-up over one
 // thread. Natively the goal is at least 0.8 times the thread count; under Wine
 // the process heap serialises threads, so its figures are reported only.
-// This program counts nothing: a shared counter would itself limit scaling.
+// Each figure is the best of several runs. This program counts nothing: a
+// shared counter would itself limit scaling.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,8 +20,8 @@ namespace {
 
 using namespace Quellon::ZULDesktopSDK;
 
-constexpr double kSecondsPerRun = 0.4;
-constexpr int kRunsPerPoint = 3;  // the best run counts: the others met other load
+constexpr double kSecondsPerRun = 0.3;
+constexpr int kRunsPerPoint = 7;  // the best run counts: the others met other load
 
 // One thread's count on a cache line of its own, so that counting shares nothing.
 struct alignas(64) ThreadCount {

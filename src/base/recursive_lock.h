@@ -14,13 +14,12 @@
 
 namespace Quellon::ZULDesktopSDK {
 
-// A recursive lock. Not a Win32 mutex: creating one and every wait on it is a
-// kernel call (about 40 us each under Wine, a system call on Windows), and one
-// workdata event made 44 of them, which held the whole process to about 3,500
-// events a second on any number of threads. On Windows it is the owner, a
-// depth, and an SRW lock with a condition variable for waiting: creating it
-// costs nothing and an uncontended acquire makes no system call. The native
-// build has the same semantics over the standard library.
+// A recursive lock. Not a Win32 mutex: creating or waiting on one is a kernel
+// call (about 40 us under Wine, a system call on Windows); a workdata event
+// made 44 of them, and the process topped out at about 3,500 events a second
+// on any number of threads. This one costs nothing to create, and an
+// uncontended acquire makes no system call. The native build has the same
+// semantics over the standard library.
 // Thread safety: every operation may be called from any thread. The owning
 // thread may acquire again; each successful Acquire is matched by one Release.
 // A thread that ends while holding the lock keeps it: nothing hands it over (no
