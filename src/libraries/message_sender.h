@@ -2,6 +2,14 @@
 // the library's message functions and passes one JSON command through them.
 #pragma once
 
+#ifdef _WIN32
+// winuser.h maps SendMessage to SendMessageW; with windows.h included first
+// and the macro undone, the sender's operation has its own name in every file
+// that sees this header, whatever it includes later.
+#include "base/windows_first.h"
+#undef SendMessage
+#endif
+
 #include "json/json_value.h"
 #include "libraries/entry_points.h"
 
