@@ -1,0 +1,153 @@
+#include "libraries/library_trust.h"
+
+#include "libraries/unique_wintrust_data.h"
+#include "libraries_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+using namespace LibrariesTestSupport;
+
+// What Windows answers for each signed copy, and, where Wine's trust provider
+// cannot show that answer, why not.
+struct SigningCase {
+    const wchar_t* name;
+    std::uint32_t expected;
+    const char* wineCannotShow;
+};
+
+constexpr char kWineChecksNoTrust[] =
+    "Wine's trust provider builds no trust decision: it accepts an untrusted root, an expired leaf and a wrong key "
+    "usage alike";
+constexpr char kWineIgnoresIndex[] =
+    "Wine's trust provider ignores WSS_VERIFY_SPECIFIC: every signature index verifies and reports the primary "
+    "signer, so another publisher's secondary signature reads as the expected signer";
+
+const SigningCase kSigningCases[] = {
+    {L"expected", kSignatureTrusted, nullptr},
+    {L"other", kSignerNotAccepted, nullptr},
+    {L"case-differs", kSignerNotAccepted, nullptr},
+    {L"unsigned", kSignatureNotVerified, nullptr},
+    {L"tampered", kSignatureNotVerified, nullptr},
+    // The walk ends at the secondary signature that does not verify. Under Wine
+    // every index verifies as the primary, which gives the same answer.
+    {L"secondary-broken", kSignatureTrusted, nullptr},
+    {L"secondary-broken-then-other", kSignatureTrusted, nullptr},
+    {L"nested", kSignerNotAccepted, kWineIgnoresIndex},
+    {L"untrusted-root", kSignatureNotVerified, kWineChecksNoTrust},
+    {L"expired", kSignatureNotVerified, kWineChecksNoTrust},
+    {L"wrong-usage", kSignatureNotVerified, kWineChecksNoTrust},
+};
+
+struct CopyParam {
+    SigningCase signing;
+    SdkLibrary library;
+};
+
+std::ostream& operator<<(std::ostream& out, const CopyParam& param) {
+    return out << std::filesystem::path(param.signing.name).string() << "/"
+               << std::filesystem::path(param.library.name).string();
+}
+
+std::vector<CopyParam> AllCopies() {
+    std::vector<CopyParam> params;
+    for (const SigningCase& signing : kSigningCases) {
+        for (const SdkLibrary& library : kSdkLibraries) {
+            params.push_back({signing, library});
+        }
+    }
+    return params;
+}
+
+std::string ParamName(const testing::TestParamInfo<CopyParam>& info) {
+    std::string name = std::filesystem::path(info.param.signing.name).string() + "_" +
+                       std::filesystem::path(info.param.library.name).string();
+    for (char& c : name) {
+        if (c == '-') c = '_';
+    }
+    return name;
+}
+
+class SignedCopyTest : public testing::TestWithParam<CopyParam> {};
+
+TEST_P(SignedCopyTest, VerifyLibrarySignatureGivesTheTrustDecision) {
+    const CopyParam& param = GetParam();
+    for (const std::wstring& version : StandInVersions()) {
+        const std::wstring path = SignedCopyPath(param.signing.name, version, param.library.name);
+        ASSERT_TRUE(Exists(path)) << std::filesystem::path(path).string();
+        const std::uint32_t result = VerifyLibrarySignature(path);
+        if (param.signing.wineCannotShow != nullptr && RunningUnderWine()) {
+            GTEST_SKIP() << param.signing.wineCannotShow << " (Windows answers 0x" << std::hex
+                         << param.signing.expected << ", Wine answered 0x" << result << ")";
+        }
+        EXPECT_EQ(result, param.signing.expected) << std::filesystem::path(path).string();
+        EXPECT_EQ(IsTrustedLibrary(path), param.signing.expected == kSignatureTrusted);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCase, SignedCopyTest, testing::ValuesIn(AllCopies()), ParamName);
+
+TEST(LibraryTrust, WhatIsNoSignedLibraryDoesNotVerify) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(WriteFileBytes(scratch / L"notes.txt", "not a library\r\n"));
+    const std::wstring paths[] = {scratch / L"notes.txt", scratch / L"missing.dll", scratch.Path(), L""};
+    for (const std::wstring& path : paths) {
+        EXPECT_EQ(VerifyLibrarySignature(path), kSignatureNotVerified) << std::filesystem::path(path).string();
+        EXPECT_FALSE(IsTrustedLibrary(path));
+    }
+}
+
+// One signature's signer test, on the state of a real verification.
+struct SignerNameCase {
+    const wchar_t* copy;
+    std::vector<std::wstring> names;
+    bool accepted;
+};
+
+TEST(LibraryTrust, SignerNameIsAcceptedComparesTheLeafNameExactly) {
+    const std::wstring expected = ExpectedSignerName();
+    const std::wstring caseDiffering = ZUL_SDK_STANDIN_CASE_DIFFERING_SIGNER;
+    const std::wstring other = ZUL_SDK_STANDIN_OTHER_SIGNER;
+    const SignerNameCase cases[] = {
+        {L"expected", {expected}, true},
+        {L"expected", {other, expected}, true},
+        {L"expected", {}, false},
+        {L"expected", {caseDiffering}, false},
+        {L"expected", {expected + L" "}, false},
+        {L"expected", {expected.substr(0, expected.size() - 1)}, false},
+        {L"other", {other}, true},
+        {L"other", {expected}, false},
+        {L"case-differs", {caseDiffering}, true},
+        {L"case-differs", {expected}, false},
+    };
+    for (const SignerNameCase& c : cases) {
+        UniqueWinTrustData trust(SignedCopyPath(c.copy, StandInVersions().front(), L"ZulSDKCore"));
+        ASSERT_EQ(trust.Verify(0), 0) << std::filesystem::path(c.copy).string();
+        const AcceptedSignerNames names(c.names.begin(), c.names.end());
+        EXPECT_EQ(SignerNameIsAccepted(trust.StateData(), names), c.accepted)
+            << std::filesystem::path(c.copy).string() << " with " << c.names.size() << " names";
+    }
+}
+
+TEST(LibraryTrust, SignerNameIsAcceptedFindsNoNameWithoutAState) {
+    const AcceptedSignerNames names{ExpectedSignerName()};
+    EXPECT_FALSE(SignerNameIsAccepted(nullptr, names));
+}
+
+TEST(LibraryTrust, ExpectedSignerNameIsTheConfiguredOne) {
+    // The certificates were made with the same configured name; the trust test
+    // above passing for "expected" shows they match, this shows it is not empty
+    // and differs from its letter-case twin.
+    const std::wstring expected = ExpectedSignerName();
+    EXPECT_FALSE(expected.empty());
+    EXPECT_NE(expected, std::wstring(ZUL_SDK_STANDIN_CASE_DIFFERING_SIGNER));
+    EXPECT_EQ(CompareStringOrdinal(expected.c_str(), -1, ZUL_SDK_STANDIN_CASE_DIFFERING_SIGNER, -1, TRUE), CSTR_EQUAL);
+}
+
+}  // namespace
