@@ -32,6 +32,11 @@ bool AddCandidate(CandidateSet& set, const std::wstring& folder, CandidateSource
     probe.pathsTried.push_back(path);
     bool underProductLibraryPath = set.relative && !set.productLibraryPath.empty();
     if (!PathExists(path)) {
+        if (!underProductLibraryPath) {
+            // The second place to look is the same file.
+            probe.outcome = ProbeOutcome::NoFile;
+            return false;
+        }
         path = PathJoin(folder, set.fileName);
         underProductLibraryPath = false;
         probe.pathsTried.push_back(path);

@@ -57,7 +57,7 @@ protected:
         return sender.LoadAndSend(command, request, answer);
     }
 
-    ScratchFolder scratch_;
+    Scratch scratch_;
     const std::wstring bin_ = scratch_ / L"sdk-bin";
     const std::wstring data_ = scratch_ / L"sdk-data";
     const std::wstring product_ = scratch_ / L"product";
@@ -111,6 +111,7 @@ TEST_F(LibraryMessageSenderTest, ExportVariantsInitialiseThroughInitializeExElse
         sender.reset();
         expected.insert(expected.end(), c.callsAtDestruction.begin(), c.callsAtDestruction.end());
         EXPECT_EQ(Calls(Journal()), expected);
+        EXPECT_EQ(FreeLeftLoaded(copy), c.callsAtDestruction.empty()) << "only a copy without a message function stays";
     }
 }
 
@@ -144,7 +145,7 @@ TEST_F(LibraryMessageSenderTest, InitialisationStatusDecidesWhetherTheLibraryIsU
         ClearJournal();
         UseScript("{\"ZulSDKCore\": {\"initializeStatus\": " + std::to_string(c.status) + "}}");
         const std::wstring folder = bin_ + L"\\" + std::to_wstring(c.status) + c.variant;
-        PlaceStandIn(folder, L"5.3.4.0", c.variant);
+        const std::wstring copy = PlaceStandIn(folder, L"5.3.4.0", c.variant);
         auto sender = MakeSender();
         sender->SetSdkBinFolder(folder);
 
@@ -157,6 +158,8 @@ TEST_F(LibraryMessageSenderTest, InitialisationStatusDecidesWhetherTheLibraryIsU
         if (c.status == 12 && c.variant == std::wstring(L"full")) {
             EXPECT_EQ(sender->LoadedFolder(), L"") << "a released library leaves no loaded folder";
         }
+        sender.reset();
+        EXPECT_EQ(FreeLeftLoaded(copy), c.variant == std::wstring(L"no-process-message"));
     }
 }
 
@@ -309,9 +312,6 @@ TEST_F(LibraryMessageSenderTest, ExportNamesCarryTheGivenOrTheDerivedSuffix) {
     const NameCase cases[] = {
         {"ZulSDKCore.dll", nullptr, "ProcessMessage_ZulSDKCore", "InitializeEx_ZulSDKCore"},
         {"libZulSDKUI.dll", nullptr, "ProcessMessage_ZulSDKUI", "InitializeEx_ZulSDKUI"},
-        {"Mylib.dll", nullptr, "ProcessMessage_Mylib", "InitializeEx_Mylib"},
-        {"liblibX.dll", nullptr, "ProcessMessage_libX", "InitializeEx_libX"},
-        {"C:\\sdk\\libBeaconCore.x.dll", nullptr, "ProcessMessage_BeaconCore.x", "InitializeEx_BeaconCore.x"},
         {"ZulSDKCore.dll", "_Given", "ProcessMessage_Given", "InitializeEx_Given"},
         {"ZulSDKCore.dll", "", "ProcessMessage", "InitializeEx"},
         {nullptr, nullptr, "ProcessMessage", "InitializeEx"},

@@ -155,8 +155,84 @@ inline DWORD ExitCodeOf(const UniqueHandle& process) {
     return code;
 }
 
+// A folder of this test's own under the temporary folder, removed with
+// everything in it on destruction. Its name is new for every instance, also
+// across processes: Wine hands out the ids of ended processes again, and a
+// folder that could not be removed (a library left loaded on purpose) must
+// not be found by a later test.
+class Scratch {
+public:
+    Scratch() {
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH, temp);
+        static unsigned sequence = 0;
+        do {
+            path_ = std::wstring(temp) + L"zul-senders-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                    std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++sequence);
+        } while (!CreateDirectoryW(path_.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(path_), ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+    std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+// Frees a library that the code under test left loaded on purpose, so that
+// its scratch folder can go; true when it was loaded.
+inline bool FreeLeftLoaded(const std::wstring& path) {
+    const HMODULE module = GetModuleHandleW(path.c_str());
+    if (module == nullptr) {
+        return false;
+    }
+    FreeLibrary(module);
+    return true;
+}
+
 // The folder of the test program, which is also the host folder and this
 // module's folder of every in-process search.
 inline std::wstring TestProgramFolder() { return ExecutableFolder(); }
+
+// What one run of the probe host (sender_probe_host.cpp) reported.
+struct ProbeResult {
+    DWORD exitCode = 0xFFFFFFFF;
+    int code = -1;              // of the command sent through the probe plug-in's static sender
+    std::wstring loadedFolder;  // the sender's loaded folder after it
+};
+
+// Copies the probe host into hostFolder and the probe plug-in into
+// pluginFolder, runs the host with the SDK bin and data folders (empty: none)
+// and ending ("exit" or "free"), and reads what it reported. The journal and
+// script settings of this process are inherited.
+inline ProbeResult RunProbe(const std::wstring& hostFolder, const std::wstring& pluginFolder,
+                            const std::wstring& binFolder, const std::wstring& dataFolder, const wchar_t* ending) {
+    const std::wstring host = CopyInto(TestProgramFolder() + L"\\sender_probe_host.exe", hostFolder, L"sender_probe_host.exe");
+    const std::wstring plugin =
+        CopyInto(TestProgramFolder() + L"\\sender_probe_plugin.dll", pluginFolder, L"sender_probe_plugin.dll");
+    const std::wstring result = hostFolder + L"\\probe-result.txt";
+    const auto folderArgument = [](const std::wstring& folder) { return folder.empty() ? std::wstring(L"-") : L"\"" + folder + L"\""; };
+    const UniqueHandle process = StartProgram(host, L"\"" + plugin + L"\" " + folderArgument(binFolder) + L" " +
+                                                        folderArgument(dataFolder) + L" \"" + result + L"\" " + ending);
+    ProbeResult probe;
+    if (!process) {
+        ADD_FAILURE() << "the probe host did not start";
+        return probe;
+    }
+    probe.exitCode = ExitCodeOf(process);
+    const std::string text = ReadFileBytes(result);
+    const std::size_t lineEnd = text.find('\n');
+    if (lineEnd != std::string::npos) {
+        probe.code = std::stoi(text.substr(0, lineEnd));
+        probe.loadedFolder = Quellon::ZULDesktopSDK::Utf8ToWide(text.substr(lineEnd + 1));
+    }
+    return probe;
+}
 
 }  // namespace SenderTestSupport
