@@ -76,8 +76,9 @@ void BM_ParseJsonText(benchmark::State& state) {
     Bench::HeapAllocationCounter heap;
     for (auto _ : state) {
         JsonValue value;
-        ParseJsonText(text, value);
-        benchmark::DoNotOptimize(value.GetNode());
+        const bool parsed = ParseJsonText(text, value);
+        benchmark::DoNotOptimize(parsed);
+        benchmark::DoNotOptimize(value);
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
 }
@@ -88,14 +89,14 @@ void BM_DeepCopy(benchmark::State& state) {
     Bench::HeapAllocationCounter heap;
     for (auto _ : state) {
         JsonValue copy(payload);
-        benchmark::DoNotOptimize(copy.GetNode());
+        benchmark::DoNotOptimize(copy);
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DeepCopy);
 
 // The baseline must write exactly what ToJsonText writes, or the ratio means nothing.
-bool BaselineWritesTheSameBytes() {
+[[nodiscard]] bool BaselineWritesTheSameBytes() {
     rj::MemoryPoolAllocator<> pool(JsonDetail::kPoolChunkBytes);
     JsonDetail::Document document(&pool);
     document.Parse(PayloadText().c_str());

@@ -17,7 +17,8 @@ endfunction()
 if(WIN32)
     # With these, our DLLs and EXEs import only Windows system DLLs and each other.
     add_link_options(-static-libgcc -static-libstdc++ -static)
-    add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+    set(ZUL_WINDOWS_DEFINITIONS UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+    add_compile_definitions(${ZUL_WINDOWS_DEFINITIONS})
 endif()
 
 if(ZULCONNECTION_SANITIZERS)

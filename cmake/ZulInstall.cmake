@@ -2,14 +2,52 @@
 # stand-ins go to a folder of their own, since they never ship beside a real host.
 include(GNUInstallDirs)
 
+# The SDK client's public headers, by folder under src/. Only these are
+# installed: the RapidJSON configuration, the JSON node, the UTF-8 repair and
+# the platform shims stay inside the build. A header a public one includes
+# must be public too (the test install.public_headers_stand_alone checks it).
+set(ZUL_PUBLIC_HEADERS
+    base/recursive_lock.h
+    json/json_text.h
+    json/json_value.h
+    json/sdk_string.h
+    json/text_conversion.h
+    facets/component_facet.h
+    facets/content_facet.h
+    facets/facet_base.h
+    facets/facet_core.h
+    facets/facet_keys.h
+    facets/named_facets.h
+    storage/string_matcher.h)
+if(WIN32)
+    list(APPEND ZUL_PUBLIC_HEADERS
+        base/unique_handle.h
+        base/windows_first.h
+        connection/zul_connection.h
+        storage/access_rights.h
+        storage/account_tests.h
+        storage/data_folders.h
+        storage/directory_walker.h
+        storage/file_io.h
+        storage/file_metadata.h
+        storage/file_system.h
+        storage/path_helpers.h
+        storage/path_relations.h
+        storage/shell_links.h)
+endif()
+foreach(header IN LISTS ZUL_PUBLIC_HEADERS)
+    get_filename_component(folder ${header} DIRECTORY)
+    install(FILES ${PROJECT_SOURCE_DIR}/src/${header}
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZULConnection/${folder})
+endforeach()
+
 if(WIN32)
     install(TARGETS ZULConnection RUNTIME DESTINATION bin)
     install(TARGETS mor_api mor-host RUNTIME DESTINATION standins/bin)
+    # The framework's API, on which the exported class's header builds; the
+    # stand-in framework's control header goes with the stand-ins.
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/framework_api/mor
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZULConnection)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/standins/framework/include/ DESTINATION standins/include)
     install(FILES ${PROJECT_SOURCE_DIR}/examples/demo-scenario.json DESTINATION standins/examples)
 endif()
-# The SDK client's headers, and of the connection only the exported class.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZULConnection
-        FILES_MATCHING PATTERN "*.h" PATTERN "connection" EXCLUDE)
-install(FILES ${PROJECT_SOURCE_DIR}/src/connection/zul_connection.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZULConnection/connection)

@@ -1,6 +1,6 @@
 # GoogleTest programs, discovered into CTest. Under the Windows build every test
-# needs the wineserver fixture (tests/CMakeLists.txt), which keeps one server up
-# for the whole run instead of one start per test.
+# needs the Wine fixture (cmake/ZulWine.cmake), which keeps one server up for the
+# whole run instead of one start per test.
 
 include(GoogleTest)
 
@@ -15,8 +15,10 @@ function(zul_add_gtest name)
         list(APPEND properties LABELS "${ARG_LABELS}")
     endif()
     if(WIN32)
-        list(APPEND properties FIXTURES_REQUIRED wineserver)
-        add_dependencies(${name} wine_services)
+        list(APPEND properties FIXTURES_REQUIRED ${ZUL_WINE_FIXTURE})
+        # Discovery runs the program right after its link, so the prefix's
+        # services are started (with closed streams) just before it.
+        add_custom_command(TARGET ${name} PRE_LINK COMMAND ${ZUL_WINE_START_COMMAND} VERBATIM)
     endif()
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
 endfunction()

@@ -26,17 +26,17 @@ public:
     RecursiveLock(const RecursiveLock&) = delete;
     RecursiveLock& operator=(const RecursiveLock&) = delete;
 
-    bool Valid() const;
+    [[nodiscard]] bool Valid() const;
 
     // Waits at most timeoutMs milliseconds (a negative value waits without limit).
     // True when the calling thread now owns the lock. That includes taking over a
     // Win32 mutex whose owner thread ended while holding it (WAIT_ABANDONED): the
     // caller then owns it and must release it, or it would stay held forever.
-    bool Acquire(std::int64_t timeoutMs = -1);
+    [[nodiscard]] bool Acquire(std::int64_t timeoutMs = -1);
 
     // Releases one acquisition. False, with nothing changed, when the calling
     // thread does not own the lock.
-    bool Release();
+    [[nodiscard]] bool Release();
 
     // Acquires on construction and, on destruction, releases only what it
     // acquired. A null lock means nothing is acquired.
@@ -47,7 +47,7 @@ public:
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
 
-        bool Acquired() const { return acquired_; }
+        [[nodiscard]] bool Acquired() const { return acquired_; }
 
     private:
         RecursiveLock* lock_;

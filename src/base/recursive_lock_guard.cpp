@@ -13,7 +13,7 @@ RecursiveLock::Guard::Guard(RecursiveLock* lock, std::int64_t timeoutMs)
 
 RecursiveLock::Guard::~Guard() {
     if (acquired_) {
-        lock_->Release();
+        static_cast<void>(lock_->Release());  // cannot fail: this thread acquired it
     }
 }
 

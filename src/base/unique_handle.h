@@ -8,9 +8,18 @@
 
 #include <objbase.h>
 
+#include <type_traits>
 #include <utility>
 
 namespace Quellon::ZULDesktopSDK {
+
+// True when Traits declares kPointsToObject = true: its values are pointers to
+// objects whose operations the wrapper forwards with ->.
+template <typename Traits, typename = void>
+struct PointsToObject : std::false_type {};
+template <typename Traits>
+struct PointsToObject<Traits, std::void_t<decltype(Traits::kPointsToObject)>>
+    : std::bool_constant<Traits::kPointsToObject> {};
 
 // Owns one value of Traits::Type; releases it with Traits::Close unless it
 // equals Traits::Invalid(). Move-only. reset() keeps the thread's last error,
@@ -34,9 +43,16 @@ public:
     UniqueAny(const UniqueAny&) = delete;
     UniqueAny& operator=(const UniqueAny&) = delete;
 
-    Type get() const noexcept { return value_; }
-    bool valid() const noexcept { return value_ != Traits::Invalid(); }
-    explicit operator bool() const noexcept { return valid(); }
+    [[nodiscard]] Type get() const noexcept { return value_; }
+    [[nodiscard]] bool valid() const noexcept { return value_ != Traits::Invalid(); }
+    [[nodiscard]] explicit operator bool() const noexcept { return valid(); }
+
+    // The owned object, for wrappers of interface pointers (COM); it stays owned
+    // by the wrapper. Not for handles, which have no members to reach.
+    template <typename T = Traits, std::enable_if_t<PointsToObject<T>::value, int> = 0>
+    Type operator->() const noexcept {
+        return value_;
+    }
 
     // Releases the owned value (if any) and takes ownership of value.
     void reset(Type value = Traits::Invalid()) noexcept {
@@ -49,10 +65,10 @@ public:
     }
 
     // Gives up ownership without releasing; the caller owns the result.
-    Type release() noexcept { return std::exchange(value_, Traits::Invalid()); }
+    [[nodiscard]] Type release() noexcept { return std::exchange(value_, Traits::Invalid()); }
 
     // Address of the empty slot, for APIs that return a handle through a pointer.
-    Type* put() noexcept {
+    [[nodiscard]] Type* put() noexcept {
         reset();
         return &value_;
     }
@@ -108,6 +124,7 @@ struct CoTaskMemory {  // e.g. the text of SHGetKnownFolderPath
 template <typename Interface>
 struct ComInterface {
     using Type = Interface*;
+    static constexpr bool kPointsToObject = true;
     static Type Invalid() noexcept { return nullptr; }
     static void Close(Type h) noexcept { h->Release(); }
 };

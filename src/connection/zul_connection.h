@@ -23,7 +23,7 @@ public:
     // Registers the plug-in's listener factory and session manager with the
     // framework's connector. An empty first text returns 1 and registers nothing;
     // otherwise the connector's status is returned unchanged.
-    ZULCONNECTION_API static ZULConnectionStatusEnum Connect(bool flag, const UTF8String& first,
+    [[nodiscard]] ZULCONNECTION_API static ZULConnectionStatusEnum Connect(bool flag, const UTF8String& first,
                                                              const UTF8String& second);
     // Tells the connector to let go. Ends no session and unloads nothing.
     ZULCONNECTION_API static void Disconnect();

@@ -13,7 +13,7 @@ public:
     ZULEventListenerFactory() = default;
     ~ZULEventListenerFactory() override;
 
-    ITranslationEventListener* CreateListener(const UTF8String& componentId) override;
+    [[nodiscard]] ITranslationEventListener* CreateListener(const UTF8String& componentId) override;
     void ReleaseListener(ITranslationEventListener*& listener) override;
 };
 

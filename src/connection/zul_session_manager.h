@@ -13,7 +13,7 @@ public:
     ZULSessionManager() = default;
     ~ZULSessionManager() override;
 
-    UTF8String StartSession() override;
+    [[nodiscard]] UTF8String StartSession() override;
     void EndSession(const UTF8String& sessionId) override;
 };
 

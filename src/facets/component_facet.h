@@ -21,7 +21,7 @@ public:
     // "component".
     const char* Name() const override;
     // A new Component copy-constructed from this one; the caller owns it.
-    Base* Clone() const override;
+    [[nodiscard]] Base* Clone() const override;
     // The same text as Name(), for Core::Facet.
     static const char* TypeName();
 

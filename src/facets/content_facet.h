@@ -17,7 +17,7 @@ public:
     // "content".
     const char* Name() const override;
     // A new Content copy-constructed from this one; the caller owns it.
-    Base* Clone() const override;
+    [[nodiscard]] Base* Clone() const override;
     // The same text as Name(), for Core::Facet.
     static const char* TypeName();
 

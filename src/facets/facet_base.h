@@ -38,7 +38,7 @@ public:
     // The facet's name, which is also its key prefix; a static text.
     virtual const char* Name() const = 0;
     // A new facet of the same class, copy-constructed from this one; the caller owns it.
-    virtual Base* Clone() const = 0;
+    [[nodiscard]] virtual Base* Clone() const = 0;
     // Removes every member whose key starts with Name() and "_"; the data
     // handle stays (it becomes null when its last member goes).
     virtual void Clear();
@@ -50,7 +50,7 @@ public:
     void SetData(JsonValue* value, bool copy);
     // The data handle, created (owned, null) when missing. Owned by the facet
     // or by the facet it borrows from; valid while that facet lives.
-    JsonValue* MutableData();
+    [[nodiscard]] JsonValue* MutableData();
     // The data, or SharedNull when there is none; creates nothing.
     const JsonValue& Data() const;
     // A null value removes key; any other value is stored as a deep copy.

@@ -39,7 +39,7 @@ public:
     // "core".
     const char* Name() const override;
     // A new Core copy-constructed from this one; the caller owns it.
-    Base* Clone() const override;
+    [[nodiscard]] Base* Clone() const override;
 
     // Sets "scope" to the letter of code 1..39; any other code gives "".
     void SetScope(int code);
@@ -49,7 +49,7 @@ public:
     // ten named facets (exact bytes); null for other names. Remove: clears the
     // facet's keys from the data, destroys it and returns null. The result is
     // owned by the core and lives until removed or the core is destroyed.
-    Base* Facet(const char* name, FacetMode mode);
+    [[nodiscard]] Base* Facet(const char* name, FacetMode mode);
 
 private:
     using FacetMap = std::map<SdkString, std::unique_ptr<Base>>;

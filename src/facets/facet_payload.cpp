@@ -1,48 +1,9 @@
 // Attaching facets to a core and building the tracked event's payload.
-#include <cstring>
-
-#include "facets/component_facet.h"
-#include "facets/content_facet.h"
 #include "facets/facet_core.h"
+#include "facets/facet_creation.h"
 #include "facets/facet_keys.h"
-#include "facets/named_facets.h"
 
 namespace Quellon::ZULDesktopSDK::Facet {
-
-namespace {
-
-template <typename FacetClass>
-Base* Make() {
-    return new FacetClass();
-}
-
-struct Creation {
-    const char* name;
-    Base* (*make)();
-};
-
-// The facets a core can attach, by exact name; a core is not among them.
-constexpr Creation kCreationTable[] = {
-    {Keys::kComponentName, Make<Component>}, {Keys::kContentName, Make<Content>},
-    {Keys::kOperationName, Make<Operation>}, {Keys::kUserName, Make<User>},
-    {Keys::kEntitlementName, Make<Entitlement>}, {Keys::kProductName, Make<Product>},
-    {Keys::kDeviceName, Make<Device>},       {Keys::kGeoName, Make<Geo>},
-    {Keys::kHttpName, Make<Http>},           {Keys::kBrowserName, Make<Browser>},
-};
-
-Base* CreateByName(const char* name) {
-    if (name == nullptr) {
-        return nullptr;
-    }
-    for (const Creation& entry : kCreationTable) {
-        if (std::strcmp(entry.name, name) == 0) {
-            return entry.make();
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 Base* Core::Facet(const char* name, FacetMode mode) {
     RecursiveLock::Guard guard(Lock());
@@ -62,7 +23,7 @@ Base* Core::Facet(const char* name, FacetMode mode) {
     if (mode != FacetMode::Create) {
         return nullptr;
     }
-    std::unique_ptr<Base> created(CreateByName(name));
+    std::unique_ptr<Base> created = CreateFacet(name);
     if (created == nullptr) {
         return nullptr;
     }

@@ -12,7 +12,7 @@ public:
     Product();
     Product(const Product& other) = default;
     const char* Name() const override;
-    Base* Clone() const override;
+    [[nodiscard]] Base* Clone() const override;
 };
 
 // No data until first needed; Clone() returns a copy-constructed User the caller owns.
@@ -21,7 +21,7 @@ public:
     User();
     User(const User& other) = default;
     const char* Name() const override;
-    Base* Clone() const override;
+    [[nodiscard]] Base* Clone() const override;
     // The same text as Name(), for Core::Facet.
     static const char* TypeName();
 };
@@ -32,7 +32,7 @@ public:
     Geo();
     Geo(const Geo& other) = default;
     const char* Name() const override;
-    Base* Clone() const override;
+    [[nodiscard]] Base* Clone() const override;
     // The same text as Name(), for Core::Facet.
     static const char* TypeName();
 };
@@ -43,7 +43,7 @@ public:
     Http();
     Http(const Http& other) = default;
     const char* Name() const override;
-    Base* Clone() const override;
+    [[nodiscard]] Base* Clone() const override;
     // The same text as Name(), for Core::Facet.
     static const char* TypeName();
 };
@@ -54,7 +54,7 @@ public:
     Browser();
     Browser(const Browser& other) = default;
     const char* Name() const override;
-    Base* Clone() const override;
+    [[nodiscard]] Base* Clone() const override;
     // The same text as Name(), for Core::Facet.
     static const char* TypeName();
 };
@@ -65,7 +65,7 @@ public:
     Operation();
     Operation(const Operation& other) = default;
     const char* Name() const override;
-    Base* Clone() const override;
+    [[nodiscard]] Base* Clone() const override;
     // The same text as Name(), for Core::Facet.
     static const char* TypeName();
 };
@@ -76,7 +76,7 @@ public:
     Entitlement();
     Entitlement(const Entitlement& other) = default;
     const char* Name() const override;
-    Base* Clone() const override;
+    [[nodiscard]] Base* Clone() const override;
     // The same text as Name(), for Core::Facet.
     static const char* TypeName();
 };
@@ -87,7 +87,7 @@ public:
     Device();
     Device(const Device& other) = default;
     const char* Name() const override;
-    Base* Clone() const override;
+    [[nodiscard]] Base* Clone() const override;
     // The same text as Name(), for Core::Facet.
     static const char* TypeName();
 };

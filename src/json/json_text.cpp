@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/json_node.h"
 #include "json/rapidjson_config.h"
 #include "json/utf8_repair.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using JsonDetail::Document;
 using JsonDetail::TextWriter;
-using Node = JsonValue::Node;
+using Node = JsonNodeAccess::Node;
 using RapidValue = JsonDetail::rapidjson::Value;
 using Pool = JsonDetail::rapidjson::MemoryPoolAllocator<>;
 using JsonDetail::rapidjson::SizeType;
@@ -86,7 +87,7 @@ void BuildDocument(const Node& root, RapidValue& rootTarget, Pool& pool) {
             // Slots are taken only after the last AddMember, which may move them.
             auto slot = target.MemberBegin();
             for (const auto& member : node.members) {
-                if (const Node* child = member.second.GetNode()) {
+                if (const Node* child = JsonNodeAccess::Get(member.second)) {
                     jobs.push_back({child, &slot->value});
                 }
                 ++slot;
@@ -99,7 +100,7 @@ void BuildDocument(const Node& root, RapidValue& rootTarget, Pool& pool) {
                 target.PushBack(placeholder, pool);
             }
             for (std::size_t i = 0; i < node.elements.size(); ++i) {
-                if (const Node* child = node.elements[i].GetNode()) {
+                if (const Node* child = JsonNodeAccess::Get(node.elements[i])) {
                     jobs.push_back({child, &target[static_cast<SizeType>(i)]});
                 }
             }
@@ -111,7 +112,7 @@ void BuildDocument(const Node& root, RapidValue& rootTarget, Pool& pool) {
 
 // Writes a value as RapidJSON's Accept would, but with an explicit stack.
 // False when the writer refused a value; the text then ends there.
-bool WriteDocument(const RapidValue& root, TextWriter& writer) {
+[[nodiscard]] bool WriteDocument(const RapidValue& root, TextWriter& writer) {
     struct Frame {
         const RapidValue* container;
         SizeType next;
@@ -243,7 +244,7 @@ void ConvertInto(const RapidValue& value, Node& node) {
                 if (member->value.IsNull()) {
                     place->second = JsonValue();  // a repeated key: the last one wins
                 } else {
-                    ConvertInto(member->value, place->second.EnsureNode());
+                    ConvertInto(member->value, JsonNodeAccess::Ensure(place->second));
                 }
             }
             return;
@@ -252,15 +253,15 @@ void ConvertInto(const RapidValue& value, Node& node) {
             for (const RapidValue& element : value.GetArray()) {
                 node.elements.emplace_back();
                 if (!element.IsNull()) {
-                    ConvertInto(element, node.elements.back().EnsureNode());
+                    ConvertInto(element, JsonNodeAccess::Ensure(node.elements.back()));
                 }
             }
             return;
     }
 }
 
-bool ParseInto(std::string_view text, JsonValue& target) {
-    Node& node = target.EnsureNode();
+[[nodiscard]] bool ParseInto(std::string_view text, JsonValue& target) {
+    Node& node = JsonNodeAccess::Ensure(target);
     try {
         Pool pool(JsonDetail::kPoolChunkBytes);
         Document document(&pool);
@@ -269,7 +270,11 @@ bool ParseInto(std::string_view text, JsonValue& target) {
             node.type = JsonType::Null;
             return false;
         }
-        document.Parse(text.data(), text.size());
+        // Straight from memory: Parse(text, length) would wrap the text in a
+        // stream that skips each byte of a UTF-8 byte-order mark on its own,
+        // and strict JSON starts with none of them.
+        JsonDetail::rapidjson::MemoryStream stream(text.data(), text.size());
+        document.ParseStream<JsonDetail::rapidjson::kParseDefaultFlags, JsonDetail::rapidjson::UTF8<>>(stream);
         ConvertInto(document, node);  // a failed parse leaves a null document
         return !document.HasParseError();
     } catch (const JsonDetail::RapidJsonAssertion&) {
@@ -282,7 +287,7 @@ bool ParseInto(std::string_view text, JsonValue& target) {
 }  // namespace
 
 std::string ToJsonText(const JsonValue& value) {
-    const Node* root = value.GetNode();
+    const Node* root = JsonNodeAccess::Get(value);
     if (root == nullptr) {
         return "null";
     }
@@ -293,7 +298,9 @@ std::string ToJsonText(const JsonValue& value) {
         JsonDetail::rapidjson::StringBuffer buffer;
         TextWriter writer(buffer);
         writer.SetIndent(' ', 4);
-        WriteDocument(document, writer);
+        if (!WriteDocument(document, writer)) {
+            return std::string();  // never a document cut short
+        }
         return std::string(buffer.GetString(), buffer.GetSize());
     } catch (const JsonDetail::RapidJsonAssertion&) {
         return std::string();

@@ -16,7 +16,8 @@ constexpr int kMaxJsonDepth = 512;
 // by four spaces per level, members in key byte order. A null handle gives
 // "null". Always a complete document: ill-formed UTF-8 in a text or key is
 // written as U+FFFD and a number that is not finite as null. Empty only if
-// RapidJSON reports an internal assertion, which no value should cause.
+// RapidJSON's writer refuses a value or reports an internal assertion, which
+// no value should cause.
 std::string ToJsonText(const JsonValue& value);
 // The text form: a null handle gives a null SdkString; otherwise text holds
 // the same text as above.
@@ -26,9 +27,9 @@ void ToJsonText(const JsonValue& value, SdkString& text);
 // root value). True on success with out holding the value. A null or empty
 // text gives false with out null; malformed text, or nesting deeper than
 // kMaxJsonDepth, gives false with a Null node in out.
-bool ParseJsonText(const SdkString& text, JsonValue& out);
+[[nodiscard]] bool ParseJsonText(const SdkString& text, JsonValue& out);
 // The node form: parses into node, creating its node when the handle is null.
 // An empty text is malformed. Failure leaves a Null node.
-bool ParseJsonText(const std::string& text, JsonValue& node);
+[[nodiscard]] bool ParseJsonText(const std::string& text, JsonValue& node);
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -7,11 +7,12 @@
 #include <string_view>
 #include <utility>
 
+#include "json/json_node.h"
 #include "json/text_conversion.h"
 
 namespace Quellon::ZULDesktopSDK {
 
-using Node = JsonValue::Node;
+using Node = JsonNodeAccess::Node;
 
 // Constant-initialised, so it exists before any other static is built and
 // costs nothing to destroy.
@@ -46,6 +47,10 @@ private:
     std::size_t inline_ = 0;
     std::vector<T> heap_;
 };
+
+const Node* NodeOf(const JsonValue& value) noexcept { return JsonNodeAccess::Get(value); }
+Node* NodeOf(JsonValue& value) noexcept { return JsonNodeAccess::Get(value); }
+Node& EnsureNode(JsonValue& value) { return JsonNodeAccess::Ensure(value); }
 
 bool HasChildren(const Node& node) noexcept { return !node.members.empty() || !node.elements.empty(); }
 
@@ -279,16 +284,9 @@ JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
     return *this;
 }
 
-Node& JsonValue::EnsureNode() {
-    if (node_ == nullptr) {
-        node_ = new Node;
-    }
-    return *node_;
-}
-
 JsonValue JsonValue::FromBool(bool value) {
     JsonValue result;
-    Node& node = result.EnsureNode();
+    Node& node = EnsureNode(result);
     node.type = JsonType::Boolean;
     node.number = value ? 1.0 : 0.0;
     return result;
@@ -296,7 +294,7 @@ JsonValue JsonValue::FromBool(bool value) {
 
 JsonValue JsonValue::FromNumber(double value) {
     JsonValue result;
-    Node& node = result.EnsureNode();
+    Node& node = EnsureNode(result);
     node.type = JsonType::Number;
     node.number = value;
     return result;
@@ -311,7 +309,7 @@ JsonValue JsonValue::FromNumber(unsigned long long value) { return FromNumber(st
 
 JsonValue JsonValue::FromText(const char* text) {
     JsonValue result;
-    Node& node = result.EnsureNode();
+    Node& node = EnsureNode(result);
     node.type = JsonType::String;
     if (text != nullptr) {
         node.text = text;
@@ -344,7 +342,7 @@ std::string_view KeyView(const SdkString& key) noexcept { return std::string_vie
 std::string_view KeyView(const char* key) noexcept { return std::string_view(key != nullptr ? key : ""); }
 
 JsonValue& MemberByText(JsonValue& value, std::string_view key) {
-    Node& node = value.EnsureNode();
+    Node& node = EnsureNode(value);
     node.type = JsonType::Container;
     auto place = node.members.lower_bound(key);
     if (place == node.members.end() || place->first != key) {
@@ -354,7 +352,7 @@ JsonValue& MemberByText(JsonValue& value, std::string_view key) {
 }
 
 const JsonValue& FindMemberByText(const JsonValue& value, std::string_view key) {
-    const Node* node = value.GetNode();
+    const Node* node = NodeOf(value);
     if (node == nullptr) {
         return SharedNull;
     }
@@ -363,12 +361,12 @@ const JsonValue& FindMemberByText(const JsonValue& value, std::string_view key) 
 }
 
 bool HasMemberByText(const JsonValue& value, std::string_view key) {
-    const Node* node = value.GetNode();
+    const Node* node = NodeOf(value);
     return node != nullptr && node->members.find(key) != node->members.end();
 }
 
 bool RemoveMemberByText(JsonValue& value, std::string_view key) {
-    Node* node = value.GetNode();
+    Node* node = NodeOf(value);
     if (node == nullptr) {
         return false;
     }
@@ -404,7 +402,7 @@ bool RemoveMember(JsonValue& value, const SdkString& key) { return RemoveMemberB
 bool RemoveMember(JsonValue& value, const char* key) { return RemoveMemberByText(value, KeyView(key)); }
 
 JsonValue& Element(JsonValue& value, int index) {
-    Node& node = value.EnsureNode();
+    Node& node = EnsureNode(value);
     if (index >= 0 && static_cast<std::size_t>(index) < node.elements.size()) {
         return node.elements[static_cast<std::size_t>(index)];
     }
@@ -414,7 +412,7 @@ JsonValue& Element(JsonValue& value, int index) {
 }
 
 const JsonValue& FindElement(const JsonValue& value, int index) {
-    const Node* node = value.GetNode();
+    const Node* node = NodeOf(value);
     if (node == nullptr || index < 0) {
         return SharedNull;
     }
@@ -427,9 +425,9 @@ const JsonValue& FindElement(const JsonValue& value, int index) {
 
 int InsertElement(JsonValue& value, const JsonValue& item, int index, bool onlyIfAbsent) {
     JsonValue copy(item);  // before any change: item may lie inside value
-    Node* node = value.GetNode();
+    Node* node = NodeOf(value);
     if (node == nullptr) {
-        Node& created = value.EnsureNode();
+        Node& created = EnsureNode(value);
         created.type = JsonType::Container;
         created.elements.push_back(std::move(copy));
         return 0;
@@ -448,7 +446,7 @@ int InsertElement(JsonValue& value, const JsonValue& item, int index, bool onlyI
 }
 
 JsonValue FindValue(const JsonValue& value, const JsonValue& item) {
-    const Node* node = value.GetNode();
+    const Node* node = NodeOf(value);
     if (node == nullptr) {
         return JsonValue();
     }
@@ -465,7 +463,7 @@ JsonValue FindValue(const JsonValue& value, const JsonValue& item) {
             return JsonValue::FromText(member.first.c_str());
         }
     }
-    const Node* itemNode = item.GetNode();
+    const Node* itemNode = NodeOf(item);
     if (itemNode != nullptr && node->members.find(itemNode->text) != node->members.end()) {
         return item;
     }
@@ -473,7 +471,7 @@ JsonValue FindValue(const JsonValue& value, const JsonValue& item) {
 }
 
 std::size_t Size(const JsonValue& value) {
-    const Node* node = value.GetNode();
+    const Node* node = NodeOf(value);
     if (node == nullptr) {
         return 0;
     }
@@ -482,7 +480,7 @@ std::size_t Size(const JsonValue& value) {
 
 std::set<SdkString> MemberNames(const JsonValue& value) {
     std::set<SdkString> names;
-    if (const Node* node = value.GetNode()) {
+    if (const Node* node = NodeOf(value)) {
         for (const auto& member : node->members) {
             names.insert(names.end(), SdkString::FromStdString(member.first));
         }
@@ -492,9 +490,9 @@ std::set<SdkString> MemberNames(const JsonValue& value) {
 
 void MemberNamesArray(const JsonValue& value, JsonValue& out) {
     JsonValue names;
-    const Node* node = value.GetNode();
+    const Node* node = NodeOf(value);
     if (node != nullptr && !node->members.empty()) {
-        Node& array = names.EnsureNode();
+        Node& array = EnsureNode(names);
         array.type = JsonType::Container;
         array.elements.reserve(node->members.size());
         for (const auto& member : node->members) {
@@ -504,28 +502,33 @@ void MemberNamesArray(const JsonValue& value, JsonValue& out) {
     MoveAssign(out, names);
 }
 
+JsonType Type(const JsonValue& value) noexcept {
+    const Node* node = NodeOf(value);
+    return node != nullptr ? node->type : JsonType::Null;
+}
+
 SdkString Text(const JsonValue& value) {
-    const Node* node = value.GetNode();
+    const Node* node = NodeOf(value);
     return node != nullptr ? SdkString::FromStdString(node->text) : SdkString();
 }
 
 std::int32_t AsInt(const JsonValue& value) {
-    const Node* node = value.GetNode();
+    const Node* node = NodeOf(value);
     return node != nullptr ? SaturatingTruncate<std::int32_t>(node->number) : 0;
 }
 
 std::int64_t AsInt64(const JsonValue& value) {
-    const Node* node = value.GetNode();
+    const Node* node = NodeOf(value);
     return node != nullptr ? SaturatingTruncate<std::int64_t>(node->number) : 0;
 }
 
 double AsDouble(const JsonValue& value) {
-    const Node* node = value.GetNode();
+    const Node* node = NodeOf(value);
     return node != nullptr ? node->number : 0.0;
 }
 
 bool IsTrue(const JsonValue& value) {
-    const Node* node = value.GetNode();
+    const Node* node = NodeOf(value);
     if (node == nullptr) {
         return false;
     }

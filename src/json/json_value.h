@@ -4,11 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <set>
-#include <string>
-#include <vector>
 
 #include "json/sdk_string.h"
 
@@ -24,8 +20,6 @@ enum class JsonType : std::int32_t { Null = 0, Container = 1, String = 2, Number
 // Thread safety: none of its own; a tree belongs to one thread at a time.
 class JsonValue {
 public:
-    struct Node;
-
     // A null handle.
     constexpr JsonValue() noexcept = default;
     ~JsonValue();
@@ -54,27 +48,15 @@ public:
 
     // True for a null handle (not for a Null node).
     bool IsNull() const noexcept { return node_ == nullptr; }
-    // The node, for the JSON text conversion and for identity checks; null for a
-    // null handle. Owned by this handle.
-    const Node* GetNode() const noexcept { return node_; }
-    Node* GetNode() noexcept { return node_; }
-    // The node, after creating a Null node in a null handle. Owned by this handle.
-    Node& EnsureNode();
 
 private:
+    // Defined in json/json_node.h, which only the JSON model's own files include.
+    struct Node;
+
     friend void MoveAssign(JsonValue& target, JsonValue& source);
     friend class JsonTreeOps;
+    friend class JsonNodeAccess;
     Node* node_ = nullptr;
-};
-
-// The node behind a handle. Members are kept in byte order of their keys
-// (shorter first on a common prefix); member and element slots own their handles.
-struct JsonValue::Node {
-    JsonType type = JsonType::Null;
-    double number = 0.0;
-    std::string text;
-    std::vector<JsonValue> elements;
-    std::map<std::string, JsonValue, std::less<>> members;
 };
 
 // The one process-wide null handle that failed lookups return. Read only.
@@ -129,6 +111,10 @@ std::set<SdkString> MemberNames(const JsonValue& value);
 // member keys in order; out is left null when value is null or has no members.
 void MemberNamesArray(const JsonValue& value, JsonValue& out);
 
+// The node's type as constructors and member or element access set it
+// (Null for a null handle). What the node reads as follows the effective kind
+// above, not this alone.
+JsonType Type(const JsonValue& value) noexcept;
 // Null for a null handle; otherwise a non-null SdkString with the node's text.
 SdkString Text(const JsonValue& value);
 // The number truncated toward zero, saturated at the type's limits; NaN and a

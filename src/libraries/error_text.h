@@ -17,6 +17,7 @@ std::string ComposeErrorText(std::uint32_t code, const std::string& systemText);
 #ifdef _WIN32
 // ComposeErrorText of code (kLastErrorCode: GetLastError(), read first) with
 // the system's message text for it in UTF-8, or "" when the system has none.
+// Free of shared state; any thread.
 std::string ErrorText(std::uint32_t code);
 #endif
 

@@ -16,9 +16,12 @@ namespace Quellon::ZULDesktopSDK {
 // with its last member, pSignatureSettings.
 namespace WinTrustLayout {
 
+// dwFlags: verify the signature at dwIndex (0 the primary, then the secondary ones).
 inline constexpr DWORD WSS_VERIFY_SPECIFIC = 0x00000001;
+// dwFlags: have the provider fill cSecondarySigs.
 inline constexpr DWORD WSS_GET_SECONDARY_SIG_COUNT = 0x00000002;
 
+// Which signature to verify; pointed to by WINTRUST_DATA::pSignatureSettings.
 struct WINTRUST_SIGNATURE_SETTINGS {
     DWORD cbStruct;
     DWORD dwIndex;
@@ -28,6 +31,7 @@ struct WINTRUST_SIGNATURE_SETTINGS {
     PCERT_STRONG_SIGN_PARA pCryptoPolicy;
 };
 
+// MinGW's WINTRUST_DATA plus pSignatureSettings; passed to WinVerifyTrust as its data.
 struct WINTRUST_DATA {
     DWORD cbStruct;
     LPVOID pPolicyCallbackData;

@@ -27,7 +27,7 @@ namespace {
 
 using namespace MOR::Host;
 
-bool ReadWholeFile(const std::wstring& path, std::string& content) {
+[[nodiscard]] bool ReadWholeFile(const std::wstring& path, std::string& content) {
     Quellon::ZULDesktopSDK::UniqueFile file(
         CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;

@@ -21,15 +21,15 @@ class PluginLibrary {
 public:
     explicit PluginLibrary(std::wstring path) : path_(std::move(path)) {}
 
-    bool Load(std::string& error);
+    [[nodiscard]] bool Load(std::string& error);
     // FreeLibrary; the plug-in's unload sequence runs inside it.
-    bool Unload(std::string& error);
-    bool Loaded() const { return module_.valid(); }
+    [[nodiscard]] bool Unload(std::string& error);
+    [[nodiscard]] bool Loaded() const { return module_.valid(); }
 
     // Null when not loaded.
     ConnectFunction Connect() const { return connect_; }
     DisconnectFunction Disconnect() const { return disconnect_; }
-    HMODULE Module() const { return module_.get(); }
+    [[nodiscard]] HMODULE Module() const { return module_.get(); }
     const std::wstring& Path() const { return path_; }
 
 private:

@@ -83,7 +83,7 @@ struct ScenarioRunner::Step {
     void Result(const char* name, Value value) { result.AddMember(Value(name, allocator), value, allocator); }
 
     // A narrow text argument; absent gives fallback. Recorded in args.
-    bool TextArg(const char* name, Text& out, const Text* fallback) {
+    [[nodiscard]] bool TextArg(const char* name, Text& out, const Text* fallback) {
         const Value* value = Member(name);
         if (value == nullptr) {
             if (fallback == nullptr) {
@@ -97,7 +97,7 @@ struct ScenarioRunner::Step {
         return true;
     }
 
-    bool NameArg(const char* name, std::string& out) {
+    [[nodiscard]] bool NameArg(const char* name, std::string& out) {
         const Value* value = Member(name);
         if (value == nullptr || !value->IsString() || value->GetStringLength() == 0) {
             return Fail(std::string("\"") + name + "\" must be a non-empty name");
@@ -107,11 +107,11 @@ struct ScenarioRunner::Step {
         return true;
     }
 
-    bool OptionalName(const char* name, std::string& out) {
+    [[nodiscard]] bool OptionalName(const char* name, std::string& out) {
         return Member(name) == nullptr || NameArg(name, out);
     }
 
-    bool BoolArg(const char* name, bool& out, bool fallback) {
+    [[nodiscard]] bool BoolArg(const char* name, bool& out, bool fallback) {
         const Value* value = Member(name);
         if (value != nullptr && !value->IsBool()) {
             return Fail(std::string("\"") + name + "\" must be true or false");
@@ -121,7 +121,7 @@ struct ScenarioRunner::Step {
         return true;
     }
 
-    bool IntArg(const char* name, int& out, int fallback, int low, int high) {
+    [[nodiscard]] bool IntArg(const char* name, int& out, int fallback, int low, int high) {
         const Value* value = Member(name);
         if (value != nullptr && (!value->IsInt() || value->GetInt() < low || value->GetInt() > high)) {
             return Fail(std::string("\"") + name + "\" must be a whole number from " + std::to_string(low) + " to " +

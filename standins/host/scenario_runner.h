@@ -32,7 +32,7 @@ public:
     // records (a JSON array). detail: also record each step's connector calls,
     // which only a single thread can attribute to its step. Returns the number of
     // failed steps; a failed step does not stop the run.
-    int RunSteps(const rapidjson::Value& steps, Scope& scope, rapidjson::Value& records, Allocator& allocator,
+    [[nodiscard]] int RunSteps(const rapidjson::Value& steps, Scope& scope, rapidjson::Value& records, Allocator& allocator,
                  bool detail, int depth = 0);
 
 private:

@@ -9,7 +9,7 @@ namespace MOR::Host {
 
 namespace {
 
-bool ParseHexUnits(const std::string& hex, int digitsPerUnit, std::vector<unsigned>& units, std::string& error) {
+[[nodiscard]] bool ParseHexUnits(const std::string& hex, int digitsPerUnit, std::vector<unsigned>& units, std::string& error) {
     std::string digits;
     for (char c : hex) {
         if (std::isspace(static_cast<unsigned char>(c))) {
@@ -31,7 +31,7 @@ bool ParseHexUnits(const std::string& hex, int digitsPerUnit, std::vector<unsign
     return true;
 }
 
-bool HexMember(const rapidjson::Value& value, std::string& hex, std::string& error) {
+[[nodiscard]] bool HexMember(const rapidjson::Value& value, std::string& hex, std::string& error) {
     if (!value.IsObject() || !value.HasMember("hex") || !value["hex"].IsString() || value.MemberCount() != 1) {
         error = "a text is a string, null, or {\"hex\": \"...\"}";
         return false;

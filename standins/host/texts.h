@@ -25,10 +25,10 @@ struct WideText {  // UTF-16 units, or null
 using Allocator = rapidjson::Document::AllocatorType;
 
 // A narrow text: a string, null, or {"hex": "c3 28"} (bytes, two digits each).
-bool ParseText(const rapidjson::Value& value, Text& out, std::string& error);
+[[nodiscard]] bool ParseText(const rapidjson::Value& value, Text& out, std::string& error);
 // A wide text: a string (UTF-8, converted), null, or {"hex": "d800 0041"}
 // (16-bit units, four digits each).
-bool ParseWideText(const rapidjson::Value& value, WideText& out, std::string& error);
+[[nodiscard]] bool ParseWideText(const rapidjson::Value& value, WideText& out, std::string& error);
 
 // The account's form of a NUL-terminated text that may be null or ill-formed.
 rapidjson::Value TextToJson(const char* text, Allocator& allocator);

@@ -1303,7 +1303,8 @@ ZUL_EXPORT const char* ZUL_ENTRY(ProcessMessage)(const char* command, const char
 
 #if ZUL_SDK_EXPORT_FREE_MESSAGE
 /* "FreeMessage": releases an answer of "ProcessMessage"; null and pointers
- * that are not such an answer are recorded and left alone. */
+ * that are not such an answer are recorded and left alone. Telling them apart
+ * reads the 16 bytes before the pointer, so it must point into readable memory. */
 ZUL_EXPORT void ZUL_ENTRY(FreeMessage)(const char* answer) {
     const DWORD lastError = GetLastError();
     int known = 0;

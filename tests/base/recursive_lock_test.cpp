@@ -15,12 +15,12 @@ namespace {
 using Quellon::ZULDesktopSDK::RecursiveLock;
 
 // True when another thread can take the lock within the given time (and gives it back).
-bool OtherThreadCanAcquire(RecursiveLock& lock, std::int64_t timeoutMs) {
+[[nodiscard]] bool OtherThreadCanAcquire(RecursiveLock& lock, std::int64_t timeoutMs) {
     bool acquired = false;
     std::thread other([&] {
         acquired = lock.Acquire(timeoutMs);
         if (acquired) {
-            lock.Release();
+            static_cast<void>(lock.Release());  // owned: just acquired
         }
     });
     other.join();

@@ -67,7 +67,9 @@ protected:
 
     void TearDown() override {
         std::string error;
-        if (plugin_.Loaded()) plugin_.Unload(error);
+        if (plugin_.Loaded()) {
+            EXPECT_TRUE(plugin_.Unload(error)) << error;
+        }
         MOR::StandIn::ResetConnector();
     }
 

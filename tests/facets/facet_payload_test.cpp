@@ -114,9 +114,9 @@ TEST(FacetPayload, RemoveClearsExactlyThatFacetsKeys) {
 
 TEST(FacetPayload, FacetsAreListedInNameOrder) {
     Core core;
-    core.Facet("user", FacetMode::Create);
-    core.Facet("component", FacetMode::Create);
-    core.Facet("browser", FacetMode::Create);
+    ASSERT_NE(core.Facet("user", FacetMode::Create), nullptr);
+    ASSERT_NE(core.Facet("component", FacetMode::Create), nullptr);
+    ASSERT_NE(core.Facet("browser", FacetMode::Create), nullptr);
     EXPECT_EQ(Compact(core.ToJson(JsonValue())), "{\"facets\":[\"browser\",\"component\",\"user\"]}");
 }
 
@@ -160,7 +160,7 @@ TEST(FacetPayload, OwningFacetsAddOnlyKeysTheCoreLacks) {
     Core core;
     core.SetValue(S("type"), JsonValue::FromText("C"));
     core.SetValue(S("user_info"), JsonValue::FromText("core's"));
-    core.Facet("user", FacetMode::Create);
+    ASSERT_NE(core.Facet("user", FacetMode::Create), nullptr);
     Core copy(core);
     auto* user = copy.Facet("user", FacetMode::Find);
     ASSERT_NE(user, nullptr);
@@ -199,7 +199,7 @@ TEST(FacetPayload, ConcurrentAttachFindAndRemoveOnOneCore) {
                 if ((round % 3 == 2) != (raced == nullptr)) {
                     ++wrongResult;
                 }
-                core.Facet(shared, FacetMode::Find);
+                static_cast<void>(core.Facet(shared, FacetMode::Find));  // only the race matters
                 if (round % 2 == 1 && core.Facet(own, FacetMode::Remove) != nullptr) {
                     ++lostOwnFacet;
                 }

@@ -1,6 +1,8 @@
 // Test helpers: compact JSON text for readable expectations, and parsing a literal.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 
@@ -42,13 +44,15 @@ inline std::string Compact(const Quellon::ZULDesktopSDK::JsonValue& value) {
 // The value of a JSON literal that the test knows to be valid.
 inline Quellon::ZULDesktopSDK::JsonValue Parsed(const std::string& text) {
     Quellon::ZULDesktopSDK::JsonValue value;
-    Quellon::ZULDesktopSDK::ParseJsonText(Quellon::ZULDesktopSDK::SdkString::FromStdString(text), value);
+    if (!Quellon::ZULDesktopSDK::ParseJsonText(Quellon::ZULDesktopSDK::SdkString::FromStdString(text), value)) {
+        ADD_FAILURE() << "not valid JSON: " << text;
+    }
     return value;
 }
 
 // Runs work on a new thread whose stack holds stackBytes; false when the
 // thread could not be started. A walk that recursed per level would overflow it.
-inline bool RunOnSmallStack(std::size_t stackBytes, std::function<void()> work) {
+[[nodiscard]] inline bool RunOnSmallStack(std::size_t stackBytes, std::function<void()> work) {
 #ifdef _WIN32
     const auto run = [](void* argument) -> DWORD {
         (*static_cast<std::function<void()>*>(argument))();

@@ -108,14 +108,6 @@ const WriteCase kWriteCases[] = {
          return v;
      },
      "{\n    \"m\": \"x\"\n}"},
-    {"a container with a text reads as the string",
-     [] {
-         JsonValue v = String("abc");
-         Element(v, -1);
-         v.GetNode()->elements.clear();
-         return v;
-     },
-     "\"abc\""},
 };
 
 TEST(ToJsonText, WritesTheExactBytes) {
@@ -166,10 +158,29 @@ TEST(ParseJsonText, MalformedTextFailsWithANullNode) {
         JsonValue out = Number(1);
         EXPECT_FALSE(ParseJsonText(SdkString::FromCString(text), out)) << text;
         ASSERT_FALSE(out.IsNull()) << text;
-        EXPECT_EQ(out.GetNode()->type, JsonType::Null) << text;
+        EXPECT_EQ(Type(out), JsonType::Null) << text;
         EXPECT_EQ(Size(out), 0u) << text;
         EXPECT_EQ(Text(out).Length(), 0u) << text;
     }
+}
+
+TEST(ParseJsonText, ByteOrderMarkOrAPartOfItBeforeTheRootFails) {
+    const char* marked[] = {
+        "\xEF\xBB{}", "\xEF{}", "\xEF\xBB\xBF{}", "\xBB{}", "\xBF{}", "\xBB\xBF{}", "\xEF\xBB\xBF \"a\"",
+    };
+    for (const char* text : marked) {
+        JsonValue out;
+        EXPECT_FALSE(ParseJsonText(SdkString::FromCString(text), out)) << ::testing::PrintToString(text);
+        EXPECT_FALSE(out.IsNull()) << ::testing::PrintToString(text);
+        EXPECT_EQ(Type(out), JsonType::Null) << ::testing::PrintToString(text);
+        JsonValue node = Number(1);
+        EXPECT_FALSE(ParseJsonText(std::string(text), node)) << ::testing::PrintToString(text);
+        EXPECT_EQ(Type(node), JsonType::Null) << ::testing::PrintToString(text);
+    }
+    // Inside a string the same bytes are text like any other.
+    JsonValue out;
+    ASSERT_TRUE(ParseJsonText(SdkString::FromCString("\"\xEF\xBB\xBF\""), out));
+    EXPECT_STREQ(Text(out).CStr(), "\xEF\xBB\xBF");
 }
 
 TEST(ParseJsonText, WellFormedTextGivesTheModelsValue) {
@@ -204,7 +215,7 @@ TEST(ParseJsonText, RepeatedKeyKeepsOnlyTheLastValue) {
     ASSERT_TRUE(ParseJsonText(SdkString::FromCString("{\"a\":1,\"a\":null}"), out));
     EXPECT_TRUE(HasMember(out, "a"));
     EXPECT_TRUE(FindMember(out, "a").IsNull()) << "the slot holds a null handle, not a Null node";
-    EXPECT_EQ(out.GetNode()->type, JsonType::Container);
+    EXPECT_EQ(Type(out), JsonType::Container);
 }
 
 TEST(ParseJsonText, ScalarsGetTheirTypes) {
@@ -223,7 +234,7 @@ TEST(ParseJsonText, ScalarsGetTheirTypes) {
     for (const Case& c : cases) {
         JsonValue out;
         ASSERT_TRUE(ParseJsonText(SdkString::FromCString(c.text), out)) << c.text;
-        EXPECT_EQ(out.GetNode()->type, c.type) << c.text;
+        EXPECT_EQ(Type(out), c.type) << c.text;
         EXPECT_EQ(AsDouble(out), c.number) << c.text;
         EXPECT_STREQ(Text(out).CStr(), c.stored) << c.text;
     }
@@ -235,7 +246,7 @@ TEST(ParseJsonText, NodeFormReusesTheNodeAndFailsOnEmptyText) {
     EXPECT_EQ(Compact(node), "[3]");
     EXPECT_FALSE(ParseJsonText(std::string(), node));
     ASSERT_FALSE(node.IsNull());
-    EXPECT_EQ(node.GetNode()->type, JsonType::Null);
+    EXPECT_EQ(Type(node), JsonType::Null);
     JsonValue fresh;
     EXPECT_TRUE(ParseJsonText(std::string("1"), fresh));
     EXPECT_EQ(AsInt(fresh), 1);
@@ -273,7 +284,7 @@ TEST(ParseJsonText, NestingBeyondTheLimitFailsWithoutExhaustingTheStack) {
         EXPECT_EQ(ParseJsonText(SdkString::FromStdString(c.text), out), c.parses) << c.text.substr(0, 40);
         ASSERT_FALSE(out.IsNull());
         if (!c.parses) {
-            EXPECT_EQ(out.GetNode()->type, JsonType::Null);
+            EXPECT_EQ(Type(out), JsonType::Null);
         }
     }
 }

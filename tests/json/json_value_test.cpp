@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <type_traits>
 
@@ -18,7 +19,7 @@ TEST(JsonValue, MemberOnNullCreatesAContainerAndInsertsANullSlot) {
     JsonValue v;
     JsonValue& slot = Member(v, "a");
     ASSERT_FALSE(v.IsNull());
-    EXPECT_EQ(v.GetNode()->type, JsonType::Container);
+    EXPECT_EQ(Type(v), JsonType::Container);
     EXPECT_TRUE(slot.IsNull());
     EXPECT_TRUE(HasMember(v, "a"));
     EXPECT_EQ(Size(v), 1u);
@@ -28,7 +29,7 @@ TEST(JsonValue, MemberOnNullCreatesAContainerAndInsertsANullSlot) {
 TEST(JsonValue, MemberOnAStringKeepsTheTextAndReadsAsAnObject) {
     JsonValue v = JsonValue::FromText("abc");
     Member(v, "k") = JsonValue::FromNumber(1);
-    EXPECT_EQ(v.GetNode()->type, JsonType::Container);
+    EXPECT_EQ(Type(v), JsonType::Container);
     EXPECT_STREQ(Text(v).CStr(), "abc");
     EXPECT_EQ(Compact(v), "{\"k\":1}");
 }
@@ -131,7 +132,7 @@ TEST(JsonValue, FindValueGivesPositionKeyOrTheValueItself) {
     const JsonValue object = Parsed("{\"b\":2,\"a\":2,\"k\":\"v\"}");
     EXPECT_STREQ(Text(FindValue(object, JsonValue::FromNumber(2))).CStr(), "a");
     const JsonValue byKey = FindValue(object, JsonValue::FromText("b"));
-    EXPECT_EQ(byKey.GetNode()->type, JsonType::String);
+    EXPECT_EQ(Type(byKey), JsonType::String);
     EXPECT_STREQ(Text(byKey).CStr(), "b") << "a copy of the value whose text is a key";
     EXPECT_TRUE(FindValue(object, JsonValue::FromText("zz")).IsNull());
     EXPECT_TRUE(FindValue(JsonValue(), JsonValue::FromNumber(1)).IsNull());
@@ -172,13 +173,46 @@ TEST(JsonValue, MoveAssignTakesTheNodeEvenFromInsideTheTarget) {
     JsonValue target = Parsed("{\"inner\":[1,2]}");
     MoveAssign(target, Member(target, "inner"));
     EXPECT_EQ(Compact(target), "[1,2]");
-    JsonValue source = JsonValue::FromText("s");
-    const JsonValue::Node* node = source.GetNode();
+    // The slots inside a node stay where they are while the node changes hands,
+    // so a slot's address shows that the node itself was taken, not copied.
+    JsonValue source = Parsed("{\"s\":1}");
+    const JsonValue* slot = &FindMember(source, "s");
     MoveAssign(target, source);
     EXPECT_TRUE(source.IsNull());
-    EXPECT_EQ(target.GetNode(), node);
+    EXPECT_EQ(&FindMember(target, "s"), slot);
     MoveAssign(target, target);
-    EXPECT_EQ(target.GetNode(), node);
+    EXPECT_EQ(&FindMember(target, "s"), slot);
+}
+
+TEST(JsonValue, TypeIsWhatConstructionAndAccessSet) {
+    struct Case {
+        const char* what;
+        std::function<JsonValue()> make;
+        JsonType type;
+    };
+    const Case cases[] = {
+        {"null handle", [] { return JsonValue(); }, JsonType::Null},
+        {"boolean", [] { return JsonValue::FromBool(false); }, JsonType::Boolean},
+        {"number", [] { return JsonValue::FromNumber(0); }, JsonType::Number},
+        {"text", [] { return JsonValue::FromText("x"); }, JsonType::String},
+        {"element access on a number",
+         [] {
+             JsonValue v = JsonValue::FromNumber(7);
+             Element(v, -1);
+             return v;
+         },
+         JsonType::Container},
+        {"member access on a boolean",
+         [] {
+             JsonValue v = JsonValue::FromBool(true);
+             Member(v, "k");
+             return v;
+         },
+         JsonType::Container},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Type(c.make()), c.type) << c.what;
+    }
 }
 
 TEST(JsonValue, NumbersAreHeldAsDoubles) {
@@ -188,7 +222,7 @@ TEST(JsonValue, NumbersAreHeldAsDoubles) {
     EXPECT_EQ(AsDouble(JsonValue::FromNumber(4u)), 4.0);
     EXPECT_EQ(AsDouble(JsonValue::FromBool(true)), 1.0);
     EXPECT_EQ(AsDouble(JsonValue()), 0.0);
-    EXPECT_EQ(JsonValue::FromText(nullptr).GetNode()->type, JsonType::String);
+    EXPECT_EQ(Type(JsonValue::FromText(nullptr)), JsonType::String);
 }
 
 TEST(JsonValue, TruncationsSaturateAndNanGivesZero) {

@@ -22,9 +22,10 @@ struct SigningCase {
     const char* wineCannotShow;
 };
 
-constexpr char kWineChecksNoTrust[] =
-    "Wine's trust provider builds no trust decision: it accepts an untrusted root, an expired leaf and a wrong key "
-    "usage alike";
+constexpr char kWineTrustsAnyRoot[] =
+    "Wine's trust provider does not check that the chain ends in a trusted root";
+constexpr char kWineIgnoresExpiry[] = "Wine's trust provider does not check the leaf's validity period";
+constexpr char kWineIgnoresUsage[] = "Wine's trust provider does not check the leaf's extended key usage";
 constexpr char kWineIgnoresIndex[] =
     "Wine's trust provider ignores WSS_VERIFY_SPECIFIC: every signature index verifies and reports the primary "
     "signer, so another publisher's secondary signature reads as the expected signer";
@@ -40,9 +41,9 @@ const SigningCase kSigningCases[] = {
     {L"secondary-broken", kSignatureTrusted, nullptr},
     {L"secondary-broken-then-other", kSignatureTrusted, nullptr},
     {L"nested", kSignerNotAccepted, kWineIgnoresIndex},
-    {L"untrusted-root", kSignatureNotVerified, kWineChecksNoTrust},
-    {L"expired", kSignatureNotVerified, kWineChecksNoTrust},
-    {L"wrong-usage", kSignatureNotVerified, kWineChecksNoTrust},
+    {L"untrusted-root", kSignatureNotVerified, kWineTrustsAnyRoot},
+    {L"expired", kSignatureNotVerified, kWineIgnoresExpiry},
+    {L"wrong-usage", kSignatureNotVerified, kWineIgnoresUsage},
 };
 
 struct CopyParam {

@@ -50,12 +50,12 @@ MOR_API void SetInitializeStatus(int status);
 
 MOR_API std::size_t ConnectorCallCount();
 // Copies call index (in call order) into out; false when there is none.
-MOR_API bool GetConnectorCall(std::size_t index, ConnectorCall& out);
+[[nodiscard]] MOR_API bool GetConnectorCall(std::size_t index, ConnectorCall& out);
 
 // The objects of the latest Initialize (null before any, and after UnInitialize
 // has let go of them).
-MOR_API ITranslationEventListenerFactory* RegisteredFactory();
-MOR_API IZULSessionManager* RegisteredSessionManager();
+[[nodiscard]] MOR_API ITranslationEventListenerFactory* RegisteredFactory();
+[[nodiscard]] MOR_API IZULSessionManager* RegisteredSessionManager();
 
 // Name of a call kind, for printing ("Initialize", ...).
 MOR_API const char* ConnectorCallName(ConnectorCallKind kind);

@@ -19,7 +19,7 @@ enum ZULConnectionStatusEnum : int {
 class MOR_API ZULConnector {
 public:
     // Registers the plug-in's two objects, which must stay valid until unload.
-    static ZULConnectionStatusEnum Initialize(bool flag, const UTF8String& first, const UTF8String& second,
+    [[nodiscard]] static ZULConnectionStatusEnum Initialize(bool flag, const UTF8String& first, const UTF8String& second,
                                               ITranslationEventListenerFactory* factory,
                                               IZULSessionManager* sessionManager);
     // Lets go of the registered objects; repeated calls are harmless.

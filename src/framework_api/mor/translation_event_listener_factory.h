@@ -13,7 +13,7 @@ public:
     ITranslationEventListenerFactory();
     virtual ~ITranslationEventListenerFactory();
 
-    virtual ITranslationEventListener* CreateListener(const UTF8String& componentId) = 0;
+    [[nodiscard]] virtual ITranslationEventListener* CreateListener(const UTF8String& componentId) = 0;
     virtual void ReleaseListener(ITranslationEventListener*& listener) = 0;
 
 protected:

@@ -12,7 +12,7 @@ public:
     virtual ~IZULSessionManager();
 
     // The new session's id; empty when no session could be started.
-    virtual UTF8String StartSession() = 0;
+    [[nodiscard]] virtual UTF8String StartSession() = 0;
     virtual void EndSession(const UTF8String& sessionId) = 0;
 
 protected:

@@ -19,7 +19,7 @@ public:
     std::size_t Size() const;
     // Copies pair index into name and value; false (both left alone) when
     // index is not below Size().
-    bool At(std::size_t index, UTF16String& name, UTF16String& value) const;
+    [[nodiscard]] bool At(std::size_t index, UTF16String& name, UTF16String& value) const;
 
     // Appends a pair; a null value is stored as "".
     void Add(const wchar_t* name, const wchar_t* value);

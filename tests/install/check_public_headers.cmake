@@ -1,0 +1,55 @@
+# Installs the build into PREFIX, then compiles every installed header alone:
+# the SDK client's (and the framework API's) with only their own folder on the
+# include path, the stand-ins' with that folder and their own.
+# -D BUILD_DIR=<build> -D PREFIX=<folder> -D COMPILER=<c++> -D DEFINITIONS=<-Dx|-Dy...>
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" DEFINITIONS "${DEFINITIONS}")
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                OUTPUT_QUIET RESULT_VARIABLE installed)
+if(NOT installed EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed (${installed})")
+endif()
+
+set(include ${PREFIX}/include/ZULConnection)
+file(GLOB_RECURSE headers RELATIVE ${include} ${include}/*.h)
+if(NOT headers)
+    message(FATAL_ERROR "no headers installed under ${include}")
+endif()
+foreach(forbidden json/rapidjson_config.h json/json_node.h json/utf8_repair.h)
+    if(forbidden IN_LIST headers)
+        message(FATAL_ERROR "internal header installed: ${forbidden}")
+    endif()
+endforeach()
+
+set(failed "")
+set(source ${PREFIX}/include_alone.cpp)
+set(failed "")
+# Compiles each header of the list (relative to root) alone with the given include folders.
+function(check_alone root headers)
+    set(include_flags ${ARGN})
+    list(TRANSFORM include_flags PREPEND -I)
+    foreach(header IN LISTS headers)
+        file(WRITE ${source} "#include \"${header}\"\n")
+        execute_process(COMMAND ${COMPILER} -std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Werror ${DEFINITIONS}
+                                ${include_flags} ${source}
+                        RESULT_VARIABLE result ERROR_VARIABLE errors)
+        if(NOT result EQUAL 0)
+            message(STATUS "${root}/${header} does not compile alone:\n${errors}")
+            list(APPEND failed ${root}/${header})
+        endif()
+    endforeach()
+    set(failed ${failed} PARENT_SCOPE)
+endfunction()
+
+check_alone(${include} "${headers}" ${include})
+set(standins ${PREFIX}/standins/include)
+file(GLOB_RECURSE standin_headers RELATIVE ${standins} ${standins}/*.h)
+check_alone(${standins} "${standin_headers}" ${include} ${standins})
+
+list(LENGTH headers count)
+list(LENGTH standin_headers standin_count)
+if(failed)
+    message(FATAL_ERROR "headers that need more than the installed ones: ${failed}")
+endif()
+message(STATUS "${count} installed headers and ${standin_count} of the stand-ins compile on their own")
