@@ -180,6 +180,24 @@ TEST_F(LibraryLocationTest, ANewerBinCopyHiddenFromTheSearchIsLoadedFirstOnlyWhe
     }
 }
 
+TEST_F(LibraryLocationTest, ATrustedBinCopyWithoutAMessageFunctionFallsThroughToTheChosenFolder) {
+    const std::wstring chosenCopy = PlaceStandIn(bin_ + L"\\sdk", L"5.3.2.0");
+    const std::wstring binCopy = CopyInto(
+        TestProgramFolder() + L"\\sender-test-copies\\signed-no-process-message\\ZulSDKCore.dll", bin_, L"ZulSDKCore.dll");
+    WriteSlp(data_, ThisProcessProductFolder(), L"sdk");
+    auto sender = MakeSender();
+    EXPECT_EQ(Send(*sender), 0);
+    const std::vector<Record> records = ReadJournal(journal_);
+    EXPECT_EQ(Calls(records), (std::vector<std::string>{"attach", "InitializeEx", "attach", "InitializeEx",
+                                                        "ProcessMessage", "FreeMessage"}));
+    ASSERT_EQ(records.size(), 6u);
+    EXPECT_TRUE(SameFile(records[0].Text("path"), binCopy)) << records[0].line;
+    EXPECT_TRUE(SameFile(records[2].Text("path"), chosenCopy)) << records[2].line;
+    EXPECT_EQ(SamePath(sender->LoadedFolder(), bin_ + L"\\sdk"), 0);
+    sender.reset();
+    EXPECT_TRUE(FreeLeftLoaded(binCopy)) << "the copy without a message function stays loaded";
+}
+
 TEST_F(LibraryLocationTest, ATrustedBinCopyThatRefusesInitialisationEndsTheAttempt) {
     StandInEnvironment::UseScript(script_, R"({"ZulSDKCore": {"initializeStatus": 12}})");
     PlaceStandIn(bin_ + L"\\sdk", L"5.3.2.0");
