@@ -28,9 +28,12 @@ constexpr std::int32_t kStatusRefused = 12;
     return status == kStatusCannotLoad || status == kStatusNoProcessFunction || status == kStatusRefused;
 }
 
-// States: Idle (no process function, status not blocking), Loaded (process
-// function set), Blocked (no process function, status 1, 8 or 12; final).
-//
+// The life cycle of a sender: Idle (no process function, status not 1, 8 or
+// 12) until a load succeeds (Loaded, process function set) or ends with a
+// blocking status (Blocked); Loaded goes back to Idle, or to Blocked when its
+// status is 1, 8 or 12, by Unload; Blocked is final.
+enum class SenderState { Idle, Loaded, Blocked };
+
 // Thread safety: any thread may send. Loading runs under the sender's lock
 // with a double check, so once loaded a command costs one acquire load. The
 // library's functions are published only after its initialisation returned
@@ -63,6 +66,9 @@ public:
 
     // The status is 1, 8 or 12.
     [[nodiscard]] bool IsLoadBlocked() const;
+
+    // Where the sender is in its life cycle.
+    [[nodiscard]] SenderState State() const;
 
     // The folder of the copy to load (PickBestFolder over BuildCandidateSet of
     // CandidateInputs), joined with the file name when appendName. Never fails:

@@ -99,6 +99,13 @@ void LibraryMessageSender::Unload() {
 
 bool LibraryMessageSender::IsLoadBlocked() const { return IsBlockingStatus(Status()); }
 
+SenderState LibraryMessageSender::State() const {
+    if (ProcessFunction() != nullptr) {
+        return SenderState::Loaded;
+    }
+    return IsLoadBlocked() ? SenderState::Blocked : SenderState::Idle;
+}
+
 std::int32_t LibraryMessageSender::Status() const { return status_.load(std::memory_order_acquire); }
 
 void LibraryMessageSender::SetSdkBinFolder(const std::wstring& folder) { sdkBinFolder_ = folder; }

@@ -21,7 +21,9 @@ struct ProductLibraryLocation {
 };
 
 // Thread safety: every operation takes the cache's RecursiveLock (waiting
-// without limit) and returns copies taken under it.
+// without limit) and returns copies taken under it. When the lock cannot be
+// taken, an operation changes nothing and answers empty or false: the fields
+// are never touched unguarded.
 class ProductLibraryPathCache {
 public:
     // The one process-wide cache: constructed, with its lock's mutex, by the

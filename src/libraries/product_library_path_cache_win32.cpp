@@ -10,9 +10,6 @@
 
 namespace Quellon::ZULDesktopSDK {
 
-// Every operation does nothing (and answers empty or false) when the lock
-// cannot be taken: the fields are never touched unguarded.
-
 namespace {
 
 std::wstring HostProductFolder() { return ParentFolder(ModuleFilePath(nullptr, false)); }

@@ -154,6 +154,8 @@ TEST_F(LibraryMessageSenderTest, InitialisationStatusDecidesWhetherTheLibraryIsU
         EXPECT_EQ(Send(*sender), c.code);
         EXPECT_EQ(sender->IsLoadBlocked(), c.blocked);
         EXPECT_EQ(sender->EnsureLoaded() == 0, c.stillLoaded);
+        EXPECT_EQ(sender->State(), c.stillLoaded ? SenderState::Loaded
+                                                 : (c.blocked ? SenderState::Blocked : SenderState::Idle));
         EXPECT_EQ(Calls(Journal()), c.calls);
         if (c.status == 12 && c.variant == std::wstring(L"full")) {
             EXPECT_EQ(sender->LoadedFolder(), L"") << "a released library leaves no loaded folder";
@@ -299,6 +301,24 @@ TEST_F(LibraryMessageSenderTest, UnloadFinalizesAndFreesKeepsTheStatusAndTheNext
     sender.reset();
     EXPECT_EQ(Calls(Journal()), (std::vector<std::string>{"attach", "InitializeEx", "ProcessMessage", "FreeMessage",
                                                           "Finalize", "detach"}));
+}
+
+TEST_F(LibraryMessageSenderTest, UnloadingALibraryWhoseStatusBlocksLeavesTheSenderBlocked) {
+    for (const int status : {1, 8}) {
+        SCOPED_TRACE(status);
+        ClearJournal();
+        UseScript("{\"ZulSDKCore\": {\"initializeStatus\": " + std::to_string(status) + "}}");
+        const std::wstring folder = bin_ + L"\\" + std::to_wstring(status);
+        PlaceStandIn(folder, L"5.3.4.0");
+        auto sender = MakeSender();
+        sender->SetSdkBinFolder(folder);
+        ASSERT_EQ(Send(*sender), 0);
+        EXPECT_EQ(sender->State(), SenderState::Loaded);
+        sender->Unload();
+        EXPECT_EQ(sender->State(), SenderState::Blocked);
+        EXPECT_EQ(Send(*sender), status);
+        EXPECT_EQ(CountOf(Journal(), "attach"), 1u) << "no new attempt";
+    }
 }
 
 struct NameCase {
