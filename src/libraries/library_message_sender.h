@@ -72,7 +72,8 @@ public:
 
     // The folder of the copy to load (PickBestFolder over BuildCandidateSet of
     // CandidateInputs), joined with the file name when appendName. Never fails:
-    // without a copy, this module's folder.
+    // without a copy, this module's folder. Run under the sender's lock by
+    // EnsureLoaded; loads nothing.
     [[nodiscard]] std::wstring FindLibraryFolder(bool appendName, const char* explicitFolder);
 
     // What FindLibraryFolder searches: sets the location cache's slp folder
@@ -90,6 +91,8 @@ public:
     void SetSdkBinFolder(const std::wstring& folder);
     void SetSdkDataFolder(const std::wstring& folder);
 
+    // The file name as constructed, and the two folders; references into the
+    // sender, valid until the next setter call.
     [[nodiscard]] const std::wstring& LibraryFile() const { return libraryFile_; }
     [[nodiscard]] const std::wstring& SdkBinFolder() const { return sdkBinFolder_; }
     [[nodiscard]] const std::wstring& SdkDataFolder() const { return sdkDataFolder_; }
