@@ -1,6 +1,7 @@
 // Where the SDK client keeps and finds things on disk: folder codes for the
 // known folders and module paths, the SDK's fixed folders, and the mapping of
-// a network path back to a mapped drive. All paths are UTF-16.
+// a network path back to a mapped drive. All paths are UTF-16. The choice of
+// the SDK data folder is portable; everything that asks Windows is Win32 only.
 #pragma once
 
 #include "base/windows_first.h"
@@ -30,6 +31,22 @@ enum class FolderKind : std::uint32_t {
     HostExecutableFolder = 7,
     CommonProgramFiles = 9,
 };
+
+// What the first use of SdkDataFolder decides on, passed in so that every
+// account and every write answer can be tried.
+struct SdkDataFolderInputs {
+    std::wstring roamingAppData;  // GetFolder(RoamingAppData)
+    std::wstring programData;     // GetFolder(ProgramData), the same as KnownFolderPath(FOLDERID_ProgramData)
+    bool usesMachineFolder;       // UsesMachineDataFolder()
+    std::function<bool(const std::wstring&)> canWrite;  // CanWrite
+};
+
+// The first-use choice: the base's "Quellon\ZULSDK" (the names joined with
+// JoinName), replaced by ProgramData's (not probed again) when canWrite
+// refuses it.
+std::wstring ChooseSdkDataFolder(const SdkDataFolderInputs& inputs);
+
+#ifdef _WIN32
 
 // The path for a folder code. With create, EnsureDirectory runs on the result,
 // whose answer is not looked at: the path is returned either way.
@@ -66,22 +83,11 @@ std::wstring ToDrivePath(const std::wstring& path, const MappedDriveTable& table
 // first use, safely across threads, and then never changed; nothing is created.
 std::wstring SdkDataFolder(const char* name);
 
-// What the first use of SdkDataFolder decides on, passed in so that every
-// account and every write answer can be tried.
-struct SdkDataFolderInputs {
-    std::wstring roamingAppData;  // GetFolder(RoamingAppData)
-    std::wstring programData;     // GetFolder(ProgramData), the same as KnownFolderPath(FOLDERID_ProgramData)
-    bool usesMachineFolder;       // UsesMachineDataFolder()
-    std::function<bool(const std::wstring&)> canWrite;  // CanWrite
-};
-
-// The first-use choice: the base's "Quellon\ZULSDK", replaced by ProgramData's
-// (not probed again) when canWrite refuses it.
-std::wstring ChooseSdkDataFolder(const SdkDataFolderInputs& inputs);
-
 // Common Files\Quellon\ZulDesktopSDK\bin (ZulBeaconClient for the beacon), then
 // name when it is non-null and not empty. Not cached; nothing is created.
 std::wstring SdkBinFolder(const wchar_t* name);
 std::wstring BeaconBinFolder(const wchar_t* name);
+
+#endif  // _WIN32
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -150,15 +150,6 @@ std::wstring ToDrivePath(const std::wstring& path, const MappedDriveTable& table
     return path;
 }
 
-std::wstring ChooseSdkDataFolder(const SdkDataFolderInputs& inputs) {
-    const std::wstring& base = inputs.usesMachineFolder ? inputs.programData : inputs.roamingAppData;
-    const std::wstring candidate = JoinAll(base, {kVendorFolderName, kSdkDataFolderName});
-    if (inputs.canWrite && inputs.canWrite(candidate)) {
-        return candidate;
-    }
-    return JoinAll(inputs.programData, {kVendorFolderName, kSdkDataFolderName});
-}
-
 std::wstring SdkDataFolder(const char* name) {
     const std::wstring& folder = CachedSdkDataFolder();
     if (name == nullptr) {

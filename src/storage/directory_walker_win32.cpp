@@ -2,9 +2,9 @@
 
 #include "storage/directory_walker.h"
 
-#include "storage/file_io.h"
-#include "storage/file_system.h"
+#include "storage/file_handle.h"
 #include "storage/path_helpers.h"
+#include "storage/path_queries.h"
 
 #include <shlwapi.h>
 

@@ -1,5 +1,6 @@
 // A file's three times, its attributes by name, and the position of an open
-// file handle. Failures are answers (false, 0 or an error code).
+// file handle. Failures are answers (false, 0 or an error code). The time and
+// attribute-name conversions are portable; what asks Windows is Win32 only.
 #pragma once
 
 #include "base/windows_first.h"
@@ -23,6 +24,8 @@ std::string AttributesToText(std::uint32_t bits);
 // The OR of the bits of every name that occurs anywhere in text (case-
 // sensitive); 0 for null.
 std::uint32_t TextToAttributes(const char* text);
+
+#ifdef _WIN32
 
 // names null: AttributesToText of the path's attributes. Otherwise "1" when
 // the path has any of the named attributes, else "0" (also for a path whose
@@ -66,5 +69,7 @@ std::uint64_t GetFileTimeRaw(const std::wstring& path, int which);
 bool SetFileTimeUnix(const std::wstring& path, std::uint64_t seconds, int which);
 bool SetFileTimesUnix(const std::wstring& path, std::uint64_t creation, std::uint64_t lastAccess,
                       std::uint64_t lastWrite);
+
+#endif  // _WIN32
 
 }  // namespace Quellon::ZULDesktopSDK

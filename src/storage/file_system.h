@@ -1,26 +1,16 @@
-// Existence tests, folder creation, and copying, moving and deleting files
-// and whole folder trees. Every path these create, copy, move or retry on gets
-// the default access (ApplyDefaultAccess). Results only, no exceptions except
-// std::regex_error for an invalid pattern given to DeletePath.
+// Copying, moving and deleting files and whole folder trees, and the write
+// probe: the top of the file utilities, built on the walk and the file I/O.
+// Every path these create, copy, move or retry on gets the default access
+// (ApplyDefaultAccess). Results only, no exceptions except std::regex_error
+// for an invalid pattern given to DeletePath.
 #pragma once
+
+#include "storage/path_queries.h"  // PathExists, IsFolder, IsLinkFolder, EnsureDirectory
 
 #include <cstdint>
 #include <string>
 
 namespace Quellon::ZULDesktopSDK {
-
-// PathFileExistsW.
-bool PathExists(const std::wstring& path);
-
-// The attributes are valid and have the folder bit.
-bool IsFolder(const std::wstring& path);
-
-// The attributes are valid and have both the folder and the reparse-point bit.
-bool IsLinkFolder(const std::wstring& path);
-
-// An existing path: whether it is a folder. Otherwise creates it with all
-// missing parents (SHCreateDirectoryExW); true on success.
-bool EnsureDirectory(const std::wstring& path);
 
 // Copies one file over dst (an existing dst is overwritten), creating dst's
 // folder first. True when src and dst are the same path.

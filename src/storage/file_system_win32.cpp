@@ -6,9 +6,10 @@
 #include "storage/access_rights.h"
 #include "storage/directory_walker.h"
 #include "storage/file_io.h"
+#include "storage/file_replace.h"
 #include "storage/path_helpers.h"
+#include "storage/path_queries.h"
 
-#include <shlobj.h>
 #include <shlwapi.h>
 
 namespace Quellon::ZULDesktopSDK {
@@ -19,14 +20,6 @@ constexpr DWORD kLinkFolderBits = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPA
 
 bool HasLinkFolderBits(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kLinkFolderBits) == kLinkFolderBits;
-}
-
-bool CreateFolderTree(const std::wstring& path) {
-    if (SHCreateDirectoryExW(nullptr, path.c_str(), nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    ApplyDefaultAccess(path);
-    return true;
 }
 
 std::int32_t DeleteCallback(const WalkEntry& entry, void* context) {
@@ -82,43 +75,7 @@ std::int32_t CopyCallback(const WalkEntry& entry, void* context) {
     return CopyPath(entry.path, target, true) ? kWalkSkipFolder : kWalkStopFolder;
 }
 
-// File over file in one step, so that no failure can leave the path without
-// its old content. A read-only destination (which deleting it first would have
-// cleared) is made normal and the move tried once more.
-bool ReplaceFileInOneStep(const std::wstring& src, const std::wstring& dst) {
-    constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
-    bool moved = MoveFileExW(src.c_str(), dst.c_str(), kFlags) != FALSE;
-    if (!moved) {
-        const DWORD attributes = GetFileAttributesW(dst.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            SetFileAttributesW(dst.c_str(), FILE_ATTRIBUTE_NORMAL);
-            ApplyDefaultAccess(dst);
-            moved = MoveFileExW(src.c_str(), dst.c_str(), kFlags) != FALSE;
-        }
-    }
-    if (moved) {
-        ApplyDefaultAccess(dst);
-    }
-    return moved;
-}
-
 }  // namespace
-
-bool PathExists(const std::wstring& path) { return PathFileExistsW(path.c_str()) != FALSE; }
-
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool IsLinkFolder(const std::wstring& path) { return HasLinkFolderBits(GetFileAttributesW(path.c_str())); }
-
-bool EnsureDirectory(const std::wstring& path) {
-    if (PathExists(path)) {
-        return IsFolder(path);
-    }
-    return CreateFolderTree(path);
-}
 
 bool CopyOneFile(const std::wstring& src, const std::wstring& dst) {
     if (SamePath(src, dst) == 0) {
@@ -154,7 +111,7 @@ bool CopyPath(const std::wstring& src, const std::wstring& dst, bool intoFolder)
     if (SamePath(src, target) == 0) {
         return true;
     }
-    const bool folderOk = PathExists(target) ? IsFolder(target) : CreateFolderTree(target);
+    const bool folderOk = EnsureDirectory(target);
     const DirectoryWalker walker(&CopyCallback, &target, nullptr, nullptr, false);
     Walk(walker, src);
     return folderOk;
@@ -170,10 +127,7 @@ bool MovePath(const std::wstring& src, const std::wstring& dst, bool replace) {
         }
         DeletePath(dst, true, nullptr, nullptr);
     }
-    const std::wstring parent = ParentFolder(dst);
-    if (!PathExists(parent)) {
-        CreateFolderTree(parent);
-    }
+    EnsureDirectory(ParentFolder(dst));
     if (!MoveFileExW(src.c_str(), dst.c_str(), MOVEFILE_COPY_ALLOWED)) {
         return false;
     }

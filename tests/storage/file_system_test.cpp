@@ -59,27 +59,6 @@ protected:
     ScratchFolder scratch;
 };
 
-TEST_F(FileSystem, ExistenceAndFolderTests) {
-    WriteFileText(scratch / L"file", "x");
-    EXPECT_TRUE(PathExists(scratch / L"file"));
-    EXPECT_FALSE(IsFolder(scratch / L"file"));
-    EXPECT_TRUE(IsFolder(scratch.Path()));
-    EXPECT_FALSE(IsLinkFolder(scratch.Path()));
-    EXPECT_FALSE(PathExists(scratch / L"missing"));
-    EXPECT_FALSE(IsFolder(scratch / L"missing"));
-    EXPECT_FALSE(IsLinkFolder(scratch / L"missing"));
-}
-
-TEST_F(FileSystem, EnsureDirectoryCreatesMissingParentsAndRefusesAFile) {
-    EXPECT_TRUE(EnsureDirectory(scratch / L"a\\b\\c"));
-    EXPECT_TRUE(IsFolder(scratch / L"a\\b\\c"));
-    EXPECT_TRUE(EnsureDirectory(scratch / L"a\\b")) << "an existing folder";
-    WriteFileText(scratch / L"file", "x");
-    EXPECT_FALSE(EnsureDirectory(scratch / L"file"));
-    EXPECT_FALSE(EnsureDirectory(L"relative\\folder"));
-    EXPECT_FALSE(Exists(L"relative"));
-}
-
 TEST_F(FileSystem, CopyOneFileOverwritesAndCreatesTheTargetFolder) {
     WriteFileText(scratch / L"src.txt", "new");
     WriteFileText(scratch / L"dst.txt", "old");
