@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/file_system.h"
 #include "storage_test_support.h"
 
 #include <chrono>
@@ -92,6 +91,15 @@ TEST_F(FileIo, FailedSafeWriteLeavesTheOldContentUntouched) {
     EXPECT_FALSE(WriteFileBytes(path, nullptr, 3, 0, L"", nullptr));
     EXPECT_EQ(ReadFileText(path), "old content");
     EXPECT_TRUE(Exists(path + L".saving")) << "the temporary stays beside the file";
+}
+
+TEST_F(FileIo, SafeWriteOverAFolderLeavesTheFolderAndItsContent) {
+    const std::wstring path = scratch / L"folder";
+    StorageTestSupport::MakeFolder(path);
+    WriteFileText(path + L"\\keep.txt", "keep");
+    EXPECT_FALSE(WriteFileBytes(path, "new", 3, 0, L"", nullptr)) << "a file cannot take a folder's place";
+    EXPECT_EQ(ReadFileText(path + L"\\keep.txt"), "keep");
+    EXPECT_EQ(ReadFileText(path + L".saving"), "new") << "the temporary stays beside it";
 }
 
 TEST_F(FileIo, WriteCreatesMissingParentFoldersAndWritesAtTheOffset) {
