@@ -21,14 +21,18 @@ constexpr const wchar_t* kBeaconFolderName = L"ZulBeaconClient";
 constexpr const wchar_t* kBinFolderName = L"bin";
 constexpr const wchar_t* kMessageFolderName = L"JSON";  // under the per-user SDK data folder
 
-// Codes of GetFolder. 5 answers as 4, 6 as 3 and 8 as 7; any value above 9 gives "".
+// Codes of GetFolder; any value above 9 gives "". The three aliases are codes
+// of their own that answer as the kind they name.
 enum class FolderKind : std::uint32_t {
     LocalAppData = 0,
     RoamingAppData = 1,
     ProgramData = 2,
     HostExecutable = 3,        // a file path
     ThisModule = 4,            // a file path
+    ThisModuleAlias = 5,
+    HostExecutableAlias = 6,
     HostExecutableFolder = 7,
+    HostExecutableFolderAlias = 8,
     CommonProgramFiles = 9,
 };
 
@@ -53,14 +57,14 @@ std::wstring ChooseSdkDataFolder(const SdkDataFolderInputs& inputs);
 std::wstring GetFolder(FolderKind kind, bool create);
 
 // SHGetKnownFolderPath as Windows gives it (not normalised); "" on failure.
-std::wstring KnownFolderPath(const GUID& folderId);
+[[nodiscard]] std::wstring KnownFolderPath(const GUID& folderId);
 
 // The normalised file path of a module: with fromAddress, of the module that
 // contains the address (no module reference is kept); otherwise of the module
 // handle, a null handle meaning the host executable, a process handle giving
 // that process's image. "" when the lookup fails or the path does not fit in
 // 260 units.
-std::wstring ModuleFilePath(const void* handleOrAddress, bool fromAddress);
+[[nodiscard]] std::wstring ModuleFilePath(const void* handleOrAddress, bool fromAddress);
 
 // UNC roots of the mapped drives D: to Z:, each mapped to its drive text ("E:"),
 // ordered by the UNC text (ordinal, case-sensitive).

@@ -31,7 +31,9 @@ WIN32_FIND_DATAW FileRecord(const std::wstring& path) {
     record.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
     const UniqueFile file = OpenFileHandle(path, "rb");
     if (file) {
-        GetFileTime(file.get(), &record.ftCreationTime, &record.ftLastAccessTime, &record.ftLastWriteTime);
+        // Unreadable times stay zero, as a listing would show them.
+        static_cast<void>(
+            GetFileTime(file.get(), &record.ftCreationTime, &record.ftLastAccessTime, &record.ftLastWriteTime));
     }
     return record;
 }
@@ -132,7 +134,7 @@ std::uint32_t Walk(const DirectoryWalker& walker, const std::wstring& path) {
         if ((record.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && answer != kWalkSkipFolder) {
             count += Walk(walker, fullPath);
             if (walker.HasCallback()) {
-                walker.Notify(WalkEntry{fullPath.c_str(), false, nullptr});
+                static_cast<void>(walker.Notify(WalkEntry{fullPath.c_str(), false, nullptr}));  // ignored by design
             }
         }
     } while (!singleFile && FindNextFileW(listing.get(), &record));
@@ -161,7 +163,7 @@ std::vector<std::wstring> FindFiles(const std::wstring& folder, bool recursive, 
             return kWalkGoOn;
         },
         includePattern, excludePattern, plainSuffix);
-    Walk(walker, folder);
+    static_cast<void>(Walk(walker, folder));  // the list is the answer
     return found;
 }
 
@@ -183,7 +185,7 @@ std::int64_t PathSize(const std::wstring& path) {
                 return kWalkGoOn;
             },
             nullptr, nullptr, false);
-        Walk(walker, path);
+        static_cast<void>(Walk(walker, path));  // the sum is the answer
         return sum;
     }
     const UniqueFile file = OpenFileHandle(path, "rb");

@@ -16,13 +16,13 @@ namespace Quellon::ZULDesktopSDK {
 // and kept in the caller's variable, which is cleared when the call reads
 // nothing or has count < 0 and offset < 0. Empty when nothing could be read.
 // Counts of 4 GiB and more are read in chunks.
-std::vector<std::uint8_t> ReadFileBytes(const std::wstring& path, std::int64_t offset, std::int64_t count,
+[[nodiscard]] std::vector<std::uint8_t> ReadFileBytes(const std::wstring& path, std::int64_t offset, std::int64_t count,
                                         UniqueFile* handleCache);
 
 // The file's text as UTF-8, up to maxBytes (-1: whole file): a UTF-8 mark is
 // dropped, UTF-16 text (either mark) is converted, and anything else is
 // returned as it is. Text ends at its first NUL. "" for an empty or missing file.
-std::string ReadTextFile(const std::wstring& path, std::int64_t maxBytes);
+[[nodiscard]] std::string ReadTextFile(const std::wstring& path, std::int64_t maxBytes);
 
 // Writes count bytes of data at offset (offset < 0: at the end) of path, or of
 // path + tempSuffix (an empty suffix means ".saving") which then replaces the
@@ -31,7 +31,7 @@ std::string ReadTextFile(const std::wstring& path, std::int64_t maxBytes);
 // count >= 0 the handle stays open in it; the file is closed, given the
 // default access and moved into place only when the call closes. A failed
 // write leaves path untouched (and the temporary in place).
-bool WriteFileBytes(const std::wstring& path, const void* data, std::int64_t count, std::int64_t offset,
+[[nodiscard]] bool WriteFileBytes(const std::wstring& path, const void* data, std::int64_t count, std::int64_t offset,
                     const wchar_t* tempSuffix, UniqueFile* handleCache);
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -12,20 +12,20 @@ namespace Quellon::ZULDesktopSDK {
 
 namespace {
 
-bool Seek(HANDLE handle, std::int64_t distance, DWORD method) {
+[[nodiscard]] bool Seek(HANDLE handle, std::int64_t distance, DWORD method) {
     LARGE_INTEGER move;
     move.QuadPart = distance;
     return SetFilePointerEx(handle, move, nullptr, method) != FALSE;
 }
 
-std::int64_t HandleSize(HANDLE handle) {
+[[nodiscard]] std::int64_t HandleSize(HANDLE handle) {
     LARGE_INTEGER size{};
     return GetFileSizeEx(handle, &size) ? size.QuadPart : 0;
 }
 
 // A safe write must know whether the close itself succeeded, which the
 // wrapper's reset does not tell.
-bool CloseReportingResult(UniqueFile& file) {
+[[nodiscard]] bool CloseReportingResult(UniqueFile& file) {
     if (!file) {
         return false;
     }
@@ -52,7 +52,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::wstring& path, std::int64_t o
         count = HandleSize(file.get()) - offset;
     }
     if (offset >= 0) {
-        Seek(file.get(), offset, FILE_BEGIN);
+        static_cast<void>(Seek(file.get(), offset, FILE_BEGIN));  // cannot fail at offset >= 0 on an open file
     }
     if (count > 0) {
         bytes.resize(static_cast<std::size_t>(count));
@@ -79,13 +79,14 @@ bool WriteFileBytes(const std::wstring& path, const void* data, std::int64_t cou
     UniqueFile local;
     UniqueFile& file = handleCache != nullptr ? *handleCache : local;
     if (!file) {
-        EnsureDirectory(ParentFolder(path));
+        static_cast<void>(EnsureDirectory(ParentFolder(path)));  // the open below reports it
         file = OpenFileHandle(writePath, "wb");
         if (file) {
+            // Neither can fail on a file just opened: the end, or an offset >= 0.
             if (offset < 0) {
-                Seek(file.get(), 0, FILE_END);
+                static_cast<void>(Seek(file.get(), 0, FILE_END));
             } else {
-                Seek(file.get(), offset, FILE_BEGIN);
+                static_cast<void>(Seek(file.get(), offset, FILE_BEGIN));
             }
         }
     }
@@ -100,7 +101,7 @@ bool WriteFileBytes(const std::wstring& path, const void* data, std::int64_t cou
         return wrote;
     }
     const bool closed = CloseReportingResult(file);
-    ApplyDefaultAccess(writePath);
+    static_cast<void>(ApplyDefaultAccess(writePath));  // best effort: the initial default changes nothing
     bool result = count < 0 ? closed : wrote;
     if (result && tempSuffix != nullptr) {
         result = ReplaceFileInOneStep(writePath, path);

@@ -10,6 +10,6 @@ namespace Quellon::ZULDesktopSDK {
 // MoveFileExW step (across volumes too). A read-only dst is made normal and
 // the move tried once more. On success dst gets the default access. False
 // leaves dst as it was.
-bool ReplaceFileInOneStep(const std::wstring& src, const std::wstring& dst);
+[[nodiscard]] bool ReplaceFileInOneStep(const std::wstring& src, const std::wstring& dst);
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -14,13 +14,13 @@ bool ReplaceFileInOneStep(const std::wstring& src, const std::wstring& dst) {
     if (!moved) {
         const DWORD attributes = GetFileAttributesW(dst.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            SetFileAttributesW(dst.c_str(), FILE_ATTRIBUTE_NORMAL);
-            ApplyDefaultAccess(dst);
+            static_cast<void>(SetFileAttributesW(dst.c_str(), FILE_ATTRIBUTE_NORMAL));  // the retry reports it
+            static_cast<void>(ApplyDefaultAccess(dst));  // best effort: the initial default changes nothing
             moved = MoveFileExW(src.c_str(), dst.c_str(), kFlags) != FALSE;
         }
     }
     if (moved) {
-        ApplyDefaultAccess(dst);
+        static_cast<void>(ApplyDefaultAccess(dst));  // best effort: the initial default changes nothing
     }
     return moved;
 }

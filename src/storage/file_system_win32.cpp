@@ -18,7 +18,7 @@ namespace {
 
 constexpr DWORD kLinkFolderBits = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
-bool HasLinkFolderBits(DWORD attributes) {
+[[nodiscard]] bool HasLinkFolderBits(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kLinkFolderBits) == kLinkFolderBits;
 }
 
@@ -46,7 +46,7 @@ std::int32_t DeleteCallback(const WalkEntry& entry, void* context) {
 }
 
 // DeletePath, also telling whether path itself went.
-std::uint32_t DeleteCounting(const std::wstring& path, bool recursive, const wchar_t* includePattern,
+[[nodiscard]] std::uint32_t DeleteCounting(const std::wstring& path, bool recursive, const wchar_t* includePattern,
                              const wchar_t* excludePattern, bool& removedItself) {
     removedItself = false;
     if (IsLinkFolder(path)) {
@@ -57,7 +57,7 @@ std::uint32_t DeleteCounting(const std::wstring& path, bool recursive, const wch
         std::uint32_t removed = 0;
         if (recursive) {
             const DirectoryWalker walker(&DeleteCallback, &removed, includePattern, excludePattern, false);
-            Walk(walker, path);
+            static_cast<void>(Walk(walker, path));  // the callback counts what went
         }
         removedItself = RemoveFolder(path);
         return removed + (removedItself ? 1 : 0);
@@ -84,11 +84,11 @@ bool CopyOneFile(const std::wstring& src, const std::wstring& dst) {
     if (!PathExists(src)) {
         return false;
     }
-    EnsureDirectory(ParentFolder(dst));
+    static_cast<void>(EnsureDirectory(ParentFolder(dst)));  // the copy below reports it
     if (!CopyFileW(src.c_str(), dst.c_str(), FALSE)) {
         return false;
     }
-    ApplyDefaultAccess(dst);
+    static_cast<void>(ApplyDefaultAccess(dst));  // best effort: the initial default changes nothing
     return true;
 }
 
@@ -113,7 +113,7 @@ bool CopyPath(const std::wstring& src, const std::wstring& dst, bool intoFolder)
     }
     const bool folderOk = EnsureDirectory(target);
     const DirectoryWalker walker(&CopyCallback, &target, nullptr, nullptr, false);
-    Walk(walker, src);
+    static_cast<void>(Walk(walker, src));  // failures inside the tree do not change the answer
     return folderOk;
 }
 
@@ -125,13 +125,13 @@ bool MovePath(const std::wstring& src, const std::wstring& dst, bool replace) {
         if (!IsFolder(src) && !IsFolder(dst)) {
             return ReplaceFileInOneStep(src, dst);
         }
-        DeletePath(dst, true, nullptr, nullptr);
+        static_cast<void>(DeletePath(dst, true, nullptr, nullptr));  // the move below reports it
     }
-    EnsureDirectory(ParentFolder(dst));
+    static_cast<void>(EnsureDirectory(ParentFolder(dst)));  // the move below reports it
     if (!MoveFileExW(src.c_str(), dst.c_str(), MOVEFILE_COPY_ALLOWED)) {
         return false;
     }
-    ApplyDefaultAccess(dst);
+    static_cast<void>(ApplyDefaultAccess(dst));  // best effort: the initial default changes nothing
     return true;
 }
 
@@ -148,8 +148,8 @@ bool RemoveFolder(const std::wstring& path) {
     if (GetLastError() != ERROR_ACCESS_DENIED) {
         return false;
     }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ApplyDefaultAccess(path);
+    static_cast<void>(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));  // the retry reports it
+    static_cast<void>(ApplyDefaultAccess(path));  // best effort: the initial default changes nothing
     return RemoveDirectoryW(path.c_str()) != FALSE;
 }
 
@@ -159,8 +159,8 @@ bool DeleteOneFile(const std::wstring& path) {
     if (DeleteFileW(path.c_str())) {
         return true;
     }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ApplyDefaultAccess(path);
+    static_cast<void>(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));  // the retry reports it
+    static_cast<void>(ApplyDefaultAccess(path));  // best effort: the initial default changes nothing
     return DeleteFileW(path.c_str()) != FALSE;
 }
 
@@ -169,7 +169,8 @@ bool DeleteTree(const std::wstring& path) {
         return false;
     }
     bool removedItself = false;
-    DeleteCounting(path, true, nullptr, nullptr, removedItself);
+    // Only the folder itself counts here.
+    static_cast<void>(DeleteCounting(path, true, nullptr, nullptr, removedItself));
     return removedItself;
 }
 
@@ -192,7 +193,7 @@ bool CanWrite(const std::wstring& path) {
     const bool written =
         WriteFileBytes(probeFile, name.data(), static_cast<std::int64_t>(name.size()), 0, nullptr, nullptr);
     if (written) {
-        DeleteOneFile(probeFile);
+        static_cast<void>(DeleteOneFile(probeFile));  // the answer is the write
     }
     return written;
 }

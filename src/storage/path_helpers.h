@@ -33,7 +33,7 @@ std::wstring NormalizePath(const std::wstring& path);
 
 // Replaces a mapped drive letter at the start of path, in place, by the
 // network path behind it. True when it did; false leaves path unchanged.
-bool ToUniversalName(std::wstring& path);
+[[nodiscard]] bool ToUniversalName(std::wstring& path);
 
 // lstrcmpiW of both absolute forms: 0 means the same path.
 int SamePath(const std::wstring& a, const std::wstring& b);
@@ -59,9 +59,9 @@ std::wstring FileTitle(const std::wstring& path);
 int CompareExtension(const std::wstring& path, const wchar_t* ext);
 
 // The process's current folder (1040 units at most; "" when it does not fit).
-std::wstring CurrentFolder();
+[[nodiscard]] std::wstring CurrentFolder();
 
 // GetTempPathW (260 units at most; "" when it does not fit), trailing '\' kept.
-std::wstring TempFolder();
+[[nodiscard]] std::wstring TempFolder();
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -95,7 +95,7 @@ std::wstring NormalizePath(const std::wstring& path) {
     if (PathCanonicalizeW(canonical.data(), path.c_str())) {
         result = PathJoin(std::wstring(canonical.data()), std::wstring());
     }
-    ToUniversalName(result);
+    static_cast<void>(ToUniversalName(result));  // a local path stays as it is
     return result;
 }
 

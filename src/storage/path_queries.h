@@ -7,17 +7,17 @@
 namespace Quellon::ZULDesktopSDK {
 
 // PathFileExistsW.
-bool PathExists(const std::wstring& path);
+[[nodiscard]] bool PathExists(const std::wstring& path);
 
 // The attributes are valid and have the folder bit.
-bool IsFolder(const std::wstring& path);
+[[nodiscard]] bool IsFolder(const std::wstring& path);
 
 // The attributes are valid and have both the folder and the reparse-point bit.
-bool IsLinkFolder(const std::wstring& path);
+[[nodiscard]] bool IsLinkFolder(const std::wstring& path);
 
 // An existing path: whether it is a folder. Otherwise creates it with all
 // missing parents (SHCreateDirectoryExW) and gives it the default access;
 // true on success.
-bool EnsureDirectory(const std::wstring& path);
+[[nodiscard]] bool EnsureDirectory(const std::wstring& path);
 
 }  // namespace Quellon::ZULDesktopSDK

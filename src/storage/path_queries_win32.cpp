@@ -34,7 +34,7 @@ bool EnsureDirectory(const std::wstring& path) {
     if (SHCreateDirectoryExW(nullptr, path.c_str(), nullptr) != ERROR_SUCCESS) {
         return false;
     }
-    ApplyDefaultAccess(path);
+    static_cast<void>(ApplyDefaultAccess(path));  // best effort: the initial default changes nothing
     return true;
 }
 

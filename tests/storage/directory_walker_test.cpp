@@ -240,7 +240,7 @@ TEST_F(DirectoryWalk, FindFilesListsSelectedFilesAndNeverFolders) {
             << (c.include ? c.include : L"-") << " recursive " << c.recursive;
         EXPECT_EQ(found.size(), c.expected.size()) << "each file once";
     }
-    EXPECT_THROW(FindFiles(tree, true, L"[", nullptr, false), std::regex_error);
+    EXPECT_THROW(static_cast<void>(FindFiles(tree, true, L"[", nullptr, false)), std::regex_error);
 }
 
 TEST_F(DirectoryWalk, PathSizeAddsFilesAtEveryDepth) {

@@ -235,7 +235,7 @@ TEST_F(FileSystem, DeletePathWithoutRecursionRemovesOnlyAnEmptyFolder) {
     EXPECT_EQ(DeletePath(tree + L"\\emptysub", false, nullptr, nullptr), 1u);
     EXPECT_EQ(DeletePath(tree + L"\\a.txt", false, nullptr, nullptr), 1u);
     EXPECT_EQ(DeletePath(tree + L"\\missing", true, nullptr, nullptr), 0u);
-    EXPECT_THROW(DeletePath(tree, true, L"(", nullptr), std::regex_error);
+    EXPECT_THROW(static_cast<void>(DeletePath(tree, true, L"(", nullptr)), std::regex_error);
     EXPECT_TRUE(Exists(tree + L"\\sub\\b.txt"));
 }
 
@@ -271,7 +271,7 @@ TEST_F(LinkFolders, DeletingALinkFolderNeverTouchesItsTarget) {
     const std::wstring link = scratch / L"link";
     ZUL_MAKE_LINK_OR_SKIP(link);
     ASSERT_TRUE(IsLinkFolder(link));
-    DeletePath(link, true, nullptr, nullptr);
+    static_cast<void>(DeletePath(link, true, nullptr, nullptr));  // only the target matters here
     EXPECT_EQ(Snapshot(target), TargetContent());
 }
 
@@ -325,7 +325,7 @@ TEST_F(FileSystem, DeletingATreeDeeperThanTheClassicLimitNeverTouchesTheCurrentF
     }
     WriteFileText(deep + L"\\keep.txt", "deep");
     ASSERT_TRUE(SetCurrentDirectoryW(bystander.c_str()));
-    DeletePath(top, true, nullptr, nullptr);
+    static_cast<void>(DeletePath(top, true, nullptr, nullptr));  // only the bystander matters here
     ASSERT_TRUE(SetCurrentDirectoryW(scratch.Path().c_str()));
     EXPECT_EQ(ReadFileText(bystander + L"\\keep.txt"), "keep");
 }

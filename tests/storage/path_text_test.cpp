@@ -31,7 +31,8 @@ TEST(JoinName, JoinsAsPlainTextWithExactlyOneSeparator) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(JoinName(c.folder, c.name), c.expected)
-            << ::testing::PrintToString(std::wstring(c.folder)) << " + " << ::testing::PrintToString(std::wstring(c.name));
+            << ::testing::PrintToString(std::wstring(c.folder)) << " + "
+            << ::testing::PrintToString(std::wstring(c.name));
     }
 }
 

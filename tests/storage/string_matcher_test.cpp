@@ -81,9 +81,9 @@ TEST(CreateStringMatcher, PlainSuffixTreatsWildCardCharactersAsText) {
 }
 
 TEST(CreateStringMatcher, InvalidListPassesTheExpressionError) {
-    EXPECT_THROW(CreateStringMatcher(L"*.txt;(", false), std::regex_error);
-    EXPECT_THROW(CreateStringMatcher(L"[a", false), std::regex_error);
-    EXPECT_NO_THROW(CreateStringMatcher(L"(", true)) << "a plain suffix is never an expression";
+    EXPECT_THROW(static_cast<void>(CreateStringMatcher(L"*.txt;(", false)), std::regex_error);
+    EXPECT_THROW(static_cast<void>(CreateStringMatcher(L"[a", false)), std::regex_error);
+    EXPECT_NO_THROW(static_cast<void>(CreateStringMatcher(L"(", true))) << "a plain suffix is never an expression";
 }
 
 struct SimpleCase {
