@@ -5,6 +5,7 @@
 #include "storage/file_handle.h"
 #include "storage/path_helpers.h"
 #include "storage/path_queries.h"
+#include "storage/path_text.h"
 
 #include <shlwapi.h>
 
@@ -107,7 +108,9 @@ std::int32_t DirectoryWalker::Notify(const WalkEntry& entry) const {
 
 std::uint32_t Walk(const DirectoryWalker& walker, const std::wstring& path) {
     WIN32_FIND_DATAW record{};
-    UniqueFind listing(FindFirstFileW(PathJoin(path, L"*").c_str(), &record));
+    // Listing names join as plain text: a name never holds a separator, and
+    // the platform's canonicaliser would read a name such as "..cfg" as "..".
+    UniqueFind listing(FindFirstFileW(JoinName(path, L"*").c_str(), &record));
     std::wstring folder = path;
     const bool singleFile = !IsFolder(path) && PathFileExistsW(path.c_str());
     if (singleFile) {
@@ -122,7 +125,7 @@ std::uint32_t Walk(const DirectoryWalker& walker, const std::wstring& path) {
         if (IsDotEntry(record.cFileName)) {
             continue;
         }
-        const std::wstring fullPath = PathJoin(folder, record.cFileName);
+        const std::wstring fullPath = JoinName(folder, record.cFileName);
         const bool selected = walker.Selects(record.cFileName);
         if (selected) {
             ++count;

@@ -9,6 +9,7 @@
 #include "storage/file_replace.h"
 #include "storage/path_helpers.h"
 #include "storage/path_queries.h"
+#include "storage/path_text.h"
 
 #include <shlwapi.h>
 
@@ -104,7 +105,7 @@ bool CopyPath(const std::wstring& src, const std::wstring& dst, bool intoFolder)
     if (!PathExists(src)) {
         return false;
     }
-    std::wstring target = intoFolder ? PathJoin(dst, PathFindFileNameW(src.c_str())) : dst;
+    std::wstring target = intoFolder ? JoinName(dst, PathFindFileNameW(src.c_str())) : dst;
     if (!IsFolder(src)) {
         return CopyOneFile(src, target);
     }

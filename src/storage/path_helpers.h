@@ -13,6 +13,8 @@ namespace Quellon::ZULDesktopSDK {
 // (the first two characters are never dropped: "D:\" + "" gives "D:"). A base
 // that begins with '.' is joined as plain text so that ".\x" stays relative.
 // A join too long for PathAppendW is made as plain text too, never emptied.
+// Where either part holds a name that begins with ".." ("..cfg"), the join
+// is plain text with its "." and ".." components resolved, so the name stays.
 std::wstring PathJoin(const std::wstring& base, const std::wstring& more);
 
 // PathRemoveFileSpecW on a copy: "D:\a\b.txt" -> "D:\a", a bare name -> "",
@@ -28,7 +30,8 @@ std::wstring MakeAbsolute(const std::wstring& path);
 
 // Canonical form (PathCanonicalizeW) without trailing separators, with a
 // mapped network drive replaced by its UNC path. Empty stays empty; a path the
-// platform cannot canonicalise keeps its text.
+// platform cannot canonicalise keeps its text. A path with a name that begins
+// with ".." has only its "." and ".." components resolved (ResolveDotComponents).
 std::wstring NormalizePath(const std::wstring& path);
 
 // Replaces a mapped drive letter at the start of path, in place, by the

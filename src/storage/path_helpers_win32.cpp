@@ -2,6 +2,7 @@
 
 #include "storage/path_helpers.h"
 
+#include "storage/path_text.h"
 #include "storage/text_case.h"
 
 #include <shlwapi.h>
@@ -38,6 +39,9 @@ std::wstring PathJoin(const std::wstring& base, const std::wstring& more) {
             joined += L'\\';
         }
         joined += more;
+    } else if (!more.empty() && (HasNameBeginningWithTwoDots(joined) || HasNameBeginningWithTwoDots(more))) {
+        // PathAppendW canonicalises the join, and Wine's canonicaliser reads "..cfg" as ".." and "cfg".
+        joined = ResolveDotComponents(JoinName(joined, more));
     } else if (!more.empty()) {
         // PathAppendW may write up to MAX_PATH units whatever the inputs' lengths.
         std::vector<wchar_t> buffer(std::max<std::size_t>(joined.size() + more.size() + 10, MAX_PATH + 1), L'\0');
@@ -91,9 +95,14 @@ std::wstring NormalizePath(const std::wstring& path) {
     if (result.empty()) {
         return result;
     }
-    std::vector<wchar_t> canonical(2 * path.size() + 1024, L'\0');
-    if (PathCanonicalizeW(canonical.data(), path.c_str())) {
-        result = PathJoin(std::wstring(canonical.data()), std::wstring());
+    if (HasNameBeginningWithTwoDots(path)) {
+        // Wine's PathCanonicalizeW reads "..cfg" as ".." and "cfg".
+        result = JoinName(ResolveDotComponents(path), std::wstring());
+    } else {
+        std::vector<wchar_t> canonical(2 * path.size() + 1024, L'\0');
+        if (PathCanonicalizeW(canonical.data(), path.c_str())) {
+            result = PathJoin(std::wstring(canonical.data()), std::wstring());
+        }
     }
     static_cast<void>(ToUniversalName(result));  // a local path stays as it is
     return result;

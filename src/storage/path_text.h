@@ -12,4 +12,17 @@ namespace Quellon::ZULDesktopSDK {
 // canonicalised, so a name such as "..cfg" stays a name.
 std::wstring JoinName(const std::wstring& folder, const std::wstring& name);
 
+// Whether a component of path (split at '\') begins with ".." without being
+// exactly "..", such as "..cfg": a name that Wine's path canonicaliser reads
+// as ".." followed by "cfg".
+bool HasNameBeginningWithTwoDots(const std::wstring& path);
+
+// path with each component that is exactly "." dropped and each that is
+// exactly ".." removing the component before it. The root ("\\", "\",
+// "C:\") is never removed, and a ".." there is dropped; a relative path
+// (or "C:" without '\') keeps the ".." it cannot resolve. Every other
+// component stays as it is, empty ones between two '\' included; a trailing
+// '\' goes.
+std::wstring ResolveDotComponents(const std::wstring& path);
+
 }  // namespace Quellon::ZULDesktopSDK

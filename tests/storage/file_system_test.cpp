@@ -14,6 +14,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
+using StorageTestSupport::DotNameTree;
 using StorageTestSupport::Exists;
 using StorageTestSupport::MakeFolder;
 using StorageTestSupport::ReadFileText;
@@ -380,6 +381,55 @@ TEST_F(FileSystem, CanWriteOnAnExistingDriveRootProbesTheRoot) {
     }
     EXPECT_FALSE(CanWrite(L"Z:\\proc"));
     EXPECT_FALSE(CanWrite(L"Z:\\proc\\missing\\folder"));
+}
+
+class DotNames : public FileSystem {
+protected:
+    const DotNameTree tree{scratch.Path()};
+};
+
+TEST_F(DotNames, DeletePathRemovesTheTreeAndNothingBesideIt) {
+    EXPECT_EQ(DeletePath(tree.root, true, nullptr, nullptr), 5u + 1u);
+    EXPECT_FALSE(Exists(tree.root));
+    EXPECT_TRUE(tree.VictimsIntact());
+    EXPECT_EQ(Snapshot(tree.top), (std::map<std::wstring, std::string>{}));
+}
+
+TEST_F(DotNames, DeletePathWithAPatternRemovesOnlyMatchingNamesInTheTree) {
+    EXPECT_EQ(DeletePath(tree.root, true, L"..*", nullptr), 2u);
+    EXPECT_TRUE(tree.VictimsIntact());
+    EXPECT_EQ(Snapshot(tree.root), (std::map<std::wstring, std::string>{
+                                       {L"plain.txt", "22"}, {L"..x", "<folder>"}, {L"..x\\y.txt", "4444"}}));
+}
+
+TEST_F(DotNames, CopyPathCopiesEveryEntryOfTheTree) {
+    ASSERT_TRUE(CopyPath(tree.root, scratch / L"dst", true));
+    EXPECT_EQ(Snapshot(scratch / L"dst\\a"), DotNameTree::Content());
+    EXPECT_EQ(Snapshot(tree.root), DotNameTree::Content()) << "the source is left as it was";
+    EXPECT_TRUE(tree.VictimsIntact());
+
+    ASSERT_TRUE(CopyPath(tree.root + L"\\..x", scratch / L"dst2", true)) << "a folder whose own name begins with ..";
+    EXPECT_EQ(Snapshot(scratch / L"dst2"), (std::map<std::wstring, std::string>{
+                                               {L"..x", "<folder>"}, {L"..x\\..cfg", "333"}, {L"..x\\y.txt", "4444"}}));
+    EXPECT_TRUE(tree.VictimsIntact());
+}
+
+TEST_F(DotNames, MovePathReplacesTheTreeAndNothingBesideIt) {
+    const std::wstring src = MakeSourceTree(L"src");
+    ASSERT_TRUE(MovePath(src, tree.root, true));
+    EXPECT_EQ(Snapshot(tree.root), sourceTree);
+    EXPECT_TRUE(tree.VictimsIntact());
+}
+
+TEST_F(DotNames, MovePathCarriesTheTreeOverAnotherSuchTree) {
+    MakeFolder(scratch / L"other");
+    const DotNameTree other{scratch / L"other"};
+    WriteFileText(other.root + L"\\..x\\y.txt", "replaced");
+    ASSERT_TRUE(MovePath(tree.root, other.root, true));
+    EXPECT_EQ(Snapshot(other.root), DotNameTree::Content());
+    EXPECT_FALSE(Exists(tree.root));
+    EXPECT_TRUE(tree.VictimsIntact());
+    EXPECT_TRUE(other.VictimsIntact());
 }
 
 TEST_F(FileSystem, DefaultAccessIsAppliedToEveryPathMadeCopiedOrMoved) {

@@ -80,6 +80,40 @@ TEST(NormalizePath, CanonicalisesAndDropsTrailingSeparators) {
     }
 }
 
+TEST(NamesBeginningWithTwoDots, StayNamesInEveryPathHelper) {
+    const TwoIn joins[] = {
+        {L"C:\\t\\a", L"..foo", L"C:\\t\\a\\..foo"},
+        {L"C:\\t\\..x", L"y", L"C:\\t\\..x\\y"},
+        {L"C:\\t\\..x", L"*", L"C:\\t\\..x\\*"},
+        {L"C:\\t\\..x\\", L"..\\y", L"C:\\t\\y"},
+        {L"C:\\t\\a\\.", L"..cfg\\", L"C:\\t\\a\\..cfg"},
+    };
+    for (const TwoIn& c : joins) {
+        EXPECT_EQ(PathJoin(c.first, c.second), c.expected) << Show(c.first) << " + " << Show(c.second);
+    }
+    const std::pair<const wchar_t*, const wchar_t*> normalized[] = {
+        {L"C:\\t\\a\\..cfg", L"C:\\t\\a\\..cfg"},
+        {L"C:\\t\\..x\\y\\", L"C:\\t\\..x\\y"},
+        {L"C:\\t\\a\\..\\..x\\.\\y", L"C:\\t\\..x\\y"},
+        {L"C:\\..x\\..\\..", L"C:"},
+    };
+    for (const auto& [path, expected] : normalized) {
+        EXPECT_EQ(NormalizePath(path), expected) << Show(path);
+    }
+    EXPECT_NE(SamePath(L"C:\\t\\a\\..cfg", L"C:\\t\\cfg"), 0);
+    EXPECT_NE(SamePath(L"C:\\t\\..x", L"C:x"), 0);
+    EXPECT_EQ(SamePath(L"c:\\T\\..X\\.\\y\\", L"C:\\t\\..x\\Y"), 0);
+    EXPECT_EQ(FirstComponent(L"C:\\..x\\y"), L"C:");
+}
+
+TEST(NamesBeginningWithTwoDots, StayNamesInARelativePathMadeAbsolute) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch.Path().c_str()));
+    EXPECT_EQ(MakeAbsolute(L"..cfg"), scratch.Path() + L"\\..cfg");
+    EXPECT_EQ(MakeAbsolute(L"..x\\y\\..\\z"), scratch.Path() + L"\\..x\\z");
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+}
+
 TEST(SamePath, IgnoresCaseDotsAndTrailingSeparators) {
     EXPECT_EQ(SamePath(L"d:\\A\\.\\b", L"D:\\a\\B"), 0);
     EXPECT_EQ(SamePath(L"D:\\a", L"D:\\a\\"), 0);

@@ -4,7 +4,9 @@
 
 namespace {
 
+using Quellon::ZULDesktopSDK::HasNameBeginningWithTwoDots;
 using Quellon::ZULDesktopSDK::JoinName;
+using Quellon::ZULDesktopSDK::ResolveDotComponents;
 
 TEST(JoinName, JoinsAsPlainTextWithExactlyOneSeparator) {
     struct {
@@ -39,6 +41,42 @@ TEST(JoinName, JoinsAsPlainTextWithExactlyOneSeparator) {
 TEST(JoinName, KeepsLongPathsWhole) {
     const std::wstring folder = L"C:\\" + std::wstring(1100, L'a');
     EXPECT_EQ(JoinName(folder, L"b"), folder + L"\\b");
+}
+
+TEST(HasNameBeginningWithTwoDots, FindsNamesThatOnlyBeginWithTwoDots) {
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"C:\\t\\..cfg", true}, {L"..x\\y", true},       {L"C:\\...", true},     {L"C:\\a\\..\\b", false},
+        {L"..", false},             {L"C:\\.x\\a..b", false}, {L"C:\\a..", false},    {L"", false},
+        {L"C:\\t\\..\\", false},   {L"C:/t/..cfg", false},  // only '\\' separates
+    };
+    for (const auto& [path, expected] : cases) {
+        EXPECT_EQ(HasNameBeginningWithTwoDots(path), expected) << ::testing::PrintToString(std::wstring(path));
+    }
+}
+
+TEST(ResolveDotComponents, ResolvesOnlyComponentsThatAreExactlyOneOrTwoDots) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"C:\\t\\a\\..cfg", L"C:\\t\\a\\..cfg"},
+        {L"C:\\t\\..x\\..\\y", L"C:\\t\\y"},
+        {L"C:\\t\\a\\..\\..x\\.\\y\\", L"C:\\t\\..x\\y"},
+        {L"C:\\t\\...\\y", L"C:\\t\\...\\y"},
+        {L"C:\\..x\\..\\..\\y", L"C:\\y"},
+        {L"C:\\..", L"C:\\"},
+        {L"C:\\", L"C:\\"},
+        {L"C:..\\x", L"C:..\\x"},
+        {L"\\\\srv\\share\\..x\\..", L"\\\\srv\\share"},
+        {L"\\..\\..x", L"\\..x"},
+        {L"..\\..cfg", L"..\\..cfg"},
+        {L"a\\..\\..\\..cfg", L"..\\..cfg"},
+        {L".\\..cfg", L"..cfg"},
+        {L"C:\\t\\\\..\\u", L"C:\\t\\u"},  // the empty component is one
+        {L"C:\\t\\\\x", L"C:\\t\\\\x"},
+        {L"C:/t/../..cfg", L"C:/t/../..cfg"},
+        {L"", L""},
+    };
+    for (const auto& [path, expected] : cases) {
+        EXPECT_EQ(ResolveDotComponents(path), expected) << ::testing::PrintToString(std::wstring(path));
+    }
 }
 
 }  // namespace
