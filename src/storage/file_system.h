@@ -28,7 +28,10 @@ namespace Quellon::ZULDesktopSDK {
 
 // Moves src to dst, creating dst's folder. With replace an existing dst is
 // replaced: a file over a file in one MoveFileExW step, so a failed move
-// keeps the old dst; a folder tree on either side is deleted first.
+// keeps the old dst; a folder tree on either side is deleted first. True
+// without touching anything when src and dst are one path, by name or by file
+// identity. False, with nothing touched, when src does not exist or dst is a
+// folder that holds src.
 [[nodiscard]] bool MovePath(const std::wstring& src, const std::wstring& dst, bool replace);
 
 // Deletes a file, a link folder (never its target) or a folder; with

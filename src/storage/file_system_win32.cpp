@@ -67,6 +67,19 @@ std::int32_t DeleteCallback(const WalkEntry& entry, void* context) {
     return removedItself ? 1 : 0;
 }
 
+// Whether ancestor names a folder that holds path at some depth (not path
+// itself), by name or, for the folders that exist, by file identity.
+[[nodiscard]] bool IsAncestorOf(const std::wstring& ancestor, const std::wstring& path) {
+    std::wstring current = MakeAbsolute(path);
+    for (std::wstring parent = ParentFolder(current); !parent.empty() && parent != current;
+         current = parent, parent = ParentFolder(current)) {
+        if (SamePath(parent, ancestor) == 0 || IsSameFile(parent, ancestor)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::int32_t CopyCallback(const WalkEntry& entry, void* context) {
     if (entry.findData == nullptr) {
         return kWalkGoOn;
@@ -123,8 +136,18 @@ bool MovePath(const std::wstring& src, const std::wstring& dst, bool replace) {
         return true;
     }
     if (replace && PathExists(dst)) {
+        // Everything that deleting dst could take with it is ruled out first.
+        if (!PathExists(src)) {
+            return false;
+        }
+        if (IsSameFile(src, dst)) {
+            return true;  // one file or folder under two names
+        }
         if (!IsFolder(src) && !IsFolder(dst)) {
             return ReplaceFileInOneStep(src, dst);
+        }
+        if (IsAncestorOf(dst, src)) {
+            return false;
         }
         static_cast<void>(DeletePath(dst, true, nullptr, nullptr));  // the move below reports it
     }

@@ -182,6 +182,55 @@ TEST_F(FileSystem, ReplacingAReadOnlyFileStillWorks) {
     EXPECT_EQ(ReadFileText(scratch / L"dst.txt"), "new");
 }
 
+TEST_F(FileSystem, ReplacingWithAMissingSourceLeavesTheDestinationTree) {
+    const std::wstring dst = MakeSourceTree(L"dst");
+    EXPECT_FALSE(MovePath(scratch / L"missing", dst, true));
+    EXPECT_EQ(Snapshot(dst), sourceTree);
+    WriteFileText(scratch / L"file.txt", "keep");
+    EXPECT_FALSE(MovePath(scratch / L"missing", scratch / L"file.txt", true));
+    EXPECT_EQ(ReadFileText(scratch / L"file.txt"), "keep");
+}
+
+TEST_F(FileSystem, ReplacingAnAncestorOfTheSourceIsRefusedAndTouchesNothing) {
+    const std::wstring top = scratch / L"top";
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {top + L"\\sub", top},                       // onto its parent
+        {top + L"\\sub\\deeper", top},             // onto its grandparent
+        {top + L"\\sub\\deeper\\c.txt", top + L"\\sub"},  // a file onto a folder above it
+        {top + L"\\sub", top + L"\\.\\"},           // the parent under another spelling
+    };
+    for (const auto& [src, dst] : cases) {
+        ASSERT_EQ(MakeSourceTree(L"top"), top);
+        EXPECT_FALSE(MovePath(src, dst, true)) << ::testing::PrintToString(src) << " onto " << ::testing::PrintToString(dst);
+        EXPECT_EQ(Snapshot(top), sourceTree) << ::testing::PrintToString(src);
+    }
+}
+
+TEST_F(FileSystem, ReplacingAnAncestorUnderAnotherNameIsRefused) {
+    const std::wstring top = MakeSourceTree(L"top");
+    const std::wstring otherTop = StorageTestSupport::OtherNameOf(top);
+    if (otherTop.empty()) {
+        GTEST_SKIP() << "a second name for a folder is Wine's Z: drive, which is not there";
+    }
+    ASSERT_TRUE(Exists(otherTop));
+    EXPECT_FALSE(MovePath(top + L"\\sub\\deeper", otherTop, true));
+    EXPECT_EQ(Snapshot(top), sourceTree);
+}
+
+TEST_F(FileSystem, ReplacingAPathWithItselfUnderAnotherNameDoesNothing) {
+    const std::wstring tree = MakeSourceTree(L"tree");
+    const std::wstring otherTree = StorageTestSupport::OtherNameOf(tree);
+    if (otherTree.empty()) {
+        GTEST_SKIP() << "a second name for a folder is Wine's Z: drive, which is not there";
+    }
+    ASSERT_NE(SamePath(tree, otherTree), 0) << "the names differ as text";
+    EXPECT_TRUE(MovePath(tree, otherTree, true));
+    EXPECT_TRUE(MovePath(otherTree, tree, true));
+    EXPECT_EQ(Snapshot(tree), sourceTree);
+    EXPECT_TRUE(MovePath(tree + L"\\a.txt", otherTree + L"\\a.txt", true));
+    EXPECT_EQ(ReadFileText(tree + L"\\a.txt"), "a");
+}
+
 TEST_F(FileSystem, MovingAFileOverAFolderTreeDeletesTheTreeFirst) {
     WriteFileText(scratch / L"src.txt", "file");
     const std::wstring tree = MakeSourceTree(L"tree");

@@ -37,4 +37,22 @@ TEST_F(PathQueries, EnsureDirectoryCreatesMissingParentsAndRefusesAFile) {
     EXPECT_FALSE(Exists(L"relative"));
 }
 
+TEST_F(PathQueries, IsSameFileComparesFileIdentityNotNames) {
+    WriteFileText(scratch / L"a.txt", "same");
+    WriteFileText(scratch / L"b.txt", "same");
+    EXPECT_TRUE(IsSameFile(scratch / L"a.txt", scratch / L"A.TXT"));
+    EXPECT_TRUE(IsSameFile(scratch.Path(), scratch / L"."));
+    EXPECT_FALSE(IsSameFile(scratch / L"a.txt", scratch / L"b.txt")) << "equal content is not identity";
+    EXPECT_FALSE(IsSameFile(scratch / L"a.txt", scratch / L"missing"));
+    EXPECT_FALSE(IsSameFile(scratch / L"missing", scratch / L"missing"));
+
+    const std::wstring otherName = StorageTestSupport::OtherNameOf(scratch / L"a.txt");
+    if (otherName.empty()) {
+        GTEST_SKIP() << "a second name for a file is Wine's Z: drive, which is not there";
+    }
+    EXPECT_TRUE(IsSameFile(scratch / L"a.txt", otherName));
+    EXPECT_TRUE(IsSameFile(scratch.Path(), StorageTestSupport::OtherNameOf(scratch.Path())));
+    EXPECT_FALSE(IsSameFile(scratch / L"b.txt", otherName));
+}
+
 }  // namespace

@@ -46,6 +46,21 @@ inline std::string UnixPath(const std::wstring& path) {
     return result;
 }
 
+// The same file or folder under another name: under Wine, its path on drive Z:
+// (the Linux root), where C:\... shows as Z:\...\dosdevices\c:\...; empty
+// elsewhere or on failure.
+inline std::wstring OtherNameOf(const std::wstring& path) {
+    const std::string unixPath = UnixPath(path);
+    if (unixPath.empty() || unixPath[0] != '/') {
+        return std::wstring();
+    }
+    std::wstring other = L"Z:";
+    for (const char c : unixPath) {
+        other += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
+    }
+    return other;
+}
+
 // Starts a Linux program under Wine. Its process handle cannot be waited for,
 // so callers poll for the program's effect.
 inline bool StartLinuxProgram(const std::wstring& program, const std::vector<std::string>& arguments) {
