@@ -23,7 +23,9 @@ namespace Quellon::ZULDesktopSDK {
 // Copies a file, or a folder with its whole content, to dst (or, intoFolder,
 // to dst\<name of src>). For a folder the result says whether the target
 // folder exists; failures inside the tree do not change it, and what was
-// copied stays.
+// copied stays. A folder copied onto itself (by name, or by file identity) is
+// true with nothing copied; its copy into its own subtree (by name, or by file
+// identity for the folders that exist) is refused: false, nothing copied.
 [[nodiscard]] bool CopyPath(const std::wstring& src, const std::wstring& dst, bool intoFolder);
 
 // Moves src to dst, creating dst's folder. With replace an existing dst is

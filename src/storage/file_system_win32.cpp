@@ -80,13 +80,43 @@ std::int32_t DeleteCallback(const WalkEntry& entry, void* context) {
     return false;
 }
 
+[[nodiscard]] bool CopyEntry(const std::wstring& src, const std::wstring& dst, bool intoFolder, bool checkTarget);
+
 std::int32_t CopyCallback(const WalkEntry& entry, void* context) {
     if (entry.findData == nullptr) {
         return kWalkGoOn;
     }
     const auto& target = *static_cast<const std::wstring*>(context);
     // Success skips the entry: the nested copy has already taken a folder's whole content.
-    return CopyPath(entry.path, target, true) ? kWalkSkipFolder : kWalkStopFolder;
+    // The top call has made sure that no target lies inside its source.
+    return CopyEntry(entry.path, target, true, false) ? kWalkSkipFolder : kWalkStopFolder;
+}
+
+// CopyPath; checkTarget refuses a folder's copy into its own subtree, which
+// would copy the growing copy into itself until the path limits stop it.
+bool CopyEntry(const std::wstring& src, const std::wstring& dst, bool intoFolder, bool checkTarget) {
+    if (!PathExists(src)) {
+        return false;
+    }
+    std::wstring target = intoFolder ? JoinName(dst, PathFindFileNameW(src.c_str())) : dst;
+    if (!IsFolder(src)) {
+        return CopyOneFile(src, target);
+    }
+    if (SamePath(src, target) == 0) {
+        return true;
+    }
+    if (checkTarget) {
+        if (IsSameFile(src, target)) {
+            return true;  // one folder under two names, or a spelling the canonical form keeps ("src\\.")
+        }
+        if (IsAncestorOf(src, target)) {
+            return false;
+        }
+    }
+    const bool folderOk = EnsureDirectory(target);
+    const DirectoryWalker walker(&CopyCallback, &target, nullptr, nullptr, false);
+    static_cast<void>(Walk(walker, src));  // failures inside the tree do not change the answer
+    return folderOk;
 }
 
 }  // namespace
@@ -115,20 +145,7 @@ bool CopyThroughTemp(const std::wstring& src, const std::wstring& dst, const wch
 }
 
 bool CopyPath(const std::wstring& src, const std::wstring& dst, bool intoFolder) {
-    if (!PathExists(src)) {
-        return false;
-    }
-    std::wstring target = intoFolder ? JoinName(dst, PathFindFileNameW(src.c_str())) : dst;
-    if (!IsFolder(src)) {
-        return CopyOneFile(src, target);
-    }
-    if (SamePath(src, target) == 0) {
-        return true;
-    }
-    const bool folderOk = EnsureDirectory(target);
-    const DirectoryWalker walker(&CopyCallback, &target, nullptr, nullptr, false);
-    static_cast<void>(Walk(walker, src));  // failures inside the tree do not change the answer
-    return folderOk;
+    return CopyEntry(src, dst, intoFolder, true);
 }
 
 bool MovePath(const std::wstring& src, const std::wstring& dst, bool replace) {

@@ -119,6 +119,34 @@ TEST_F(FileSystem, CopyPathOfAFolderOntoItselfCopiesNothing) {
     EXPECT_FALSE(Exists(scratch / L"dst"));
 }
 
+TEST_F(FileSystem, CopyPathIntoItsOwnSubtreeIsRefusedAndCopiesNothing) {
+    const std::wstring src = MakeSourceTree(L"src");
+    struct {
+        std::wstring dst;
+        bool intoFolder;
+    } const cases[] = {
+        {src + L"\\sub", true},
+        {src + L"\\sub\\deeper", false},
+        {src + L"\\new\\copy", false},
+        {src, true},  // the target would be src\src
+        {src + L"\\.\\emptysub", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(CopyPath(src, c.dst, c.intoFolder)) << ::testing::PrintToString(c.dst);
+        EXPECT_EQ(Snapshot(src), sourceTree) << ::testing::PrintToString(c.dst);
+    }
+}
+
+TEST_F(FileSystem, CopyPathIntoItsOwnSubtreeUnderAnotherNameIsRefused) {
+    const std::wstring src = MakeSourceTree(L"src");
+    const std::wstring otherSrc = StorageTestSupport::OtherNameOf(src);
+    if (otherSrc.empty()) {
+        GTEST_SKIP() << "a second name for a folder is Wine's Z: drive, which is not there";
+    }
+    EXPECT_FALSE(CopyPath(src, otherSrc + L"\\sub", true));
+    EXPECT_EQ(Snapshot(src), sourceTree);
+}
+
 TEST_F(FileSystem, CopyPathIntoAFileReportsTheFailedTargetFolder) {
     const std::wstring src = MakeSourceTree(L"src");
     WriteFileText(scratch / L"blocker", "not a folder");
@@ -201,7 +229,8 @@ TEST_F(FileSystem, ReplacingAnAncestorOfTheSourceIsRefusedAndTouchesNothing) {
     };
     for (const auto& [src, dst] : cases) {
         ASSERT_EQ(MakeSourceTree(L"top"), top);
-        EXPECT_FALSE(MovePath(src, dst, true)) << ::testing::PrintToString(src) << " onto " << ::testing::PrintToString(dst);
+        EXPECT_FALSE(MovePath(src, dst, true))
+            << ::testing::PrintToString(src) << " onto " << ::testing::PrintToString(dst);
         EXPECT_EQ(Snapshot(top), sourceTree) << ::testing::PrintToString(src);
     }
 }
