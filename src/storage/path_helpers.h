@@ -38,7 +38,9 @@ std::wstring NormalizePath(const std::wstring& path);
 // network path behind it. True when it did; false leaves path unchanged.
 [[nodiscard]] bool ToUniversalName(std::wstring& path);
 
-// lstrcmpiW of both absolute forms: 0 means the same path.
+// Both absolute forms compared ordinally, ignoring case, as file systems
+// compare names (CompareStringOrdinal): 0 means the same path, otherwise the
+// sign orders them.
 int SamePath(const std::wstring& a, const std::wstring& b);
 
 // The normalised path up to the end of its first component, leading '\'
@@ -57,8 +59,8 @@ std::wstring FileExtension(const std::wstring& path);
 // The file-name part without its extension.
 std::wstring FileTitle(const std::wstring& path);
 
-// lstrcmpiW of the path's extension and ext, each without one leading '.';
-// 0 means equal, -1 for a null ext.
+// The path's extension and ext, each without one leading '.', compared as
+// SamePath compares; 0 means equal, -1 for a null ext.
 int CompareExtension(const std::wstring& path, const wchar_t* ext);
 
 // The process's current folder (1040 units at most; "" when it does not fit).

@@ -3,7 +3,6 @@
 #include "storage/path_helpers.h"
 
 #include "storage/path_text.h"
-#include "storage/text_case.h"
 
 #include <shlwapi.h>
 #include <winnetwk.h>
@@ -27,6 +26,14 @@ void DropTrailingSeparators(std::wstring& path) {
 }
 
 std::wstring AfterOneLeadingDot(const wchar_t* text) { return std::wstring(text[0] == L'.' ? text + 1 : text); }
+
+// File systems compare names ordinally, ignoring case; lstrcmpiW compares
+// linguistically and calls "stra\u00dfe" and "strasse" the same. Up to the
+// first NUL, with the sign of lstrcmpiW's answer; a failed call is unequal.
+[[nodiscard]] int CompareOrdinalNoCase(const std::wstring& a, const std::wstring& b) {
+    const int result = CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE);
+    return result == 0 ? 1 : result - CSTR_EQUAL;
+}
 
 }  // namespace
 
@@ -132,7 +139,7 @@ bool ToUniversalName(std::wstring& path) {
 }
 
 int SamePath(const std::wstring& a, const std::wstring& b) {
-    return CompareNoCase(MakeAbsolute(a).c_str(), MakeAbsolute(b).c_str());
+    return CompareOrdinalNoCase(MakeAbsolute(a), MakeAbsolute(b));
 }
 
 std::wstring FirstComponent(const std::wstring& path) {
@@ -169,7 +176,7 @@ int CompareExtension(const std::wstring& path, const wchar_t* ext) {
         return -1;
     }
     const std::wstring own = AfterOneLeadingDot(FileExtension(path).c_str());
-    return CompareNoCase(own.c_str(), AfterOneLeadingDot(ext).c_str());
+    return CompareOrdinalNoCase(own, AfterOneLeadingDot(ext));
 }
 
 std::wstring CurrentFolder() {

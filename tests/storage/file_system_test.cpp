@@ -73,6 +73,21 @@ TEST_F(FileSystem, CopyOneFileOverwritesAndCreatesTheTargetFolder) {
     EXPECT_FALSE(Exists(scratch / L"other"));
 }
 
+TEST_F(FileSystem, NamesThatDifferOnlyLinguisticallyAreDifferentFiles) {
+    const std::wstring sharpS = scratch / L"stra\u00dfe.txt";
+    const std::wstring doubleS = scratch / L"strasse.txt";
+    WriteFileText(sharpS, "sharp s");
+    ASSERT_TRUE(CopyOneFile(sharpS, doubleS));
+    EXPECT_EQ(ReadFileText(doubleS), "sharp s");
+    EXPECT_EQ(ReadFileText(sharpS), "sharp s");
+
+    const std::wstring ligature = scratch / L"\u00e6.txt";
+    WriteFileText(ligature, "ligature");
+    ASSERT_TRUE(MovePath(ligature, scratch / L"ae.txt", false));
+    EXPECT_EQ(ReadFileText(scratch / L"ae.txt"), "ligature");
+    EXPECT_FALSE(Exists(ligature));
+}
+
 TEST_F(FileSystem, CopyThroughTempReplacesTheTargetAndLeavesNoTemporary) {
     WriteFileText(scratch / L"src.json", "new");
     WriteFileText(scratch / L"a.json", "old");

@@ -183,4 +183,14 @@ TEST(StdStringMatcher, OneMatcherServesSeveralThreadsAtOnce) {
     EXPECT_EQ(wrong.load(), 0);
 }
 
+TEST(StdStringMatcherSimple, EqualWithoutCaseIsTheLinguisticNameMatch) {
+#ifdef _WIN32
+    // A name match, not a path identity: the comparison stays lstrcmpiW's.
+    const StdStringMatcherSimple matcher(L"stra\u00dfe", false, MatchMode::Equal);
+    EXPECT_EQ(matcher.Match(L"STRASSE"), 0);
+#else
+    GTEST_SKIP() << "the linguistic comparison is lstrcmpiW's, which only the Windows build has";
+#endif
+}
+
 }  // namespace
