@@ -17,7 +17,7 @@ namespace Quellon::ZULDesktopSDK {
 // nothing or has count < 0 and offset < 0. Empty when nothing could be read.
 // Counts of 4 GiB and more are read in chunks.
 [[nodiscard]] std::vector<std::uint8_t> ReadFileBytes(const std::wstring& path, std::int64_t offset, std::int64_t count,
-                                        UniqueFile* handleCache);
+                                                      UniqueFile* handleCache);
 
 // The file's text as UTF-8, up to maxBytes (-1: whole file): a UTF-8 mark is
 // dropped, UTF-16 text (either mark) is converted, and anything else is
@@ -32,6 +32,6 @@ namespace Quellon::ZULDesktopSDK {
 // default access and moved into place only when the call closes. A failed
 // write leaves path untouched (and the temporary in place).
 [[nodiscard]] bool WriteFileBytes(const std::wstring& path, const void* data, std::int64_t count, std::int64_t offset,
-                    const wchar_t* tempSuffix, UniqueFile* handleCache);
+                                  const wchar_t* tempSuffix, UniqueFile* handleCache);
 
 }  // namespace Quellon::ZULDesktopSDK

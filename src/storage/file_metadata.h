@@ -51,7 +51,7 @@ std::string QueryAttributes(const std::wstring& path, const char* names, std::st
 // the non-null outputs. False when the file cannot be opened (nothing is
 // written) or its times cannot be read (the outputs then mean nothing).
 [[nodiscard]] bool GetFileTimesUnix(const std::wstring& path, std::uint64_t* creation, std::uint64_t* lastAccess,
-                      std::uint64_t* lastWrite);
+                                    std::uint64_t* lastWrite);
 
 // One of them: which 0 creation, 1 last access, 2 last write, anything else
 // creation. 0 when the times cannot be read.
@@ -59,7 +59,7 @@ std::string QueryAttributes(const std::wstring& path, const char* names, std::st
 
 // As GetFileTimesUnix in file-time units; the outputs are written only on success.
 [[nodiscard]] bool GetFileTimesRaw(const std::wstring& path, std::uint64_t* creation, std::uint64_t* lastAccess,
-                     std::uint64_t* lastWrite);
+                                   std::uint64_t* lastWrite);
 
 // One raw time, which 0 to 2; 0 for another which or a failure.
 [[nodiscard]] std::uint64_t GetFileTimeRaw(const std::wstring& path, int which);
@@ -68,7 +68,7 @@ std::string QueryAttributes(const std::wstring& path, const char* names, std::st
 // when SetFileTime succeeded. SetFileTimeUnix takes which 0 to 2 only.
 [[nodiscard]] bool SetFileTimeUnix(const std::wstring& path, std::uint64_t seconds, int which);
 [[nodiscard]] bool SetFileTimesUnix(const std::wstring& path, std::uint64_t creation, std::uint64_t lastAccess,
-                      std::uint64_t lastWrite);
+                                    std::uint64_t lastWrite);
 
 #endif  // _WIN32
 

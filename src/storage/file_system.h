@@ -41,7 +41,7 @@ namespace Quellon::ZULDesktopSDK {
 // which files and links go; a folder goes when it is left empty. Returns the
 // number of items removed, the folder itself included.
 [[nodiscard]] std::uint32_t DeletePath(const std::wstring& path, bool recursive, const wchar_t* includePattern,
-                         const wchar_t* excludePattern);
+                                       const wchar_t* excludePattern);
 
 // RemoveDirectoryW, retried once after access denied with normal attributes
 // and the default access.

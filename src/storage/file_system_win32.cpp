@@ -48,7 +48,7 @@ std::int32_t DeleteCallback(const WalkEntry& entry, void* context) {
 
 // DeletePath, also telling whether path itself went.
 [[nodiscard]] std::uint32_t DeleteCounting(const std::wstring& path, bool recursive, const wchar_t* includePattern,
-                             const wchar_t* excludePattern, bool& removedItself) {
+                                           const wchar_t* excludePattern, bool& removedItself) {
     removedItself = false;
     if (IsLinkFolder(path)) {
         removedItself = RemoveDirectoryW(path.c_str()) != FALSE;
