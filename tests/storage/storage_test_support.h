@@ -54,11 +54,18 @@ inline std::wstring OtherNameOf(const std::wstring& path) {
     if (unixPath.empty() || unixPath[0] != '/') {
         return std::wstring();
     }
-    std::wstring other = L"Z:";
-    for (const char c : unixPath) {
-        other += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
+    const int units = MultiByteToWideChar(CP_UTF8, 0, unixPath.data(), static_cast<int>(unixPath.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
+    if (units <= 0 ||
+        MultiByteToWideChar(CP_UTF8, 0, unixPath.data(), static_cast<int>(unixPath.size()), wide.data(), units) != units) {
+        return std::wstring();
     }
-    return other;
+    for (wchar_t& unit : wide) {
+        if (unit == L'/') {
+            unit = L'\\';
+        }
+    }
+    return L"Z:" + wide;
 }
 
 // Starts a Linux program under Wine. Its process handle cannot be waited for,
