@@ -28,12 +28,18 @@ if(WIN32)
         storage/account_tests.h
         storage/data_folders.h
         storage/directory_walker.h
+        storage/file_handle.h
         storage/file_io.h
         storage/file_metadata.h
         storage/file_system.h
         storage/path_helpers.h
+        storage/path_queries.h
         storage/path_relations.h
-        storage/shell_links.h)
+        storage/shell_links.h
+        libraries/entry_points.h
+        libraries/error_text.h
+        libraries/file_version.h
+        libraries/library_trust.h)
 endif()
 foreach(header IN LISTS ZUL_PUBLIC_HEADERS)
     get_filename_component(folder ${header} DIRECTORY)
