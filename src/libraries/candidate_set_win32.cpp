@@ -3,8 +3,8 @@
 #include "libraries/candidate_set.h"
 
 #include "libraries/file_version.h"
-#include "storage/file_system.h"
 #include "storage/path_helpers.h"
+#include "storage/path_queries.h"
 #include "storage/path_relations.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "libraries/library_modules.h"
 #include "libraries/product_library_path_cache.h"
 #include "storage/data_folders.h"
-#include "storage/file_system.h"
 #include "storage/path_helpers.h"
+#include "storage/path_queries.h"
 #include "storage/path_relations.h"
 
 namespace Quellon::ZULDesktopSDK {

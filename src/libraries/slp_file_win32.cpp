@@ -5,8 +5,8 @@
 #include "json/json_text.h"
 #include "json/text_conversion.h"
 #include "storage/file_io.h"
-#include "storage/file_system.h"
 #include "storage/path_helpers.h"
+#include "storage/path_queries.h"
 #include "storage/path_relations.h"
 
 namespace Quellon::ZULDesktopSDK {
