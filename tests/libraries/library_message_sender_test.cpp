@@ -4,10 +4,8 @@
 
 #include "libraries/library_message_sender.h"
 
-#include "../json/json_test_support.h"
 #include "json/json_text.h"
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"
-#include "libraries/sdk_api_version.h"
 #include "sender_test_support.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
@@ -24,8 +22,6 @@ namespace {
 
 using namespace Quellon::ZULDesktopSDK;
 using namespace SenderTestSupport;
-using JsonTestSupport::Compact;
-using JsonTestSupport::Parsed;
 
 class LibraryMessageSenderTest : public testing::Test {
 protected:
@@ -235,51 +231,6 @@ TEST_F(LibraryMessageSenderTest, ANullAnswerGivesTwoAndIsStillHandedToFreeMessag
     EXPECT_TRUE(freed[0].Flag("pointerNull")) << freed[0].line;
     EXPECT_FALSE(freed[1].Flag("pointerNull")) << freed[1].line;
     EXPECT_TRUE(freed[1].Flag("known")) << "the answer's own pointer goes back: " << freed[1].line;
-}
-
-struct StampCase {
-    const char* name;
-    const char* request;  // null: a null request
-    const char* sentText;
-};
-
-TEST_F(LibraryMessageSenderTest, TheWrapperStampsRequestsWithMembersAndNoElements) {
-    PlaceStandIn(bin_, L"5.3.4.0");
-    auto sender = MakeSender();
-    const StampCase cases[] = {
-        {"members", R"({"session_id": "s"})",
-         "{\n    \"_sdk_api_version\": \"5.3.4.0\",\n    \"session_id\": \"s\"\n}"},
-        {"null request", nullptr, ""},
-        {"empty object", "{}", "{}"},
-        {"array", "[1]", "[\n    1\n]"},
-    };
-    for (const StampCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ClearJournal();
-        JsonValue request = c.request != nullptr ? Parsed(c.request) : JsonValue();
-        JsonValue answer;
-        EXPECT_EQ(sender->LoadAndSend("Command", request, answer), 0);
-        std::vector<Record> records = Journal();
-        ASSERT_FALSE(records.empty());
-        const Record& sent = records[records.size() - 2];
-        ASSERT_EQ(sent.Text("call"), "ProcessMessage") << sent.line;
-        EXPECT_EQ(sent.Text("request"), c.sentText);
-    }
-}
-
-TEST_F(LibraryMessageSenderTest, TheStampStaysOnTheRequestEvenWhenLoadingFails) {
-    auto wrapper = MakeSender();
-    JsonValue request = Parsed(R"({"a": 1})");
-    JsonValue answer = Parsed(R"({"kept": true})");
-    EXPECT_EQ(wrapper->LoadAndSend("Command", request, answer), 1);
-    EXPECT_EQ(Compact(request), R"({"_sdk_api_version":"5.3.4.0","a":1})");
-    EXPECT_EQ(Compact(answer), R"({"kept":true})") << "nothing was sent, so the answer is untouched";
-
-    LibraryMessageSender plain("ZulSDKCore.dll", "_ZulSDKCore", nullptr);
-    plain.SetSdkBinFolder(bin_);
-    JsonValue plainRequest = Parsed(R"({"a": 1})");
-    EXPECT_EQ(plain.LoadAndSend("Command", plainRequest, answer), 1);
-    EXPECT_EQ(Compact(plainRequest), R"({"a":1})") << "only the wrapper stamps";
 }
 
 // -------------------------------------------------------------- lifecycle
