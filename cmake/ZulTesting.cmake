@@ -5,12 +5,13 @@
 include(GoogleTest)
 
 # zul_add_gtest(<name> SOURCES <files...> [LIBRARIES <targets...>] [LABELS <labels...>]
-#               [RESOURCE_LOCK <resources...>])
-# RESOURCE_LOCK: resources whose tests never run at the same time, such as
-# zul_known_folders for the tests that touch the Quellon folders under the
-# prefix's known folders.
+#               [RESOURCE_LOCK <name>])
+# RESOURCE_LOCK: every test of the program holds that CTest resource lock, so
+# that parallel jobs never share what it stands for (ZUL_QUELLON_FOLDERS_LOCK:
+# the Quellon folders under the real known folders).
+set(ZUL_QUELLON_FOLDERS_LOCK zul_quellon_known_folders)
 function(zul_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS;RESOURCE_LOCK" ${ARGN})
+    cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBRARIES;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
     zul_target_warnings(${name})
@@ -19,7 +20,7 @@ function(zul_add_gtest name)
         list(APPEND properties LABELS "${ARG_LABELS}")
     endif()
     if(ARG_RESOURCE_LOCK)
-        list(APPEND properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+        list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
     endif()
     if(WIN32)
         list(APPEND properties FIXTURES_REQUIRED ${ZUL_WINE_FIXTURE})

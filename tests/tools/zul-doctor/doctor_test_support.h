@@ -52,7 +52,7 @@ struct KnownBases {
 // Moves every Quellon folder under the known folders aside for the test's
 // life, so that each test starts without them, and puts them back afterwards
 // (removing what the test made). Tests that use it hold the CTest resource
-// lock zul_known_folders.
+// lock ZUL_QUELLON_FOLDERS_LOCK (cmake/ZulTesting.cmake).
 class QuellonFoldersSetAside {
 public:
     QuellonFoldersSetAside() {
