@@ -4,6 +4,7 @@
 
 #include "doctor_subject.h"
 #include "library_diagnosis.h"
+#include "mirror_diagnosis.h"
 #include "sdk_folders_diagnosis.h"
 #include "slp_diagnosis.h"
 
@@ -16,6 +17,7 @@ struct Diagnosis {
     SdkFolders folders;
     SlpDiagnosis slp;                         // of the SDK data folder
     std::vector<LibraryDiagnosis> libraries;  // core, UI, beacon
+    MirrorDiagnosis mirror;                   // the core sender's configuration start-up
 };
 
 // Exit statuses of zul-doctor: 0 when every library would be found; otherwise

@@ -103,6 +103,30 @@ const char* ProbeWord(ProbeOutcome outcome) {
     return "";
 }
 
+const char* MirrorActionDescription(MirrorAction action) {
+    switch (action) {
+        case MirrorAction::Nothing:
+            return "nothing";
+        case MirrorAction::Copy:
+            return "copy the shipped file over the mirror, then drop a reload request";
+        case MirrorAction::Delete:
+            return "delete the mirror, then drop a reload request";
+    }
+    return "";
+}
+
+const char* MirrorActionWord(MirrorAction action) {
+    switch (action) {
+        case MirrorAction::Nothing:
+            return "nothing";
+        case MirrorAction::Copy:
+            return "copy";
+        case MirrorAction::Delete:
+            return "delete";
+    }
+    return "";
+}
+
 const char* MatchWord(SlpMatchKind kind) {
     switch (kind) {
         case SlpMatchKind::Exact:

@@ -5,6 +5,7 @@
 
 #include "libraries/candidate_set.h"
 #include "libraries/slp_file.h"
+#include "storage/sdk_configuration_mirror.h"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,10 @@ namespace Quellon::ZULDesktopSDK::Doctor {
 // "emptyFolder", "sameFileAsEarlier".
 [[nodiscard]] const char* ProbeDescription(ProbeOutcome outcome);
 [[nodiscard]] const char* ProbeWord(ProbeOutcome outcome);
+
+// What the mirror would do, for people and as a JSON word ("copy", "delete", "nothing").
+[[nodiscard]] const char* MirrorActionDescription(MirrorAction action);
+[[nodiscard]] const char* MirrorActionWord(MirrorAction action);
 
 // "exact", "prefix" or "none".
 [[nodiscard]] const char* MatchWord(SlpMatchKind kind);

@@ -36,6 +36,7 @@ Diagnosis Diagnose(const DoctorSubject& subject) {
     for (const SdkLibraryKind kind : kSdkLibraryKinds) {
         diagnosis.libraries.push_back(DiagnoseLibrary(kind, subject, diagnosis.folders, diagnosis.slp));
     }
+    diagnosis.mirror = DiagnoseMirror(subject, diagnosis.folders);
     return diagnosis;
 }
 

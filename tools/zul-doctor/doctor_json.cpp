@@ -120,6 +120,25 @@ JsonValue BinCopyJson(const LibraryDiagnosis& library) {
     return json;
 }
 
+JsonValue MirrorJson(const MirrorDiagnosis& mirror) {
+    const SdkConfigurationMirrorPlan& plan = mirror.plan;
+    JsonValue json;
+    Set(json, "shipped", plan.source);
+    Set(json, "shippedExists", plan.sourceExists);
+    Set(json, "mirror", plan.target);
+    Set(json, "mirrorExists", plan.targetExists);
+    Set(json, "equal", plan.equal);
+    Set(json, "action", MirrorActionWord(plan.action));
+    Set(json, "reloadRequest", plan.reloadRequest);
+    Member(json, "candidates") = JsonValue();
+    if (const Candidate* winner = Winner(mirror.candidates)) {
+        for (auto it = mirror.candidates.entries.rbegin(); it != mirror.candidates.entries.rend(); ++it) {
+            Append(json, "candidates", CandidateJson(*it, *winner));
+        }
+    }
+    return json;
+}
+
 JsonValue LibraryJson(const LibraryDiagnosis& library) {
     JsonValue json;
     Set(json, "library", library.inputs.libraryFile);
@@ -160,7 +179,11 @@ JsonValue DiagnosisJson(const Diagnosis& diagnosis) {
     Member(json, "slp") = Slp(diagnosis.slp);
     Member(json, "libraries") = JsonValue();
     for (const LibraryDiagnosis& library : diagnosis.libraries) {
-        Append(json, "libraries", LibraryJson(library));
+        JsonValue item = LibraryJson(library);
+        if (library.kind == SdkLibraryKind::Core) {
+            Member(item, "environmentFile") = MirrorJson(diagnosis.mirror);
+        }
+        Append(json, "libraries", std::move(item));
     }
     SetNumber(json, "exitStatus", ExitStatusOf(diagnosis));
     return json;

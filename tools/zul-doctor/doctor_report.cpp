@@ -163,7 +163,37 @@ void BinCopy(Lines& lines, const LibraryDiagnosis& library) {
     lines.More(decision.tryBinCopyFirst ? "tried first" : "not tried first");
 }
 
-void Library(Lines& lines, const LibraryDiagnosis& library) {
+void Mirror(Lines& lines, const MirrorDiagnosis& mirror) {
+    const SdkConfigurationMirrorPlan& plan = mirror.plan;
+    const Candidate* shipped = Winner(mirror.candidates);
+    if (shipped != nullptr) {
+        lines.Item("environment file", U(plan.source) + " (" + SourceDescription(shipped->source, false) + ")");
+    } else {
+        lines.Item("environment file", "none shipped: no " + U(plan.source));
+    }
+    for (auto it = mirror.candidates.entries.rbegin(); it != mirror.candidates.entries.rend(); ++it) {
+        if (&*it != shipped) {
+            lines.More("not mirrored: " + U(it->path) + ", " + SourceDescription(it->source, false) + ": " +
+                       LossDescription(WhyCandidateLoses(*it, *shipped)));
+        }
+    }
+    std::string state = "mirror " + U(plan.target) + ": ";
+    if (!plan.targetExists) {
+        state += "does not exist";
+    } else if (plan.sourceExists) {
+        state += plan.equal ? "equal to the shipped file" : "differs from the shipped file";
+    } else {
+        state += "exists";
+    }
+    lines.More(state);
+    lines.More(std::string("next start: ") + MirrorActionDescription(plan.action));
+    if (plan.action != MirrorAction::Nothing) {
+        lines.More("reload request " + U(plan.reloadRequest));
+    }
+    lines.More("(searched when the core sender is created, before any library search: no product library path)");
+}
+
+void Library(Lines& lines, const LibraryDiagnosis& library, const MirrorDiagnosis& mirror) {
     lines.Blank();
     std::string heading = U(library.inputs.libraryFile) + ": ";
     heading += IsFound(library) ? "found, loads " + U(library.loadOrder.front()) : std::string("not found");
@@ -177,6 +207,9 @@ void Library(Lines& lines, const LibraryDiagnosis& library) {
     }
     Candidates(lines, library);
     BinCopy(lines, library);
+    if (library.kind == SdkLibraryKind::Core) {
+        Mirror(lines, mirror);
+    }
 }
 
 }  // namespace
@@ -187,7 +220,7 @@ std::string TextReport(const Diagnosis& diagnosis) {
     Folders(lines, diagnosis.folders);
     Slp(lines, diagnosis.slp);
     for (const LibraryDiagnosis& library : diagnosis.libraries) {
-        Library(lines, library);
+        Library(lines, library, diagnosis.mirror);
     }
     return std::move(lines).Text();
 }

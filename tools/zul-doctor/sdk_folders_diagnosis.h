@@ -12,6 +12,7 @@ namespace Quellon::ZULDesktopSDK::Doctor {
 // ProgramData where this answer says the candidate is writable.
 struct SdkFolders {
     bool usesMachineDataFolder = false;  // UsesMachineDataFolder(): the process runs as LocalSystem
+    std::wstring roamingAppData;         // GetFolder(RoamingAppData): the reload request goes below it
     std::wstring firstChoice;            // the base's Quellon\ZULSDK, before the write test
     std::wstring writeProbeFolder;       // where the plug-in's probe file would go (WriteProbeFolder)
     bool writeAccess = false;            // HasWriteAccess(firstChoice)

@@ -12,8 +12,9 @@ SdkFolders DiagnoseSdkFolders() {
     SdkFolders folders;
     folders.usesMachineDataFolder = UsesMachineDataFolder();
     // The plug-in's own choice, with the write test swapped for one that writes nothing.
+    folders.roamingAppData = GetFolder(FolderKind::RoamingAppData, false);
     folders.sdkDataFolder = ChooseSdkDataFolder(SdkDataFolderInputs{
-        GetFolder(FolderKind::RoamingAppData, false), GetFolder(FolderKind::ProgramData, false),
+        folders.roamingAppData, GetFolder(FolderKind::ProgramData, false),
         folders.usesMachineDataFolder, [&folders](const std::wstring& candidate) {
             folders.firstChoice = candidate;
             folders.writeProbeFolder = WriteProbeFolder(candidate);
