@@ -278,10 +278,10 @@ TEST_P(DoctorSearchTest, TheDoctorNamesWhatThePluginsSenderThenLoadsAndChangesNo
     }
 }
 
-// The case's description in letters, digits and underscores.
-std::string CaseName(const testing::TestParamInfo<SearchCase>& info) {
+// A description in letters, digits and underscores, as a test name.
+std::string TestNameOf(const char* description) {
     std::string name;
-    for (const char* c = info.param.name; *c != '\0'; ++c) {
+    for (const char* c = description; *c != '\0'; ++c) {
         if (std::isalnum(static_cast<unsigned char>(*c))) {
             name += *c;
         } else if (!name.empty() && name.back() != '_') {
@@ -294,7 +294,102 @@ std::string CaseName(const testing::TestParamInfo<SearchCase>& info) {
     return name;
 }
 
+std::string CaseName(const testing::TestParamInfo<SearchCase>& info) { return TestNameOf(info.param.name); }
+
 INSTANTIATE_TEST_SUITE_P(EdgeCases, DoctorSearchTest, testing::ValuesIn(SearchCases()), CaseName);
+
+// One start of the configuration mirror: where environment files are shipped
+// and what the mirror holds before it.
+struct MirrorCase {
+    const char* name;
+    std::vector<std::pair<const wchar_t*, const char*>> shipped;  // folder template, content
+    const char* mirrorBefore;    // nullptr: no mirror
+    std::vector<SlpEntry> slp;
+    const wchar_t* mirrored;     // the shipped file the doctor names (template); nullptr: none
+    const char* action;          // "copy", "delete" or "nothing"
+};
+
+void PrintTo(const MirrorCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<MirrorCase>& MirrorCases() {
+    static const std::vector<MirrorCase> cases = {
+        {"a file shipped next to the host is mirrored on the first start", {{L"{host}", "env=host\n"}}, nullptr, {},
+         L"{host}\\zuldesktopsdk.env", "copy"},
+        {"the plug-in's copy (1) is mirrored over the host's (0)",
+         {{L"{host}", "env=host\n"}, {L"{plugin}", "env=plugin\n"}}, "env=old\n", {},
+         L"{plugin}\\zuldesktopsdk.env", "copy"},
+        {"a shipped file equal to the mirror needs nothing", {{L"{host}", "env=same\n"}}, "env=same\n", {},
+         L"{host}\\zuldesktopsdk.env", "nothing"},
+        {"a mirror whose shipped file is gone is deleted", {}, "env=left\n", {}, nullptr, "delete"},
+        {"a file under the product library path is not seen at the core sender's creation",
+         {{L"{scratch}\\product", "env=product\n"}}, nullptr, {{L"{host}", L"{scratch}\\product"}}, nullptr,
+         "nothing"},
+    };
+    return cases;
+}
+
+class DoctorMirrorTest : public testing::TestWithParam<MirrorCase> {};
+
+TEST_P(DoctorMirrorTest, TheDoctorSaysWhatTheNextStartDoesAndThatStartDoesIt) {
+    const MirrorCase& c = GetParam();
+    SearchCase search{c.name, L"{scratch}\\host", {}, c.slp, {nullptr, nullptr, nullptr}, nullptr};
+    DoctorCase setup(search);
+    const std::wstring mirror = setup.Bases().SdkDataFolder() + L"\\zuldesktopsdk.env";
+    const std::wstring reload = setup.Bases().SdkDataFolder() + L"\\JSON\\InternalMessage.json.user";
+    std::string shippedContent;
+    for (const auto& [folder, content] : c.shipped) {
+        const std::wstring file = setup.Paths().Expand(folder) + L"\\zuldesktopsdk.env";
+        MakeFolders(setup.Paths().Expand(folder));
+        ASSERT_TRUE(WriteFileBytes(file, content));
+        if (c.mirrored != nullptr && SamePathText(file, setup.Paths().Expand(c.mirrored))) {
+            shippedContent = content;
+        }
+    }
+    if (c.mirrorBefore != nullptr) {
+        MakeFolders(setup.Bases().SdkDataFolder());
+        ASSERT_TRUE(WriteFileBytes(mirror, c.mirrorBefore));
+    }
+    Sleep(50);
+
+    const Snapshot before = setup.TakeSnapshot();
+    const ProgramRun doctor = setup.RunDoctor(L"--json");
+    EXPECT_EQ(SnapshotChanges(before, setup.TakeSnapshot()), "");
+    const JsonValue report = ParseDoctorJson(doctor);
+    const JsonValue& environment = FindMember(FindElement(FindMember(report, "libraries"), 0), "environmentFile");
+    EXPECT_EQ(Text(FindMember(environment, "action")).ToStdString(), c.action) << doctor.output;
+    EXPECT_EQ(IsTrue(FindMember(environment, "shippedExists")), c.mirrored != nullptr);
+    if (c.mirrored != nullptr) {
+        EXPECT_TRUE(SamePathText(Utf8ToWide(Text(FindMember(environment, "shipped")).ToStdString()),
+                                 setup.Paths().Expand(c.mirrored)))
+            << doctor.output;
+    }
+    EXPECT_TRUE(SamePathText(Utf8ToWide(Text(FindMember(environment, "mirror")).ToStdString()), mirror));
+    EXPECT_TRUE(SamePathText(Utf8ToWide(Text(FindMember(environment, "reloadRequest")).ToStdString()), reload));
+
+    static_cast<void>(setup.RunSenders());  // the codes do not matter here: no SDK library is placed
+    const std::string action = c.action;
+    if (action == "copy") {
+        EXPECT_EQ(ReadFileBytes(mirror), shippedContent);
+    } else if (action == "delete") {
+        EXPECT_FALSE(Exists(mirror));
+    } else {
+        EXPECT_EQ(Exists(mirror), c.mirrorBefore != nullptr);
+        if (c.mirrorBefore != nullptr) {
+            EXPECT_EQ(ReadFileBytes(mirror), c.mirrorBefore);
+        }
+    }
+    EXPECT_EQ(Exists(reload), action != "nothing") << "a reload request follows every change";
+
+    const JsonValue again = ParseDoctorJson(setup.RunDoctor(L"--json"));
+    EXPECT_EQ(Text(FindMember(FindMember(FindElement(FindMember(again, "libraries"), 0), "environmentFile"), "action"))
+                  .ToStdString(),
+              "nothing")
+        << "the start that followed left nothing to do";
+}
+
+std::string MirrorCaseName(const testing::TestParamInfo<MirrorCase>& info) { return TestNameOf(info.param.name); }
+
+INSTANTIATE_TEST_SUITE_P(StartUps, DoctorMirrorTest, testing::ValuesIn(MirrorCases()), MirrorCaseName);
 
 TEST(DoctorSnapshot, SeesAProbeFileThatWasWrittenAndDeletedAgain) {
     // What the doctor must not do, done here: the plug-in's write probe in the SDK data folder.
