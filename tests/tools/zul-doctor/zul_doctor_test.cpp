@@ -391,6 +391,65 @@ std::string MirrorCaseName(const testing::TestParamInfo<MirrorCase>& info) { ret
 
 INSTANTIATE_TEST_SUITE_P(StartUps, DoctorMirrorTest, testing::ValuesIn(MirrorCases()), MirrorCaseName);
 
+TEST(ZulDoctor, TheTextReportNamesTheLoadedCopyFirstAndWhyTheOthersLost) {
+    const SearchCase& c = SearchCases().front();  // version comes before priority
+    DoctorCase setup(c);
+    const ProgramRun doctor = setup.RunDoctor(L"");
+    EXPECT_EQ(doctor.exitCode, static_cast<DWORD>(2 | 4)) << "no UI and no beacon copy";
+    const std::string& text = doctor.output;
+    const std::size_t block = text.find("ZulSDKCore.dll: found, loads " + WideToUtf8(setup.Paths().host) + "\\ZulSDKCore.dll");
+    ASSERT_NE(block, std::string::npos) << text;
+    const std::size_t winner = text.find("winner ", block);
+    const std::size_t lost = text.find("lost ", block);
+    ASSERT_NE(winner, std::string::npos) << text;
+    ASSERT_NE(lost, std::string::npos) << text;
+    EXPECT_LT(winner, lost);
+    EXPECT_NE(text.find("5.3.2.0, priority 100, product library path: lower file version", lost), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("ZulSDKUI.dll: not found"), std::string::npos);
+    EXPECT_NE(text.find("BeaconCore.dll: not found"), std::string::npos);
+}
+
+TEST(ZulDoctor, WithoutAHostPathTheDoctorStandsInForItsOwnProcess) {
+    Scratch scratch;
+    Scratch output;
+    const std::wstring plugin = CopyInto(TestProgramFolder() + L"\\doctor_probe_plugin.dll", scratch / L"plugin",
+                                         L"doctor_probe_plugin.dll");
+    const ProgramRun doctor = RunProgram(DoctorProgram(), L"--json " + Quote(plugin), output / L"doctor.txt");
+    const JsonValue report = ParseDoctorJson(doctor);
+    const JsonValue& subject = FindMember(report, "subject");
+    EXPECT_TRUE(SamePathText(Utf8ToWide(Text(FindMember(subject, "host")).ToStdString()), DoctorProgram()));
+    EXPECT_TRUE(SamePathText(Utf8ToWide(Text(FindMember(subject, "pluginFolder")).ToStdString()), scratch / L"plugin"));
+    EXPECT_EQ(static_cast<int>(doctor.exitCode), AsInt(FindMember(report, "exitStatus")));
+}
+
+TEST(ZulDoctor, AWrongCommandLineOrAFileThatIsNotThereGivesStatus8AndTheUsage) {
+    Scratch scratch;
+    Scratch output;
+    const std::wstring plugin = CopyInto(TestProgramFolder() + L"\\doctor_probe_plugin.dll", scratch / L"plugin",
+                                         L"doctor_probe_plugin.dll");
+    const struct {
+        std::wstring arguments;
+        DWORD status;
+        const char* says;
+    } cases[] = {
+        {L"", 8, "the plug-in's path is missing"},
+        {L"--verbose " + Quote(plugin), 8, "unknown option --verbose"},
+        {Quote(scratch / L"missing.dll"), 8, "no plug-in file"},
+        {Quote(scratch / L"plugin"), 8, "no plug-in file"},
+        {Quote(plugin) + L" " + Quote(scratch / L"missing.exe"), 8, "no host file"},
+        {Quote(plugin) + L" " + Quote(plugin) + L" " + Quote(plugin), 8, "more than a plug-in and a host path"},
+        {L"--help", 0, "usage: zul-doctor.exe [--json] <plug-in dll> [<host exe>]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.arguments));
+        const ProgramRun doctor = RunProgram(DoctorProgram(), c.arguments, output / L"doctor.txt");
+        EXPECT_EQ(doctor.exitCode, c.status) << doctor.output;
+        EXPECT_NE(doctor.output.find(c.says), std::string::npos) << doctor.output;
+        EXPECT_NE(doctor.output.find("Exit status: 0 every library would be found"), std::string::npos);
+    }
+}
+
 TEST(DoctorSnapshot, SeesAProbeFileThatWasWrittenAndDeletedAgain) {
     // What the doctor must not do, done here: the plug-in's write probe in the SDK data folder.
     QuellonFoldersSetAside quellon;
