@@ -95,6 +95,7 @@ JsonValue BinCopyJson(const LibraryDiagnosis& library) {
     Set(json, "chosenVersion", VersionText(decision.chosenVersion));
     Set(json, "binCopyExists", library.binCopyExists);
     Set(json, "chosenCopyExists", library.chosenCopyExists);
+    Set(json, "binCopyIsChosen", library.binCopyIsChosen);
     Set(json, "binIsNewer", decision.binIsNewer);
     Set(json, "signatureChecked", decision.signatureChecked);
     Set(json, "tryBinCopyFirst", decision.tryBinCopyFirst);

@@ -49,8 +49,8 @@ void Folders(Lines& lines, const SdkFolders& folders) {
                                              : "per user: the process does not run as LocalSystem");
     lines.More("write test of " + U(folders.firstChoice) + ": " + (folders.writeAccess ? "writable" : "not writable") +
                (folders.writeAccess ? "" : ", so ProgramData's folder"));
-    lines.More("(asked without writing; the plug-in writes a probe file in " + U(folders.writeProbeFolder) +
-               ", which a full disk, a quota or a filter can refuse)");
+    lines.More("asked without writing: the plug-in writes and deletes a probe file in");
+    lines.More(U(folders.writeProbeFolder) + ", which a full disk, a quota or a filter can refuse");
     lines.Item("SDK bin folder", U(folders.sdkBinFolder));
     lines.Item("beacon bin folder", U(folders.beaconBinFolder));
 }
@@ -135,6 +135,10 @@ void BinCopy(Lines& lines, const LibraryDiagnosis& library) {
     }
     if (!library.binCopyExists) {
         lines.Item("bin copy", "none: no " + U(decision.binCopy));
+        return;
+    }
+    if (library.binCopyIsChosen) {
+        lines.Item("bin copy", "the chosen copy itself: no signature check");
         return;
     }
     lines.Item("bin copy", U(decision.binCopy));

@@ -38,6 +38,7 @@ struct LibraryDiagnosis {
     BinCopyDecision binCopy;          // DecideBinCopy(sdkBinFolder, chosenFolder, library file)
     bool binCopyExists = false;       // the two files of the decision; a missing one has version 0
     bool chosenCopyExists = false;
+    bool binCopyIsChosen = false;     // the search chose the bin folder's copy itself
     SignatureReading signature;       // ReadLibrarySignatures(binCopy.binCopy) when the decision checked it
     std::vector<std::string> trustResultTexts;  // ErrorText of each signature's trust result, in order
     // The files LoadFromFolder would load, in order, of those that exist: the

@@ -47,6 +47,7 @@ LibraryDiagnosis DiagnoseLibrary(SdkLibraryKind kind, const DoctorSubject& subje
     library.binCopy = DecideBinCopy(library.sdkBinFolder, library.chosenFolder, inputs.libraryFile);
     library.binCopyExists = !library.binCopy.binCopy.empty() && PathExists(library.binCopy.binCopy);
     library.chosenCopyExists = !library.binCopy.chosenCopy.empty() && PathExists(library.binCopy.chosenCopy);
+    library.binCopyIsChosen = library.binCopyExists && SamePath(library.binCopy.binCopy, library.binCopy.chosenCopy) == 0;
     if (library.binCopy.signatureChecked) {
         library.signature = ReadLibrarySignatures(library.binCopy.binCopy);
         for (const SignatureRecord& signature : library.signature.signatures) {

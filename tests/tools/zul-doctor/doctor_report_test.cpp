@@ -66,7 +66,7 @@ TEST(DoctorReport, TheDataFolderLineSaysTheWriteTestWasAskedWithoutWriting) {
     const std::string report = TextReport(scratch.diagnosis);
     Find(report, "SDK data folder    " + U(scratch.data));
     Find(report, "per user: the process does not run as LocalSystem");
-    Find(report, "asked without writing; the plug-in writes a probe file in");
+    Find(report, "asked without writing: the plug-in writes and deletes a probe file in");
 }
 
 TEST(DoctorReport, NotACandidateLinesNameEveryPathLookedFor) {
