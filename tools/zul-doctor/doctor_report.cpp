@@ -45,8 +45,8 @@ void Folders(Lines& lines, const SdkFolders& folders) {
     lines.Blank();
     lines.Heading("Folders");
     lines.Item("SDK data folder", U(folders.sdkDataFolder));
-    lines.More(folders.usesMachineDataFolder ? "machine-wide: the process runs as LocalSystem"
-                                             : "per user: the process does not run as LocalSystem");
+    lines.More(folders.usesMachineDataFolder ? "machine-wide: this account is LocalSystem"
+                                             : "per user: this account is not LocalSystem");
     lines.More("write test of " + U(folders.firstChoice) + ": " + (folders.writeAccess ? "writable" : "not writable") +
                (folders.writeAccess ? "" : ", so ProgramData's folder"));
     lines.More("asked without writing: the plug-in writes and deletes a probe file in");

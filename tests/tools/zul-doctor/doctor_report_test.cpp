@@ -65,7 +65,7 @@ TEST(DoctorReport, TheDataFolderLineSaysTheWriteTestWasAskedWithoutWriting) {
     const DoctorTestSupport::ScratchDiagnosis scratch;
     const std::string report = TextReport(scratch.diagnosis);
     Find(report, "SDK data folder    " + U(scratch.data));
-    Find(report, "per user: the process does not run as LocalSystem");
+    Find(report, "per user: this account is not LocalSystem");
     Find(report, "asked without writing: the plug-in writes and deletes a probe file in");
 }
 

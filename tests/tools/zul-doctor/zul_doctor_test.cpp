@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
+#include <cwchar>
 #include <ostream>
 #include <string>
 #include <vector>
