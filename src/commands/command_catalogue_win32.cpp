@@ -69,7 +69,8 @@ int IsDialogStringsAvailable(const SdkString& locale) {
     return IsDialogStringsAvailable(senders, locale);
 }
 
-int IsCollectionEnabled(const SdkString& sessionId, const SdkString& key, const SdkString& value, const JsonValue* moreData) {
+int IsCollectionEnabled(const SdkString& sessionId, const SdkString& key, const SdkString& value,
+                        const JsonValue* moreData) {
     RegistrySenders senders;
     return IsCollectionEnabled(senders, sessionId, key, value, moreData);
 }
@@ -79,7 +80,8 @@ int IsOptedIn(JsonValue* preferences) {
     return IsOptedIn(senders, preferences);
 }
 
-int OnCrash(const SdkString& sessionId, std::uint32_t crashCount, std::int64_t uptime, std::int64_t calendarUptime, const SdkString& userGuid) {
+int OnCrash(const SdkString& sessionId, std::uint32_t crashCount, std::int64_t uptime, std::int64_t calendarUptime,
+            const SdkString& userGuid) {
     RegistrySenders senders;
     return OnCrash(senders, sessionId, crashCount, uptime, calendarUptime, userGuid);
 }

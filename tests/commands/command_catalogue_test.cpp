@@ -170,7 +170,8 @@ std::vector<CatalogueRow> CatalogueRows() {
                                              SdkString::FromCString("on"), &more));
          },
          {},
-         {Sent(kCore, "IsCollectionEnabled", R"({"_moreData":{"a":"b","feature":"on"},)" + kStamp + R"(,"session_id":"s1"})")},
+         {Sent(kCore, "IsCollectionEnabled",
+               R"({"_moreData":{"a":"b","feature":"on"},)" + kStamp + R"(,"session_id":"s1"})")},
          "0", "#"},
         {"IsCollectionEnabled without extra data",
          [](CommandSenders& s) {
@@ -228,7 +229,8 @@ std::vector<CatalogueRow> CatalogueRows() {
              const int code = QueryBeaconService(s, SdkString(), JsonValue(), answer);
              return Code(code) + " answer=" + Shown(answer);
          },
-         {{"QueryBeaconService", "not JSON"}}, {Sent(kBeacon, "QueryBeaconService", "{" + kStamp + R"(,"session_id":""})")},
+         {{"QueryBeaconService", "not JSON"}},
+         {Sent(kBeacon, "QueryBeaconService", "{" + kStamp + R"(,"session_id":""})")},
          "2 answer=null", "# answer=none"},
         {"RegisterBeaconCallback with caller data",
          [](CommandSenders& s) {
@@ -240,7 +242,9 @@ std::vector<CatalogueRow> CatalogueRows() {
                    R"(","session_id":"s1"})")},
          "0", "#"},
         {"RegisterBeaconCallback without caller data",
-         [](CommandSenders& s) { return Code(RegisterBeaconCallback(s, SdkString::FromCString("s1"), &TestCallback, nullptr)); },
+         [](CommandSenders& s) {
+             return Code(RegisterBeaconCallback(s, SdkString::FromCString("s1"), &TestCallback, nullptr));
+         },
          {},
          {Sent(kBeacon, "RegisterBeaconCallback",
                "{" + kStamp + R"(,"callbackFuntion":")" + callback + R"(","session_id":"s1"})")},
@@ -261,7 +265,8 @@ std::vector<CatalogueRow> CatalogueRows() {
          {},
          {Sent(kCore, "SetGroupInformation", "{" + kStamp + R"(,"session_id":"s1","user_group":"g"})")},
          R"(0 facet={"user_group":"g"})", R"(# facet={"user_group":"g"})"},
-        {"SetHostProduct on code 0", [](CommandSenders& s) { return Flag(SetHostProduct(s, SdkString::FromCString("s1"))); },
+        {"SetHostProduct on code 0",
+         [](CommandSenders& s) { return Flag(SetHostProduct(s, SdkString::FromCString("s1"))); },
          {}, {Sent(kCore, "SetHostProduct", "{" + kStamp + R"(,"session_id":"s1"})")}, "true", "false"},
         {"SetHostProduct on another code", [](CommandSenders& s) { return Flag(SetHostProduct(s, SdkString())); },
          {{"SetHostProduct", R"({"_returnCode": 5})"}},
@@ -272,10 +277,13 @@ std::vector<CatalogueRow> CatalogueRows() {
          [](CommandSenders& s) { return Code(SetOptedIn(s, Parsed(R"({"OptIN": false})"))); }, {},
          {Sent(kCore, "SetOptedIn", R"({"OptIN":false,)" + kStamp + "}")}, "0", "#"},
         {"SetTestingCallback without user data",
-         [](CommandSenders& s) { return Code(SetTestingCallback(s, SdkString::FromCString("p1"), &TestCallback, nullptr)); },
+         [](CommandSenders& s) {
+             return Code(SetTestingCallback(s, SdkString::FromCString("p1"), &TestCallback, nullptr));
+         },
          {},
          {Sent(kCore, "SetTestingCallback",
-               "{" + kStamp + R"(,"callback":")" + callback + R"(","pUserData":"0000000000000000","product_id":"p1"})")},
+               "{" + kStamp + R"(,"callback":")" + callback +
+                   R"(","pUserData":"0000000000000000","product_id":"p1"})")},
          "0", "#"},
         {"SetTestingCallback with user data",
          [](CommandSenders& s) { return Code(SetTestingCallback(s, SdkString(), nullptr, &callerData)); }, {},
@@ -283,7 +291,9 @@ std::vector<CatalogueRow> CatalogueRows() {
                "{" + kStamp + R"(,"callback":"0000000000000000","pUserData":")" + data + R"(","product_id":""})")},
          "0", "#"},
         {"SetTestingFlags",
-         [](CommandSenders& s) { return Code(SetTestingFlags(s, SdkString::FromCString("p1"), Parsed(R"({"f": true})"))); },
+         [](CommandSenders& s) {
+             return Code(SetTestingFlags(s, SdkString::FromCString("p1"), Parsed(R"({"f": true})")));
+         },
          {}, {Sent(kCore, "SetTestingFlags", "{" + kStamp + R"(,"f":true,"product_id":"p1"})")}, "0", "#"},
         {"SetTestingFlags of null flags",
          [](CommandSenders& s) { return Code(SetTestingFlags(s, SdkString::FromCString("p1"), JsonValue())); }, {},

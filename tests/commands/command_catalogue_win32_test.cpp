@@ -119,6 +119,50 @@ TEST(CatalogueRegistryTest, EveryCommandReachesItsLibraryThroughTheRegistry) {
     EXPECT_EQ(requests["IsOptedIn"], "true");
 }
 
+// What every command gives when its library cannot be used, code standing for
+// the load's code: nothing is sent, so nothing is read.
+Outcomes NotLoadedOutcomes(int code) {
+    const std::string c = std::to_string(code);
+    return {
+        {"Initialize", c + " sessionId=null"},
+        {"TrackEvent", c},
+        {"FlushEvent", "0"},  // nothing loaded: FlushEvent sends nothing
+        {"UnInitialize", c},
+        {"DisableZUL", c},
+        {"DisplayQNDialog", c},
+        {"DisplayWebDialog", c},
+        {"EnableBeacon", c},
+        {"GetWEXDeviceID", c + " deviceId=null"},
+        {"GetQNDialogStrings", c + R"( answer={"old":"1"})"},
+        {"GetDeviceID", c + " deviceId=null"},
+        {"GetSHA256Hash", c + " sha256=null"},
+        {"GetVersion-own", "1407387768717312"},
+        {"GetVersion", "0"},
+        {"HeartBeat", c},
+        {"HeartBeat-refused", "3"},
+        {"IsZULDisabled", "true"},
+        {"IsQNDialogShown", c},
+        {"IsDialogStringsAvailable", c},
+        {"IsCollectionEnabled", c},
+        {"IsOptedIn", c + " preferences=none"},
+        {"OnCrash", c},
+        {"QueryBeaconService", c + R"( answer={"old":"1"})"},
+        {"RegisterBeaconCallback", c},
+        {"SetQNDialogShown", c},
+        {"SetGroupInformation", c},
+        {"SetHostProduct", "false"},
+        {"SetInstallerMode", c},
+        {"SetOptedIn", c},
+        {"SetTestingCallback", c},
+        {"SetTestingFlags", c},
+        {"SetUserInformation", c},
+        {"UpdateLiData", c},
+        {"UpdateLiData-refused", "3"},
+        {"UpdateLiFlow", c},
+        {"UpdateLiFlow-refused", "3"},
+    };
+}
+
 TEST(CatalogueRegistryTest, EveryCommandReturnsOneWhenNoLibraryCanBeFound) {
     using namespace Quellon::ZULDesktopSDK;
     // The registry's senders also search the prefix's SDK bin folders.
@@ -130,45 +174,19 @@ TEST(CatalogueRegistryTest, EveryCommandReturnsOneWhenNoLibraryCanBeFound) {
     const ProbeFolder folder({});
     const ProbeRun run = folder.Run("every-command");
     ASSERT_EQ(run.exitCode, 0u);
-    const Outcomes expected = {
-        {"Initialize", "1 sessionId=null"},
-        {"TrackEvent", "1"},
-        {"FlushEvent", "0"},  // nothing loaded: FlushEvent sends nothing
-        {"UnInitialize", "1"},
-        {"DisableZUL", "1"},
-        {"DisplayQNDialog", "1"},
-        {"DisplayWebDialog", "1"},
-        {"EnableBeacon", "1"},
-        {"GetWEXDeviceID", "1 deviceId=null"},
-        {"GetQNDialogStrings", R"(1 answer={"old":"1"})"},
-        {"GetDeviceID", "1 deviceId=null"},
-        {"GetSHA256Hash", "1 sha256=null"},
-        {"GetVersion-own", "1407387768717312"},
-        {"GetVersion", "0"},
-        {"HeartBeat", "1"},
-        {"HeartBeat-refused", "3"},
-        {"IsZULDisabled", "true"},
-        {"IsQNDialogShown", "1"},
-        {"IsDialogStringsAvailable", "1"},
-        {"IsCollectionEnabled", "1"},
-        {"IsOptedIn", "1 preferences=none"},
-        {"OnCrash", "1"},
-        {"QueryBeaconService", R"(1 answer={"old":"1"})"},
-        {"RegisterBeaconCallback", "1"},
-        {"SetQNDialogShown", "1"},
-        {"SetGroupInformation", "1"},
-        {"SetHostProduct", "false"},
-        {"SetInstallerMode", "1"},
-        {"SetOptedIn", "1"},
-        {"SetTestingCallback", "1"},
-        {"SetTestingFlags", "1"},
-        {"SetUserInformation", "1"},
-        {"UpdateLiData", "1"},
-        {"UpdateLiData-refused", "3"},
-        {"UpdateLiFlow", "1"},
-        {"UpdateLiFlow-refused", "3"},
-    };
-    EXPECT_EQ(run.outcomes, expected);
+    EXPECT_EQ(run.outcomes, NotLoadedOutcomes(1));
+    EXPECT_TRUE(run.journal.empty());
+}
+
+TEST(CatalogueRegistryTest, EveryCommandPassesUpARefusedInitialisationAndSendsNothing) {
+    const ProbeFolder folder({L"ZulSDKCore", L"ZulSDKUI", L"BeaconCore"});
+    folder.UseScript(R"({"*": {"initializeStatus": 12}})");
+    const ProbeRun run = folder.Run("every-command");
+    ASSERT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.outcomes, NotLoadedOutcomes(12));
+    EXPECT_TRUE(run.Messages().empty());
+    // Each library was tried once, on its first command, and never again.
+    EXPECT_EQ(run.Loaded(), (std::vector<std::string>{"ZulSDKCore", "ZulSDKUI", "BeaconCore"}));
 }
 
 TEST(CatalogueRegistryTest, EnableBeaconSendsTheSameRequestOnToTheCoreLibraryOnlyAfterSuccess) {
@@ -179,7 +197,8 @@ TEST(CatalogueRegistryTest, EnableBeaconSendsTheSameRequestOnToTheCoreLibraryOnl
         std::vector<std::pair<std::string, std::string>> reached;
     };
     const Case cases[] = {
-        {"beacon accepts", R"({"ZulSDKCore": {"commands": {"InternalMessageEnableBeacon": {"json": {"_returnCode": 9}}}}})",
+        {"beacon accepts",
+         R"({"ZulSDKCore": {"commands": {"InternalMessageEnableBeacon": {"json": {"_returnCode": 9}}}}})",
          "0", {{"BeaconCore", "EnableBeacon"}, {"ZulSDKCore", "InternalMessageEnableBeacon"}}},
         {"beacon refuses", R"({"BeaconCore": {"commands": {"EnableBeacon": {"json": {"_returnCode": 4}}}}})", "4",
          {{"BeaconCore", "EnableBeacon"}}},

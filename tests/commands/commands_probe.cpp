@@ -141,7 +141,8 @@ void EveryCommand(Outcomes& out) {
     out.Add("SetHostProduct", Flag(SetHostProduct(s1)));
     out.Add("SetInstallerMode", std::to_string(SetInstallerMode()));
     out.Add("SetOptedIn", std::to_string(SetOptedIn(JsonValue::FromBool(true))));
-    out.Add("SetTestingCallback", std::to_string(SetTestingCallback(SdkString::FromCString("p"), &ProbeCallback, nullptr)));
+    out.Add("SetTestingCallback",
+            std::to_string(SetTestingCallback(SdkString::FromCString("p"), &ProbeCallback, nullptr)));
     out.Add("SetTestingFlags", std::to_string(SetTestingFlags(SdkString::FromCString("p"), data)));
     out.Add("SetUserInformation", std::to_string(SetUserInformation(group)));
     out.Add("UpdateLiData", std::to_string(UpdateLiData(1, nullptr)));

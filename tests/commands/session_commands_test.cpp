@@ -51,9 +51,8 @@ TEST(InitializeTest, SendsTheProductFacetAndTakesTheSessionIdOnlyOnSuccess) {
         SdkString sessionId = SdkString::FromCString("before");
         EXPECT_EQ(Initialize(senders, product, sessionId), c.code);
         EXPECT_EQ(Shown(sessionId), c.sessionId);
-        EXPECT_EQ(senders.CompactExchanges(),
-                  (std::vector<Exchange>{Sent(kCore, "Initialize",
-                                              "{" + kStamp + R"(,"product_line_name":"Line","product_version":"1.0"})")}));
+        const std::string request = "{" + kStamp + R"(,"product_line_name":"Line","product_version":"1.0"})";
+        EXPECT_EQ(senders.CompactExchanges(), (std::vector<Exchange>{Sent(kCore, "Initialize", request)}));
         // The facet itself is not changed by the stamp.
         EXPECT_EQ(Compact(product.Data()), R"({"product_line_name":"Line","product_version":"1.0"})");
     }
