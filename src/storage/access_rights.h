@@ -29,26 +29,26 @@ constexpr std::uint32_t kNoAccessChange = 0xFFFFFFFF;
 
 // The SID of a trustee, in a LocalAlloc block the caller owns (released by
 // the wrapper); empty for an unknown kind or when the process token cannot be read.
-UniqueLocalPtr<PSID> TrusteeSid(TrusteeKind kind);
+[[nodiscard]] UniqueLocalPtr<PSID> TrusteeSid(TrusteeKind kind);
 
 // rights 0xFFFFFFFF: false, nothing touched. Below 0x10000: file attributes
 // (SetFileAttributesW). Otherwise an access mask granted to (or, with bit 8,
 // revoked from) the trustee of flags, inherited by sub-folders and files; the
 // other entries stay. False on failure, with the system error as last error.
-bool ApplyAccess(const std::wstring& path, std::uint32_t rights, AccessFlags flags);
+[[nodiscard]] bool ApplyAccess(const std::wstring& path, std::uint32_t rights, AccessFlags flags);
 
 // flags 0: the path's attributes (INVALID_FILE_ATTRIBUTES on failure).
 // Otherwise the mask of the first ACE of the type in bits 4-7 for the trustee
 // in bits 0-3; 0xFFFFFFFF when there is none or the list cannot be read.
-std::uint32_t GetAccess(const std::wstring& path, AccessFlags flags);
+[[nodiscard]] std::uint32_t GetAccess(const std::wstring& path, AccessFlags flags);
 
 // The process-wide default access value, read and written atomically (any
 // thread may call these). Set returns the value it stored.
 std::uint32_t SetDefaultAccessRights(std::uint32_t value);
-std::uint32_t GetDefaultAccessRights();
+[[nodiscard]] std::uint32_t GetDefaultAccessRights();
 
 // ApplyAccess(path, GetDefaultAccessRights(), 0): with the initial value it
 // changes nothing and answers false.
-bool ApplyDefaultAccess(const std::wstring& path);
+[[nodiscard]] bool ApplyDefaultAccess(const std::wstring& path);
 
 }  // namespace Quellon::ZULDesktopSDK

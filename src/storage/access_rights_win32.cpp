@@ -151,7 +151,7 @@ bool ApplyAccess(const std::wstring& path, std::uint32_t rights, AccessFlags fla
     entry.Trustee.ptstrName = static_cast<LPWSTR>(sid.get());
 
     UniqueLocalPtr<PACL> newAcl;
-    SetEntriesInAclW(1, &entry, currentAcl, newAcl.put());
+    static_cast<void>(SetEntriesInAclW(1, &entry, currentAcl, newAcl.put()));  // a missing new list is the failure
     if (!newAcl) {
         return false;
     }

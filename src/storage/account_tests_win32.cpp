@@ -8,7 +8,7 @@ namespace Quellon::ZULDesktopSDK {
 
 namespace {
 
-bool IsMemberOfNtAuthoritySid(BYTE count, DWORD first, DWORD second) {
+[[nodiscard]] bool IsMemberOfNtAuthoritySid(BYTE count, DWORD first, DWORD second) {
     SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
     UniqueSid sid;
     if (!AllocateAndInitializeSid(&authority, count, first, second, 0, 0, 0, 0, 0, 0, sid.put())) {
@@ -18,7 +18,7 @@ bool IsMemberOfNtAuthoritySid(BYTE count, DWORD first, DWORD second) {
     return CheckTokenMembership(nullptr, sid.get(), &member) && member;
 }
 
-bool IsLocalSystemNow() { return IsMemberOfNtAuthoritySid(1, SECURITY_LOCAL_SYSTEM_RID, 0); }
+[[nodiscard]] bool IsLocalSystemNow() { return IsMemberOfNtAuthoritySid(1, SECURITY_LOCAL_SYSTEM_RID, 0); }
 
 }  // namespace
 

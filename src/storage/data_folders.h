@@ -1,6 +1,7 @@
 // Where the SDK client keeps and finds things on disk: folder codes for the
 // known folders and module paths, the SDK's fixed folders, and the mapping of
-// a network path back to a mapped drive. All paths are UTF-16.
+// a network path back to a mapped drive. All paths are UTF-16. The choice of
+// the SDK data folder is portable; everything that asks Windows is Win32 only.
 #pragma once
 
 #include "base/windows_first.h"
@@ -20,30 +21,54 @@ constexpr const wchar_t* kBeaconFolderName = L"ZulBeaconClient";
 constexpr const wchar_t* kBinFolderName = L"bin";
 constexpr const wchar_t* kMessageFolderName = L"JSON";  // under the per-user SDK data folder
 
-// Codes of GetFolder. 5 answers as 4, 6 as 3 and 8 as 7; any value above 9 gives "".
+// Codes of GetFolder; any value above 9 gives "". The three aliases are codes
+// of their own that answer as the kind they name.
 enum class FolderKind : std::uint32_t {
     LocalAppData = 0,
     RoamingAppData = 1,
     ProgramData = 2,
     HostExecutable = 3,        // a file path
     ThisModule = 4,            // a file path
+    ThisModuleAlias = 5,
+    HostExecutableAlias = 6,
     HostExecutableFolder = 7,
+    HostExecutableFolderAlias = 8,
     CommonProgramFiles = 9,
 };
+
+// What the first use of SdkDataFolder decides on, passed in so that every
+// account and every write answer can be tried.
+struct SdkDataFolderInputs {
+    std::wstring roamingAppData;  // GetFolder(RoamingAppData)
+    std::wstring programData;     // GetFolder(ProgramData), the same as KnownFolderPath(FOLDERID_ProgramData)
+    bool usesMachineFolder;       // UsesMachineDataFolder()
+    std::function<bool(const std::wstring&)> canWrite;  // CanWrite
+};
+
+// The first-use choice: the base's "Quellon\ZULSDK" (the names joined with
+// JoinName), replaced by ProgramData's (not probed again) when canWrite
+// refuses it.
+std::wstring ChooseSdkDataFolder(const SdkDataFolderInputs& inputs);
+
+// The units ModuleFilePath reads a module's path into, terminator included:
+// a longer path reads as "".
+inline constexpr std::uint32_t kModulePathUnits = 260;
+
+#ifdef _WIN32
 
 // The path for a folder code. With create, EnsureDirectory runs on the result,
 // whose answer is not looked at: the path is returned either way.
 std::wstring GetFolder(FolderKind kind, bool create);
 
 // SHGetKnownFolderPath as Windows gives it (not normalised); "" on failure.
-std::wstring KnownFolderPath(const GUID& folderId);
+[[nodiscard]] std::wstring KnownFolderPath(const GUID& folderId);
 
 // The normalised file path of a module: with fromAddress, of the module that
 // contains the address (no module reference is kept); otherwise of the module
 // handle, a null handle meaning the host executable, a process handle giving
 // that process's image. "" when the lookup fails or the path does not fit in
 // 260 units.
-std::wstring ModuleFilePath(const void* handleOrAddress, bool fromAddress);
+[[nodiscard]] std::wstring ModuleFilePath(const void* handleOrAddress, bool fromAddress);
 
 // UNC roots of the mapped drives D: to Z:, each mapped to its drive text ("E:"),
 // ordered by the UNC text (ordinal, case-sensitive).
@@ -66,22 +91,11 @@ std::wstring ToDrivePath(const std::wstring& path, const MappedDriveTable& table
 // first use, safely across threads, and then never changed; nothing is created.
 std::wstring SdkDataFolder(const char* name);
 
-// What the first use of SdkDataFolder decides on, passed in so that every
-// account and every write answer can be tried.
-struct SdkDataFolderInputs {
-    std::wstring roamingAppData;  // GetFolder(RoamingAppData)
-    std::wstring programData;     // GetFolder(ProgramData), the same as KnownFolderPath(FOLDERID_ProgramData)
-    bool usesMachineFolder;       // UsesMachineDataFolder()
-    std::function<bool(const std::wstring&)> canWrite;  // CanWrite
-};
-
-// The first-use choice: the base's "Quellon\ZULSDK", replaced by ProgramData's
-// (not probed again) when canWrite refuses it.
-std::wstring ChooseSdkDataFolder(const SdkDataFolderInputs& inputs);
-
 // Common Files\Quellon\ZulDesktopSDK\bin (ZulBeaconClient for the beacon), then
 // name when it is non-null and not empty. Not cached; nothing is created.
 std::wstring SdkBinFolder(const wchar_t* name);
 std::wstring BeaconBinFolder(const wchar_t* name);
+
+#endif  // _WIN32
 
 }  // namespace Quellon::ZULDesktopSDK

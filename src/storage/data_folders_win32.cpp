@@ -18,8 +18,6 @@ namespace Quellon::ZULDesktopSDK {
 
 namespace {
 
-constexpr DWORD kModulePathUnits = 260;
-
 std::wstring JoinAll(std::wstring path, std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* name : names) {
         path = PathJoin(path, name);
@@ -47,36 +45,34 @@ const std::wstring& CachedSdkDataFolder() {
 
 std::wstring GetFolder(FolderKind kind, bool create) {
     std::wstring path;
-    switch (static_cast<std::uint32_t>(kind)) {
-        case 0:
+    switch (kind) {
+        case FolderKind::LocalAppData:
             path = KnownFolderPath(FOLDERID_LocalAppData);
             break;
-        case 1:
+        case FolderKind::RoamingAppData:
             path = KnownFolderPath(FOLDERID_RoamingAppData);
             break;
-        case 2:
+        case FolderKind::ProgramData:
             path = KnownFolderPath(FOLDERID_ProgramData);
             break;
-        case 3:
-        case 6:
+        case FolderKind::HostExecutable:
+        case FolderKind::HostExecutableAlias:
             path = ModuleFilePath(nullptr, false);
             break;
-        case 4:
-        case 5:
+        case FolderKind::ThisModule:
+        case FolderKind::ThisModuleAlias:
             path = ModuleFilePath(reinterpret_cast<const void*>(&GetFolder), true);
             break;
-        case 7:
-        case 8:
+        case FolderKind::HostExecutableFolder:
+        case FolderKind::HostExecutableFolderAlias:
             path = ParentFolder(ModuleFilePath(nullptr, false));
             break;
-        case 9:
+        case FolderKind::CommonProgramFiles:
             path = KnownFolderPath(FOLDERID_ProgramFilesCommon);
-            break;
-        default:
             break;
     }
     if (create) {
-        EnsureDirectory(path);
+        static_cast<void>(EnsureDirectory(path));  // the path is the answer either way
     }
     return path;
 }
@@ -148,15 +144,6 @@ std::wstring ToDrivePath(const std::wstring& path, const MappedDriveTable& table
         return PathJoin(drive, path.substr(root.size()));
     }
     return path;
-}
-
-std::wstring ChooseSdkDataFolder(const SdkDataFolderInputs& inputs) {
-    const std::wstring& base = inputs.usesMachineFolder ? inputs.programData : inputs.roamingAppData;
-    const std::wstring candidate = JoinAll(base, {kVendorFolderName, kSdkDataFolderName});
-    if (inputs.canWrite && inputs.canWrite(candidate)) {
-        return candidate;
-    }
-    return JoinAll(inputs.programData, {kVendorFolderName, kSdkDataFolderName});
 }
 
 std::wstring SdkDataFolder(const char* name) {

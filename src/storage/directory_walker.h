@@ -58,14 +58,14 @@ public:
 
     // Whether an entry of this name is selected: it matches the include
     // matcher (if any) and not the exclude matcher (if any).
-    bool Selects(const std::wstring& name) const;
+    [[nodiscard]] bool Selects(const std::wstring& name) const;
 
     // Calls the callback by its kind; kWalkGoOn without one.
-    std::int32_t Notify(const WalkEntry& entry) const;
+    [[nodiscard]] std::int32_t Notify(const WalkEntry& entry) const;
 
     // Whether a callback will be called (the end-of-folder notification is
     // sent only then).
-    bool HasCallback() const;
+    [[nodiscard]] bool HasCallback() const;
 
 private:
     std::int32_t kind_;
@@ -82,19 +82,20 @@ private:
 // end-of-folder notification after each entered folder. A path that is a
 // file is walked as that one entry. Returns the number of selected entries,
 // subfolders included; 0 when the folder cannot be listed.
-std::uint32_t Walk(const DirectoryWalker& walker, const std::wstring& path);
+[[nodiscard]] std::uint32_t Walk(const DirectoryWalker& walker, const std::wstring& path);
 
 // With a find record, its size; without, PathSize of the entry's path.
-std::int64_t WalkEntrySize(const WalkEntry& entry);
+[[nodiscard]] std::int64_t WalkEntrySize(const WalkEntry& entry);
 
 // Full paths of the selected files under folder (subfolders too when
 // recursive), in walk order; folders are never listed. Throws std::regex_error
 // for an invalid pattern.
-std::vector<std::wstring> FindFiles(const std::wstring& folder, bool recursive, const wchar_t* includePattern,
-                                    const wchar_t* excludePattern, bool plainSuffix);
+[[nodiscard]] std::vector<std::wstring> FindFiles(const std::wstring& folder, bool recursive,
+                                                  const wchar_t* includePattern, const wchar_t* excludePattern,
+                                                  bool plainSuffix);
 
 // A drive root: the volume's total size (0 when unknown). A folder: the sum of
 // its files' sizes at every depth. A file: its size. Missing: -1.
-std::int64_t PathSize(const std::wstring& path);
+[[nodiscard]] std::int64_t PathSize(const std::wstring& path);
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -2,9 +2,10 @@
 
 #include "storage/directory_walker.h"
 
-#include "storage/file_io.h"
-#include "storage/file_system.h"
+#include "storage/file_handle.h"
 #include "storage/path_helpers.h"
+#include "storage/path_queries.h"
+#include "storage/path_text.h"
 
 #include <shlwapi.h>
 
@@ -31,7 +32,9 @@ WIN32_FIND_DATAW FileRecord(const std::wstring& path) {
     record.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
     const UniqueFile file = OpenFileHandle(path, "rb");
     if (file) {
-        GetFileTime(file.get(), &record.ftCreationTime, &record.ftLastAccessTime, &record.ftLastWriteTime);
+        // Unreadable times stay zero, as a listing would show them.
+        static_cast<void>(
+            GetFileTime(file.get(), &record.ftCreationTime, &record.ftLastAccessTime, &record.ftLastWriteTime));
     }
     return record;
 }
@@ -105,7 +108,9 @@ std::int32_t DirectoryWalker::Notify(const WalkEntry& entry) const {
 
 std::uint32_t Walk(const DirectoryWalker& walker, const std::wstring& path) {
     WIN32_FIND_DATAW record{};
-    UniqueFind listing(FindFirstFileW(PathJoin(path, L"*").c_str(), &record));
+    // Listing names join as plain text: a name never holds a separator, and
+    // the platform's canonicaliser would read a name such as "..cfg" as "..".
+    UniqueFind listing(FindFirstFileW(JoinName(path, L"*").c_str(), &record));
     std::wstring folder = path;
     const bool singleFile = !IsFolder(path) && PathFileExistsW(path.c_str());
     if (singleFile) {
@@ -120,7 +125,7 @@ std::uint32_t Walk(const DirectoryWalker& walker, const std::wstring& path) {
         if (IsDotEntry(record.cFileName)) {
             continue;
         }
-        const std::wstring fullPath = PathJoin(folder, record.cFileName);
+        const std::wstring fullPath = JoinName(folder, record.cFileName);
         const bool selected = walker.Selects(record.cFileName);
         if (selected) {
             ++count;
@@ -132,7 +137,7 @@ std::uint32_t Walk(const DirectoryWalker& walker, const std::wstring& path) {
         if ((record.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && answer != kWalkSkipFolder) {
             count += Walk(walker, fullPath);
             if (walker.HasCallback()) {
-                walker.Notify(WalkEntry{fullPath.c_str(), false, nullptr});
+                static_cast<void>(walker.Notify(WalkEntry{fullPath.c_str(), false, nullptr}));  // ignored by design
             }
         }
     } while (!singleFile && FindNextFileW(listing.get(), &record));
@@ -161,7 +166,7 @@ std::vector<std::wstring> FindFiles(const std::wstring& folder, bool recursive, 
             return kWalkGoOn;
         },
         includePattern, excludePattern, plainSuffix);
-    Walk(walker, folder);
+    static_cast<void>(Walk(walker, folder));  // the list is the answer
     return found;
 }
 
@@ -183,7 +188,7 @@ std::int64_t PathSize(const std::wstring& path) {
                 return kWalkGoOn;
             },
             nullptr, nullptr, false);
-        Walk(walker, path);
+        static_cast<void>(Walk(walker, path));  // the sum is the answer
         return sum;
     }
     const UniqueFile file = OpenFileHandle(path, "rb");

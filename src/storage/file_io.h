@@ -3,7 +3,7 @@
 // goes through a temporary file beside the target.
 #pragma once
 
-#include "base/unique_handle.h"
+#include "storage/file_handle.h"  // OpenFileHandle and the handle reads and writes these build on
 
 #include <cstdint>
 #include <string>
@@ -11,47 +11,27 @@
 
 namespace Quellon::ZULDesktopSDK {
 
-// mode (8-bit, null = "") containing 'w' in any case: write access, sharing
-// read and delete, an existing file truncated. Otherwise read access, sharing
-// read, write and delete, the file must exist. Empty wrapper on failure.
-UniqueFile OpenFileHandle(const std::wstring& path, const char* mode);
-
 // count bytes from offset (count < 0: the rest of the file; offset < 0: from
 // the handle's current position). With handleCache the handle is taken from
 // and kept in the caller's variable, which is cleared when the call reads
 // nothing or has count < 0 and offset < 0. Empty when nothing could be read.
 // Counts of 4 GiB and more are read in chunks.
-std::vector<std::uint8_t> ReadFileBytes(const std::wstring& path, std::int64_t offset, std::int64_t count,
-                                        UniqueFile* handleCache);
-
-// Reads up to count bytes into buffer (the caller's, at least count bytes);
-// returns how many were read, 0 for a null handle or buffer, a count that is
-// not positive, or a failed read.
-std::int64_t ReadHandleBytes(HANDLE handle, void* buffer, std::int64_t count);
+[[nodiscard]] std::vector<std::uint8_t> ReadFileBytes(const std::wstring& path, std::int64_t offset, std::int64_t count,
+                                                      UniqueFile* handleCache);
 
 // The file's text as UTF-8, up to maxBytes (-1: whole file): a UTF-8 mark is
 // dropped, UTF-16 text (either mark) is converted, and anything else is
 // returned as it is. Text ends at its first NUL. "" for an empty or missing file.
-std::string ReadTextFile(const std::wstring& path, std::int64_t maxBytes);
+[[nodiscard]] std::string ReadTextFile(const std::wstring& path, std::int64_t maxBytes);
 
 // Writes count bytes of data at offset (offset < 0: at the end) of path, or of
-// path + tempSuffix (an empty suffix means ".saving") which then replaces path.
-// count 0 writes nothing (an empty file); count < 0 only finishes a cached
-// write. With handleCache and count >= 0 the handle stays open in it; the
-// file is closed, given the default access and moved into place only when the
-// call closes. A failed write leaves path untouched (and the temporary in place).
-bool WriteFileBytes(const std::wstring& path, const void* data, std::int64_t count, std::int64_t offset,
-                    const wchar_t* tempSuffix, UniqueFile* handleCache);
-
-// Writes count bytes of data (the caller's); returns how many were written,
-// 0 for a null handle or data, a negative count, or a failed write.
-std::int64_t WriteHandleBytes(HANDLE handle, const void* data, std::int64_t count);
-
-namespace detail {
-// The chunked loops behind ReadHandleBytes and WriteHandleBytes, with the
-// largest count one platform call gets; tests use small chunks.
-std::int64_t ReadHandleChunks(HANDLE handle, void* buffer, std::int64_t count, std::uint32_t maxChunk);
-std::int64_t WriteHandleChunks(HANDLE handle, const void* data, std::int64_t count, std::uint32_t maxChunk);
-}  // namespace detail
+// path + tempSuffix (an empty suffix means ".saving") which then replaces the
+// file path in one step (ReplaceFileInOneStep). count 0 writes nothing (an
+// empty file); count < 0 only finishes a cached write. With handleCache and
+// count >= 0 the handle stays open in it; the file is closed, given the
+// default access and moved into place only when the call closes. A failed
+// write leaves path untouched (and the temporary in place).
+[[nodiscard]] bool WriteFileBytes(const std::wstring& path, const void* data, std::int64_t count, std::int64_t offset,
+                                  const wchar_t* tempSuffix, UniqueFile* handleCache);
 
 }  // namespace Quellon::ZULDesktopSDK

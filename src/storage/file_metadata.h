@@ -1,5 +1,6 @@
 // A file's three times, its attributes by name, and the position of an open
-// file handle. Failures are answers (false, 0 or an error code).
+// file handle. Failures are answers (false, 0 or an error code). The time and
+// attribute-name conversions are portable; what asks Windows is Win32 only.
 #pragma once
 
 #include "base/windows_first.h"
@@ -24,6 +25,8 @@ std::string AttributesToText(std::uint32_t bits);
 // sensitive); 0 for null.
 std::uint32_t TextToAttributes(const char* text);
 
+#ifdef _WIN32
+
 // names null: AttributesToText of the path's attributes. Otherwise "1" when
 // the path has any of the named attributes, else "0" (also for a path whose
 // attributes cannot be read). flagOut (may be null) gets the same answer, but
@@ -35,36 +38,38 @@ std::string QueryAttributes(const std::wstring& path, const char* names, std::st
 // Sets (or with set false clears) the named attributes; setting exactly
 // "normal" replaces all others. 0 on success, 2 when names holds no known
 // name or nothing is to be cleared, else the platform's error code.
-std::uint32_t ChangeAttributes(const std::wstring& path, const char* names, bool set);
+[[nodiscard]] std::uint32_t ChangeAttributes(const std::wstring& path, const char* names, bool set);
 
 // The handle's current position; 0 for a null handle or a failed call.
-std::int64_t TellHandle(HANDLE handle);
+[[nodiscard]] std::int64_t TellHandle(HANDLE handle);
 
 // Moves the handle (method 0 from the start, 1 from the current position,
 // 2 from the end) and returns the new position; 0 for a null handle or a failed call.
-std::int64_t SeekHandle(HANDLE handle, std::int64_t distance, std::uint32_t method);
+[[nodiscard]] std::int64_t SeekHandle(HANDLE handle, std::int64_t distance, std::uint32_t method);
 
 // The file's creation, last-access and last-write times in Unix seconds into
 // the non-null outputs. False when the file cannot be opened (nothing is
 // written) or its times cannot be read (the outputs then mean nothing).
-bool GetFileTimesUnix(const std::wstring& path, std::uint64_t* creation, std::uint64_t* lastAccess,
-                      std::uint64_t* lastWrite);
+[[nodiscard]] bool GetFileTimesUnix(const std::wstring& path, std::uint64_t* creation, std::uint64_t* lastAccess,
+                                    std::uint64_t* lastWrite);
 
 // One of them: which 0 creation, 1 last access, 2 last write, anything else
 // creation. 0 when the times cannot be read.
-std::uint64_t GetFileTimeUnix(const std::wstring& path, int which);
+[[nodiscard]] std::uint64_t GetFileTimeUnix(const std::wstring& path, int which);
 
 // As GetFileTimesUnix in file-time units; the outputs are written only on success.
-bool GetFileTimesRaw(const std::wstring& path, std::uint64_t* creation, std::uint64_t* lastAccess,
-                     std::uint64_t* lastWrite);
+[[nodiscard]] bool GetFileTimesRaw(const std::wstring& path, std::uint64_t* creation, std::uint64_t* lastAccess,
+                                   std::uint64_t* lastWrite);
 
 // One raw time, which 0 to 2; 0 for another which or a failure.
-std::uint64_t GetFileTimeRaw(const std::wstring& path, int which);
+[[nodiscard]] std::uint64_t GetFileTimeRaw(const std::wstring& path, int which);
 
 // Sets the times given in Unix seconds; 0 leaves that time unchanged. True
 // when SetFileTime succeeded. SetFileTimeUnix takes which 0 to 2 only.
-bool SetFileTimeUnix(const std::wstring& path, std::uint64_t seconds, int which);
-bool SetFileTimesUnix(const std::wstring& path, std::uint64_t creation, std::uint64_t lastAccess,
-                      std::uint64_t lastWrite);
+[[nodiscard]] bool SetFileTimeUnix(const std::wstring& path, std::uint64_t seconds, int which);
+[[nodiscard]] bool SetFileTimesUnix(const std::wstring& path, std::uint64_t creation, std::uint64_t lastAccess,
+                                    std::uint64_t lastWrite);
+
+#endif  // _WIN32
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -3,7 +3,7 @@
 #include "storage/file_metadata.h"
 
 #include "base/unique_handle.h"
-#include "storage/file_io.h"
+#include "storage/file_handle.h"
 
 namespace Quellon::ZULDesktopSDK {
 
@@ -23,8 +23,6 @@ FILETIME ToFileTime(std::uint64_t value) {
     time.dwHighDateTime = static_cast<DWORD>(value >> 32);
     return time;
 }
-
-bool IsNoHandle(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
 
 std::uint64_t Pick(int which, std::uint64_t creation, std::uint64_t lastAccess, std::uint64_t lastWrite) {
     switch (which) {

@@ -1,71 +1,66 @@
-// Existence tests, folder creation, and copying, moving and deleting files
-// and whole folder trees. Every path these create, copy, move or retry on gets
-// the default access (ApplyDefaultAccess). Results only, no exceptions except
-// std::regex_error for an invalid pattern given to DeletePath.
+// Copying, moving and deleting files and whole folder trees, and the write
+// probe: the top of the file utilities, built on the walk and the file I/O.
+// Every path these create, copy, move or retry on gets the default access
+// (ApplyDefaultAccess). Results only, no exceptions except std::regex_error
+// for an invalid pattern given to DeletePath.
 #pragma once
+
+#include "storage/path_queries.h"  // PathExists, IsFolder, IsLinkFolder, EnsureDirectory
 
 #include <cstdint>
 #include <string>
 
 namespace Quellon::ZULDesktopSDK {
 
-// PathFileExistsW.
-bool PathExists(const std::wstring& path);
-
-// The attributes are valid and have the folder bit.
-bool IsFolder(const std::wstring& path);
-
-// The attributes are valid and have both the folder and the reparse-point bit.
-bool IsLinkFolder(const std::wstring& path);
-
-// An existing path: whether it is a folder. Otherwise creates it with all
-// missing parents (SHCreateDirectoryExW); true on success.
-bool EnsureDirectory(const std::wstring& path);
-
 // Copies one file over dst (an existing dst is overwritten), creating dst's
 // folder first. True when src and dst are the same path.
-bool CopyOneFile(const std::wstring& src, const std::wstring& dst);
+[[nodiscard]] bool CopyOneFile(const std::wstring& src, const std::wstring& dst);
 
 // A null suffix: CopyOneFile. Otherwise copies to dst + suffix (an empty
 // suffix means ".saving") and moves that over dst.
-bool CopyThroughTemp(const std::wstring& src, const std::wstring& dst, const wchar_t* suffix);
+[[nodiscard]] bool CopyThroughTemp(const std::wstring& src, const std::wstring& dst, const wchar_t* suffix);
 
 // Copies a file, or a folder with its whole content, to dst (or, intoFolder,
 // to dst\<name of src>). For a folder the result says whether the target
 // folder exists; failures inside the tree do not change it, and what was
-// copied stays.
-bool CopyPath(const std::wstring& src, const std::wstring& dst, bool intoFolder);
+// copied stays. A folder copied onto itself (by name, or by file identity) is
+// true with nothing copied; its copy into its own subtree (by name, or by file
+// identity for the folders that exist) is refused: false, nothing copied.
+[[nodiscard]] bool CopyPath(const std::wstring& src, const std::wstring& dst, bool intoFolder);
 
 // Moves src to dst, creating dst's folder. With replace an existing dst is
 // replaced: a file over a file in one MoveFileExW step, so a failed move
-// keeps the old dst; a folder tree on either side is deleted first.
-bool MovePath(const std::wstring& src, const std::wstring& dst, bool replace);
+// keeps the old dst; a folder tree on either side is deleted first. True
+// without touching anything when src and dst are one path, by name or by file
+// identity. False, with nothing touched, when src does not exist or dst is a
+// folder that holds src.
+[[nodiscard]] bool MovePath(const std::wstring& src, const std::wstring& dst, bool replace);
 
 // Deletes a file, a link folder (never its target) or a folder; with
 // recursive also the folder's content. The patterns (null: no filter) select
 // which files and links go; a folder goes when it is left empty. Returns the
 // number of items removed, the folder itself included.
-std::uint32_t DeletePath(const std::wstring& path, bool recursive, const wchar_t* includePattern,
-                         const wchar_t* excludePattern);
+[[nodiscard]] std::uint32_t DeletePath(const std::wstring& path, bool recursive, const wchar_t* includePattern,
+                                       const wchar_t* excludePattern);
 
 // RemoveDirectoryW, retried once after access denied with normal attributes
 // and the default access.
-bool RemoveFolder(const std::wstring& path);
+[[nodiscard]] bool RemoveFolder(const std::wstring& path);
 
 // RemoveDirectoryW alone.
-bool RemoveFolderOnly(const std::wstring& path);
+[[nodiscard]] bool RemoveFolderOnly(const std::wstring& path);
 
 // DeleteFileW, retried once after any failure with normal attributes and the
 // default access (so read-only files go too).
-bool DeleteOneFile(const std::wstring& path);
+[[nodiscard]] bool DeleteOneFile(const std::wstring& path);
 
 // A folder: deletes it with all its content; true when the folder itself is
 // gone. Anything else: nothing is removed, false.
-bool DeleteTree(const std::wstring& path);
+[[nodiscard]] bool DeleteTree(const std::wstring& path);
 
 // Whether a file can be written in path (a folder) or beside it (a file); for
 // a path that does not exist the nearest existing ancestor is probed. The
 // probe file's name carries the process and thread ids.
-bool CanWrite(const std::wstring& path);
+[[nodiscard]] bool CanWrite(const std::wstring& path);
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -6,9 +6,12 @@
 #include "storage/access_rights.h"
 #include "storage/directory_walker.h"
 #include "storage/file_io.h"
+#include "storage/file_replace.h"
 #include "storage/path_helpers.h"
+#include "storage/path_queries.h"
+#include "storage/path_text.h"
+#include "storage/write_access.h"
 
-#include <shlobj.h>
 #include <shlwapi.h>
 
 namespace Quellon::ZULDesktopSDK {
@@ -17,16 +20,8 @@ namespace {
 
 constexpr DWORD kLinkFolderBits = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
-bool HasLinkFolderBits(DWORD attributes) {
+[[nodiscard]] bool HasLinkFolderBits(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kLinkFolderBits) == kLinkFolderBits;
-}
-
-bool CreateFolderTree(const std::wstring& path) {
-    if (SHCreateDirectoryExW(nullptr, path.c_str(), nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    ApplyDefaultAccess(path);
-    return true;
 }
 
 std::int32_t DeleteCallback(const WalkEntry& entry, void* context) {
@@ -53,8 +48,8 @@ std::int32_t DeleteCallback(const WalkEntry& entry, void* context) {
 }
 
 // DeletePath, also telling whether path itself went.
-std::uint32_t DeleteCounting(const std::wstring& path, bool recursive, const wchar_t* includePattern,
-                             const wchar_t* excludePattern, bool& removedItself) {
+[[nodiscard]] std::uint32_t DeleteCounting(const std::wstring& path, bool recursive, const wchar_t* includePattern,
+                                           const wchar_t* excludePattern, bool& removedItself) {
     removedItself = false;
     if (IsLinkFolder(path)) {
         removedItself = RemoveDirectoryW(path.c_str()) != FALSE;
@@ -64,7 +59,7 @@ std::uint32_t DeleteCounting(const std::wstring& path, bool recursive, const wch
         std::uint32_t removed = 0;
         if (recursive) {
             const DirectoryWalker walker(&DeleteCallback, &removed, includePattern, excludePattern, false);
-            Walk(walker, path);
+            static_cast<void>(Walk(walker, path));  // the callback counts what went
         }
         removedItself = RemoveFolder(path);
         return removed + (removedItself ? 1 : 0);
@@ -73,52 +68,59 @@ std::uint32_t DeleteCounting(const std::wstring& path, bool recursive, const wch
     return removedItself ? 1 : 0;
 }
 
+// Whether ancestor names a folder that holds path at some depth (not path
+// itself), by name or, for the folders that exist, by file identity.
+[[nodiscard]] bool IsAncestorOf(const std::wstring& ancestor, const std::wstring& path) {
+    std::wstring current = MakeAbsolute(path);
+    for (std::wstring parent = ParentFolder(current); !parent.empty() && parent != current;
+         current = parent, parent = ParentFolder(current)) {
+        if (SamePath(parent, ancestor) == 0 || IsSameFile(parent, ancestor)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+[[nodiscard]] bool CopyEntry(const std::wstring& src, const std::wstring& dst, bool intoFolder, bool checkTarget);
+
 std::int32_t CopyCallback(const WalkEntry& entry, void* context) {
     if (entry.findData == nullptr) {
         return kWalkGoOn;
     }
     const auto& target = *static_cast<const std::wstring*>(context);
     // Success skips the entry: the nested copy has already taken a folder's whole content.
-    return CopyPath(entry.path, target, true) ? kWalkSkipFolder : kWalkStopFolder;
+    // The top call has made sure that no target lies inside its source.
+    return CopyEntry(entry.path, target, true, false) ? kWalkSkipFolder : kWalkStopFolder;
 }
 
-// File over file in one step, so that no failure can leave the path without
-// its old content. A read-only destination (which deleting it first would have
-// cleared) is made normal and the move tried once more.
-bool ReplaceFileInOneStep(const std::wstring& src, const std::wstring& dst) {
-    constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
-    bool moved = MoveFileExW(src.c_str(), dst.c_str(), kFlags) != FALSE;
-    if (!moved) {
-        const DWORD attributes = GetFileAttributesW(dst.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            SetFileAttributesW(dst.c_str(), FILE_ATTRIBUTE_NORMAL);
-            ApplyDefaultAccess(dst);
-            moved = MoveFileExW(src.c_str(), dst.c_str(), kFlags) != FALSE;
+// CopyPath; checkTarget refuses a folder's copy into its own subtree, which
+// would copy the growing copy into itself until the path limits stop it.
+bool CopyEntry(const std::wstring& src, const std::wstring& dst, bool intoFolder, bool checkTarget) {
+    if (!PathExists(src)) {
+        return false;
+    }
+    std::wstring target = intoFolder ? JoinName(dst, PathFindFileNameW(src.c_str())) : dst;
+    if (!IsFolder(src)) {
+        return CopyOneFile(src, target);
+    }
+    if (SamePath(src, target) == 0) {
+        return true;
+    }
+    if (checkTarget) {
+        if (IsSameFile(src, target)) {
+            return true;  // one folder under two names, or a spelling the canonical form keeps ("src\\.")
+        }
+        if (IsAncestorOf(src, target)) {
+            return false;
         }
     }
-    if (moved) {
-        ApplyDefaultAccess(dst);
-    }
-    return moved;
+    const bool folderOk = EnsureDirectory(target);
+    const DirectoryWalker walker(&CopyCallback, &target, nullptr, nullptr, false);
+    static_cast<void>(Walk(walker, src));  // failures inside the tree do not change the answer
+    return folderOk;
 }
 
 }  // namespace
-
-bool PathExists(const std::wstring& path) { return PathFileExistsW(path.c_str()) != FALSE; }
-
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool IsLinkFolder(const std::wstring& path) { return HasLinkFolderBits(GetFileAttributesW(path.c_str())); }
-
-bool EnsureDirectory(const std::wstring& path) {
-    if (PathExists(path)) {
-        return IsFolder(path);
-    }
-    return CreateFolderTree(path);
-}
 
 bool CopyOneFile(const std::wstring& src, const std::wstring& dst) {
     if (SamePath(src, dst) == 0) {
@@ -127,11 +129,11 @@ bool CopyOneFile(const std::wstring& src, const std::wstring& dst) {
     if (!PathExists(src)) {
         return false;
     }
-    EnsureDirectory(ParentFolder(dst));
+    static_cast<void>(EnsureDirectory(ParentFolder(dst)));  // the copy below reports it
     if (!CopyFileW(src.c_str(), dst.c_str(), FALSE)) {
         return false;
     }
-    ApplyDefaultAccess(dst);
+    static_cast<void>(ApplyDefaultAccess(dst));  // best effort: the initial default changes nothing
     return true;
 }
 
@@ -144,20 +146,7 @@ bool CopyThroughTemp(const std::wstring& src, const std::wstring& dst, const wch
 }
 
 bool CopyPath(const std::wstring& src, const std::wstring& dst, bool intoFolder) {
-    if (!PathExists(src)) {
-        return false;
-    }
-    std::wstring target = intoFolder ? PathJoin(dst, PathFindFileNameW(src.c_str())) : dst;
-    if (!IsFolder(src)) {
-        return CopyOneFile(src, target);
-    }
-    if (SamePath(src, target) == 0) {
-        return true;
-    }
-    const bool folderOk = PathExists(target) ? IsFolder(target) : CreateFolderTree(target);
-    const DirectoryWalker walker(&CopyCallback, &target, nullptr, nullptr, false);
-    Walk(walker, src);
-    return folderOk;
+    return CopyEntry(src, dst, intoFolder, true);
 }
 
 bool MovePath(const std::wstring& src, const std::wstring& dst, bool replace) {
@@ -165,19 +154,26 @@ bool MovePath(const std::wstring& src, const std::wstring& dst, bool replace) {
         return true;
     }
     if (replace && PathExists(dst)) {
+        // Everything that deleting dst could take with it is ruled out first.
+        if (!PathExists(src)) {
+            return false;
+        }
+        if (IsSameFile(src, dst)) {
+            return true;  // one file or folder under two names
+        }
         if (!IsFolder(src) && !IsFolder(dst)) {
             return ReplaceFileInOneStep(src, dst);
         }
-        DeletePath(dst, true, nullptr, nullptr);
+        if (IsAncestorOf(dst, src)) {
+            return false;
+        }
+        static_cast<void>(DeletePath(dst, true, nullptr, nullptr));  // the move below reports it
     }
-    const std::wstring parent = ParentFolder(dst);
-    if (!PathExists(parent)) {
-        CreateFolderTree(parent);
-    }
+    static_cast<void>(EnsureDirectory(ParentFolder(dst)));  // the move below reports it
     if (!MoveFileExW(src.c_str(), dst.c_str(), MOVEFILE_COPY_ALLOWED)) {
         return false;
     }
-    ApplyDefaultAccess(dst);
+    static_cast<void>(ApplyDefaultAccess(dst));  // best effort: the initial default changes nothing
     return true;
 }
 
@@ -194,8 +190,8 @@ bool RemoveFolder(const std::wstring& path) {
     if (GetLastError() != ERROR_ACCESS_DENIED) {
         return false;
     }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ApplyDefaultAccess(path);
+    static_cast<void>(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));  // the retry reports it
+    static_cast<void>(ApplyDefaultAccess(path));  // best effort: the initial default changes nothing
     return RemoveDirectoryW(path.c_str()) != FALSE;
 }
 
@@ -205,8 +201,8 @@ bool DeleteOneFile(const std::wstring& path) {
     if (DeleteFileW(path.c_str())) {
         return true;
     }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ApplyDefaultAccess(path);
+    static_cast<void>(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));  // the retry reports it
+    static_cast<void>(ApplyDefaultAccess(path));  // best effort: the initial default changes nothing
     return DeleteFileW(path.c_str()) != FALSE;
 }
 
@@ -215,22 +211,16 @@ bool DeleteTree(const std::wstring& path) {
         return false;
     }
     bool removedItself = false;
-    DeleteCounting(path, true, nullptr, nullptr, removedItself);
+    // Only the folder itself counts here.
+    static_cast<void>(DeleteCounting(path, true, nullptr, nullptr, removedItself));
     return removedItself;
 }
 
 bool CanWrite(const std::wstring& path) {
-    if (path.empty()) {
+    const std::wstring probeFolder = WriteProbeFolder(path);
+    if (probeFolder.empty()) {
         return false;
     }
-    if (!PathExists(path)) {
-        const std::wstring parent = ParentFolder(path);
-        if (parent.empty() || parent == path) {
-            return false;
-        }
-        return CanWrite(parent);
-    }
-    const std::wstring probeFolder = IsFolder(path) ? path : ParentFolder(path);
     const std::wstring probeFile =
         UniqueFilePath(probeFolder, L"canWrite" + std::to_wstring(GetCurrentProcessId()),
                        std::to_wstring(GetCurrentThreadId()).c_str(), nullptr);
@@ -238,7 +228,7 @@ bool CanWrite(const std::wstring& path) {
     const bool written =
         WriteFileBytes(probeFile, name.data(), static_cast<std::int64_t>(name.size()), 0, nullptr, nullptr);
     if (written) {
-        DeleteOneFile(probeFile);
+        static_cast<void>(DeleteOneFile(probeFile));  // the answer is the write
     }
     return written;
 }

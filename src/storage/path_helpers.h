@@ -13,6 +13,8 @@ namespace Quellon::ZULDesktopSDK {
 // (the first two characters are never dropped: "D:\" + "" gives "D:"). A base
 // that begins with '.' is joined as plain text so that ".\x" stays relative.
 // A join too long for PathAppendW is made as plain text too, never emptied.
+// Where either part holds a name that begins with ".." ("..cfg"), the join
+// is plain text with its "." and ".." components resolved, so the name stays.
 std::wstring PathJoin(const std::wstring& base, const std::wstring& more);
 
 // PathRemoveFileSpecW on a copy: "D:\a\b.txt" -> "D:\a", a bare name -> "",
@@ -28,14 +30,17 @@ std::wstring MakeAbsolute(const std::wstring& path);
 
 // Canonical form (PathCanonicalizeW) without trailing separators, with a
 // mapped network drive replaced by its UNC path. Empty stays empty; a path the
-// platform cannot canonicalise keeps its text.
+// platform cannot canonicalise keeps its text. A path with a name that begins
+// with ".." has only its "." and ".." components resolved (ResolveDotComponents).
 std::wstring NormalizePath(const std::wstring& path);
 
 // Replaces a mapped drive letter at the start of path, in place, by the
 // network path behind it. True when it did; false leaves path unchanged.
-bool ToUniversalName(std::wstring& path);
+[[nodiscard]] bool ToUniversalName(std::wstring& path);
 
-// lstrcmpiW of both absolute forms: 0 means the same path.
+// Both absolute forms compared ordinally, ignoring case, as file systems
+// compare names (CompareStringOrdinal): 0 means the same path, otherwise the
+// sign orders them.
 int SamePath(const std::wstring& a, const std::wstring& b);
 
 // The normalised path up to the end of its first component, leading '\'
@@ -54,14 +59,14 @@ std::wstring FileExtension(const std::wstring& path);
 // The file-name part without its extension.
 std::wstring FileTitle(const std::wstring& path);
 
-// lstrcmpiW of the path's extension and ext, each without one leading '.';
-// 0 means equal, -1 for a null ext.
+// The path's extension and ext, each without one leading '.', compared as
+// SamePath compares; 0 means equal, -1 for a null ext.
 int CompareExtension(const std::wstring& path, const wchar_t* ext);
 
 // The process's current folder (1040 units at most; "" when it does not fit).
-std::wstring CurrentFolder();
+[[nodiscard]] std::wstring CurrentFolder();
 
 // GetTempPathW (260 units at most; "" when it does not fit), trailing '\' kept.
-std::wstring TempFolder();
+[[nodiscard]] std::wstring TempFolder();
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -2,7 +2,7 @@
 
 #include "storage/path_helpers.h"
 
-#include "storage/text_case.h"
+#include "storage/path_text.h"
 
 #include <shlwapi.h>
 #include <winnetwk.h>
@@ -27,6 +27,14 @@ void DropTrailingSeparators(std::wstring& path) {
 
 std::wstring AfterOneLeadingDot(const wchar_t* text) { return std::wstring(text[0] == L'.' ? text + 1 : text); }
 
+// File systems compare names ordinally, ignoring case; lstrcmpiW compares
+// linguistically and calls "stra\u00dfe" and "strasse" the same. Up to the
+// first NUL, with the sign of lstrcmpiW's answer; a failed call is unequal.
+[[nodiscard]] int CompareOrdinalNoCase(const std::wstring& a, const std::wstring& b) {
+    const int result = CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE);
+    return result == 0 ? 1 : result - CSTR_EQUAL;
+}
+
 }  // namespace
 
 std::wstring PathJoin(const std::wstring& base, const std::wstring& more) {
@@ -38,6 +46,9 @@ std::wstring PathJoin(const std::wstring& base, const std::wstring& more) {
             joined += L'\\';
         }
         joined += more;
+    } else if (!more.empty() && (HasNameBeginningWithTwoDots(joined) || HasNameBeginningWithTwoDots(more))) {
+        // PathAppendW canonicalises the join, and Wine's canonicaliser reads "..cfg" as ".." and "cfg".
+        joined = ResolveDotComponents(JoinName(joined, more));
     } else if (!more.empty()) {
         // PathAppendW may write up to MAX_PATH units whatever the inputs' lengths.
         std::vector<wchar_t> buffer(std::max<std::size_t>(joined.size() + more.size() + 10, MAX_PATH + 1), L'\0');
@@ -91,11 +102,16 @@ std::wstring NormalizePath(const std::wstring& path) {
     if (result.empty()) {
         return result;
     }
-    std::vector<wchar_t> canonical(2 * path.size() + 1024, L'\0');
-    if (PathCanonicalizeW(canonical.data(), path.c_str())) {
-        result = PathJoin(std::wstring(canonical.data()), std::wstring());
+    if (HasNameBeginningWithTwoDots(path)) {
+        // Wine's PathCanonicalizeW reads "..cfg" as ".." and "cfg".
+        result = JoinName(ResolveDotComponents(path), std::wstring());
+    } else {
+        std::vector<wchar_t> canonical(2 * path.size() + 1024, L'\0');
+        if (PathCanonicalizeW(canonical.data(), path.c_str())) {
+            result = PathJoin(std::wstring(canonical.data()), std::wstring());
+        }
     }
-    ToUniversalName(result);
+    static_cast<void>(ToUniversalName(result));  // a local path stays as it is
     return result;
 }
 
@@ -123,7 +139,7 @@ bool ToUniversalName(std::wstring& path) {
 }
 
 int SamePath(const std::wstring& a, const std::wstring& b) {
-    return CompareNoCase(MakeAbsolute(a).c_str(), MakeAbsolute(b).c_str());
+    return CompareOrdinalNoCase(MakeAbsolute(a), MakeAbsolute(b));
 }
 
 std::wstring FirstComponent(const std::wstring& path) {
@@ -160,7 +176,7 @@ int CompareExtension(const std::wstring& path, const wchar_t* ext) {
         return -1;
     }
     const std::wstring own = AfterOneLeadingDot(FileExtension(path).c_str());
-    return CompareNoCase(own.c_str(), AfterOneLeadingDot(ext).c_str());
+    return CompareOrdinalNoCase(own, AfterOneLeadingDot(ext));
 }
 
 std::wstring CurrentFolder() {

@@ -16,9 +16,9 @@ std::wstring AfterFirstComponent(const std::wstring& path);
 std::wstring RelativeToBase(const std::wstring& path, const std::wstring& base);
 
 // PathIsPrefixW of both absolute forms.
-bool IsPathUnder(const std::wstring& prefix, const std::wstring& path);
+[[nodiscard]] bool IsPathUnder(const std::wstring& prefix, const std::wstring& path);
 
 // PathIsRelativeW.
-bool IsRelativePath(const std::wstring& path);
+[[nodiscard]] bool IsRelativePath(const std::wstring& path);
 
 }  // namespace Quellon::ZULDesktopSDK

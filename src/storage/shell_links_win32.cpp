@@ -53,21 +53,22 @@ bool CreateShortcut(const std::wstring& target, const std::wstring& linkFile, co
             return false;
         }
     }
-    link.get()->SetPath(target.c_str());
+    // The setters' answers are not looked at: the save below is the one that reports.
+    static_cast<void>(link.get()->SetPath(target.c_str()));
     if (arguments != nullptr) {
-        link.get()->SetArguments(arguments);
+        static_cast<void>(link.get()->SetArguments(arguments));
     }
     if (HasText(description)) {
-        link.get()->SetDescription(description);
+        static_cast<void>(link.get()->SetDescription(description));
     }
     if (showCommand > 0) {
-        link.get()->SetShowCmd(showCommand);
+        static_cast<void>(link.get()->SetShowCmd(showCommand));
     }
     if (HasText(workingFolder)) {
-        link.get()->SetWorkingDirectory(workingFolder);
+        static_cast<void>(link.get()->SetWorkingDirectory(workingFolder));
     }
     if (HasText(iconFile) && iconIndex >= 0) {
-        link.get()->SetIconLocation(iconFile, iconIndex);
+        static_cast<void>(link.get()->SetIconLocation(iconFile, iconIndex));
     }
     UniqueComPtr<IPersistFile> file;
     if (FAILED(link.get()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.put())))) {

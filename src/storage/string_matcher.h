@@ -19,7 +19,7 @@ enum class MatchMode : std::int32_t { Equal = 0, StartsWith = 1, EndsWith = 2, C
 class StdStringMatcher {
 public:
     // 0 when text matches, nonzero when it does not (callers test only for 0).
-    virtual std::int32_t Match(const std::wstring& text) const = 0;
+    [[nodiscard]] virtual std::int32_t Match(const std::wstring& text) const = 0;
     virtual ~StdStringMatcher();
 };
 
@@ -31,7 +31,7 @@ public:
     StdStringMatcherSimple(const wchar_t* pattern, bool caseSensitive, MatchMode mode);
 
     // 0 on a match; -1 (or, for Equal, the comparison's nonzero sign) otherwise.
-    std::int32_t Match(const std::wstring& text) const override;
+    [[nodiscard]] std::int32_t Match(const std::wstring& text) const override;
     ~StdStringMatcherSimple() override;
 
 private:
@@ -55,7 +55,7 @@ public:
     void SetPattern(const wchar_t* pattern);
 
     // 0 when the whole text matches, 1 otherwise.
-    std::int32_t Match(const std::wstring& text) const override;
+    [[nodiscard]] std::int32_t Match(const std::wstring& text) const override;
     ~StdStringMatcherRegEx() override;
 
 private:
@@ -83,6 +83,6 @@ std::wstring WildCardToRegEx(const wchar_t* pattern);
 // Null for a null pattern. plainSuffix: a case-insensitive EndsWith plain-text
 // matcher; otherwise a wildcard list. The caller owns the result. A list that
 // forms no valid expression throws std::regex_error (nothing is returned).
-std::unique_ptr<StdStringMatcher> CreateStringMatcher(const wchar_t* pattern, bool plainSuffix);
+[[nodiscard]] std::unique_ptr<StdStringMatcher> CreateStringMatcher(const wchar_t* pattern, bool plainSuffix);
 
 }  // namespace Quellon::ZULDesktopSDK

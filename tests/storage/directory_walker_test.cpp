@@ -12,6 +12,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
+using StorageTestSupport::DotNameTree;
 using StorageTestSupport::MakeFolder;
 using StorageTestSupport::ScratchFolder;
 using StorageTestSupport::WriteFileText;
@@ -240,7 +241,7 @@ TEST_F(DirectoryWalk, FindFilesListsSelectedFilesAndNeverFolders) {
             << (c.include ? c.include : L"-") << " recursive " << c.recursive;
         EXPECT_EQ(found.size(), c.expected.size()) << "each file once";
     }
-    EXPECT_THROW(FindFiles(tree, true, L"[", nullptr, false), std::regex_error);
+    EXPECT_THROW(static_cast<void>(FindFiles(tree, true, L"[", nullptr, false)), std::regex_error);
 }
 
 TEST_F(DirectoryWalk, PathSizeAddsFilesAtEveryDepth) {
@@ -267,6 +268,60 @@ TEST_F(DirectoryWalk, WalkEntrySizeUsesTheRecordOrElseThePath) {
     EXPECT_EQ(WalkEntrySize(WalkEntry{file.c_str(), true, &record}), (std::int64_t{1} << 32) + 5);
     EXPECT_EQ(WalkEntrySize(WalkEntry{file.c_str(), true, nullptr}), 5);
     EXPECT_EQ(WalkEntrySize(WalkEntry{tree.c_str(), false, nullptr}), 25);
+}
+
+class DotNames : public ::testing::Test {
+protected:
+    std::wstring At(const std::wstring& relative) const { return tree.root + L"\\" + relative; }
+
+    ScratchFolder scratch;
+    const DotNameTree tree{scratch.Path()};
+};
+
+TEST_F(DotNames, WalkStaysInsideTheTreeWhenNamesBeginWithTwoDots) {
+    std::set<std::wstring> entries;
+    std::set<std::wstring> ends;
+    const DirectoryWalker walker(
+        [&](const WalkEntry& entry) {
+            (entry.findData != nullptr ? entries : ends).insert(entry.path);
+            return kWalkGoOn;
+        },
+        nullptr, nullptr, false);
+    EXPECT_EQ(Walk(walker, tree.root), 5u);
+    EXPECT_EQ(entries, (std::set<std::wstring>{At(L"..victim.txt"), At(L"plain.txt"), At(L"..x"), At(L"..x\\..cfg"),
+                                               At(L"..x\\y.txt")}));
+    EXPECT_EQ(ends, std::set<std::wstring>{At(L"..x")});
+    EXPECT_TRUE(tree.VictimsIntact());
+}
+
+TEST_F(DotNames, WalkOfAFolderNamedWithTwoDotsListsThatFolder) {
+    std::set<std::wstring> entries;
+    const DirectoryWalker walker(
+        [&](const WalkEntry& entry) {
+            entries.insert(entry.path);
+            return kWalkGoOn;
+        },
+        nullptr, nullptr, false);
+    EXPECT_EQ(Walk(walker, At(L"..x")), 2u);
+    EXPECT_EQ(entries, (std::set<std::wstring>{At(L"..x\\..cfg"), At(L"..x\\y.txt")}));
+}
+
+TEST_F(DotNames, FindFilesListsOnlyFilesThatExistInTheTree) {
+    const std::vector<std::wstring> found = FindFiles(tree.root, true, nullptr, nullptr, false);
+    EXPECT_EQ(std::set<std::wstring>(found.begin(), found.end()),
+              (std::set<std::wstring>{At(L"..victim.txt"), At(L"plain.txt"), At(L"..x\\..cfg"), At(L"..x\\y.txt")}));
+    for (const std::wstring& path : found) {
+        EXPECT_TRUE(StorageTestSupport::Exists(path)) << ::testing::PrintToString(path);
+    }
+    const std::vector<std::wstring> matched = FindFiles(tree.root, true, L"..*", nullptr, false);
+    EXPECT_EQ(std::set<std::wstring>(matched.begin(), matched.end()),
+              (std::set<std::wstring>{At(L"..victim.txt"), At(L"..x\\..cfg")}));
+}
+
+TEST_F(DotNames, PathSizeAddsTheTreesOwnFiles) {
+    EXPECT_EQ(PathSize(tree.root), 1 + 2 + 3 + 4);
+    EXPECT_EQ(PathSize(At(L"..x")), 3 + 4);
+    EXPECT_EQ(PathSize(At(L"..victim.txt")), 1);
 }
 
 }  // namespace

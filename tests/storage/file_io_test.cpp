@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/file_system.h"
 #include "storage_test_support.h"
 
 #include <chrono>
@@ -23,19 +22,6 @@ protected:
     ScratchFolder scratch;
     const std::string alphabet = "0123456789ABCDEFGHIJKLMNO";  // 25 bytes
 };
-
-TEST_F(FileIo, OpenFileHandleWritesOnlyWhenTheModeAsksForIt) {
-    const std::wstring path = scratch / L"f.txt";
-    EXPECT_FALSE(OpenFileHandle(path, "rb")) << "reading needs an existing file";
-    EXPECT_FALSE(OpenFileHandle(path, nullptr));
-    EXPECT_TRUE(OpenFileHandle(path, "WB")) << "write mode creates it";
-    EXPECT_TRUE(Exists(path));
-    WriteFileText(path, "content");
-    EXPECT_TRUE(OpenFileHandle(path, "r"));
-    EXPECT_EQ(ReadFileText(path), "content") << "a read open leaves the file as it is";
-    EXPECT_TRUE(OpenFileHandle(path, "aw"));
-    EXPECT_EQ(ReadFileText(path), "") << "a write open truncates";
-}
 
 TEST_F(FileIo, ReadFileBytesReadsTheRangeAskedFor) {
     const std::wstring path = scratch / L"alphabet.txt";
@@ -107,6 +93,15 @@ TEST_F(FileIo, FailedSafeWriteLeavesTheOldContentUntouched) {
     EXPECT_TRUE(Exists(path + L".saving")) << "the temporary stays beside the file";
 }
 
+TEST_F(FileIo, SafeWriteOverAFolderLeavesTheFolderAndItsContent) {
+    const std::wstring path = scratch / L"folder";
+    StorageTestSupport::MakeFolder(path);
+    WriteFileText(path + L"\\keep.txt", "keep");
+    EXPECT_FALSE(WriteFileBytes(path, "new", 3, 0, L"", nullptr)) << "a file cannot take a folder's place";
+    EXPECT_EQ(ReadFileText(path + L"\\keep.txt"), "keep");
+    EXPECT_EQ(ReadFileText(path + L".saving"), "new") << "the temporary stays beside it";
+}
+
 TEST_F(FileIo, WriteCreatesMissingParentFoldersAndWritesAtTheOffset) {
     const std::wstring path = scratch / L"x\\y\\z.bin";
     ASSERT_TRUE(WriteFileBytes(path, "abc", 3, 0, nullptr, nullptr));
@@ -128,45 +123,6 @@ TEST_F(FileIo, CachedWriteKeepsTheHandleUntilFinishedAndThenMovesTheTemporary) {
     EXPECT_FALSE(cache);
     EXPECT_EQ(ReadFileText(path), "abcd");
     EXPECT_FALSE(Exists(path + L".saving"));
-}
-
-TEST_F(FileIo, HandleReadsAndWritesRefuseMissingInputs) {
-    const std::wstring path = scratch / L"f.bin";
-    UniqueFile file = OpenFileHandle(path, "w");
-    ASSERT_TRUE(file);
-    char buffer[4] = {};
-    EXPECT_EQ(WriteHandleBytes(nullptr, "ab", 2), 0);
-    EXPECT_EQ(WriteHandleBytes(file.get(), nullptr, 2), 0);
-    EXPECT_EQ(WriteHandleBytes(file.get(), "ab", -1), 0);
-    EXPECT_EQ(WriteHandleBytes(file.get(), "ab", 0), 0);
-    EXPECT_EQ(WriteHandleBytes(file.get(), "ab", 2), 2);
-    file.reset();
-    file = OpenFileHandle(path, "r");
-    EXPECT_EQ(ReadHandleBytes(nullptr, buffer, 2), 0);
-    EXPECT_EQ(ReadHandleBytes(file.get(), nullptr, 2), 0);
-    EXPECT_EQ(ReadHandleBytes(file.get(), buffer, 0), 0);
-    EXPECT_EQ(ReadHandleBytes(file.get(), buffer, 4), 2);
-    EXPECT_EQ(std::string(buffer, 2), "ab");
-}
-
-TEST_F(FileIo, CountsLargerThanOneChunkAreReadAndWrittenWhole) {
-    std::string data;
-    for (int i = 0; i < 1000; ++i) {
-        data += static_cast<char>('a' + i % 26);
-    }
-    const std::wstring path = scratch / L"chunks.bin";
-    {
-        UniqueFile file = OpenFileHandle(path, "w");
-        ASSERT_TRUE(file);
-        EXPECT_EQ(detail::WriteHandleChunks(file.get(), data.data(), 1000, 7), 1000);
-    }
-    EXPECT_EQ(ReadFileText(path), data);
-    UniqueFile file = OpenFileHandle(path, "r");
-    std::string back(1000, '\0');
-    EXPECT_EQ(detail::ReadHandleChunks(file.get(), back.data(), 1000, 3), 1000);
-    EXPECT_EQ(back, data);
-    std::string more(10, '\0');
-    EXPECT_EQ(detail::ReadHandleChunks(file.get(), more.data(), 10, 3), 0) << "the end of the file ends the loop";
 }
 
 TEST_F(FileIo, ReadsAFileOfMoreThanFourGibibytesWhole) {

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
+using StorageTestSupport::DotNameTree;
 using StorageTestSupport::Exists;
 using StorageTestSupport::MakeFolder;
 using StorageTestSupport::ReadFileText;
@@ -59,27 +60,6 @@ protected:
     ScratchFolder scratch;
 };
 
-TEST_F(FileSystem, ExistenceAndFolderTests) {
-    WriteFileText(scratch / L"file", "x");
-    EXPECT_TRUE(PathExists(scratch / L"file"));
-    EXPECT_FALSE(IsFolder(scratch / L"file"));
-    EXPECT_TRUE(IsFolder(scratch.Path()));
-    EXPECT_FALSE(IsLinkFolder(scratch.Path()));
-    EXPECT_FALSE(PathExists(scratch / L"missing"));
-    EXPECT_FALSE(IsFolder(scratch / L"missing"));
-    EXPECT_FALSE(IsLinkFolder(scratch / L"missing"));
-}
-
-TEST_F(FileSystem, EnsureDirectoryCreatesMissingParentsAndRefusesAFile) {
-    EXPECT_TRUE(EnsureDirectory(scratch / L"a\\b\\c"));
-    EXPECT_TRUE(IsFolder(scratch / L"a\\b\\c"));
-    EXPECT_TRUE(EnsureDirectory(scratch / L"a\\b")) << "an existing folder";
-    WriteFileText(scratch / L"file", "x");
-    EXPECT_FALSE(EnsureDirectory(scratch / L"file"));
-    EXPECT_FALSE(EnsureDirectory(L"relative\\folder"));
-    EXPECT_FALSE(Exists(L"relative"));
-}
-
 TEST_F(FileSystem, CopyOneFileOverwritesAndCreatesTheTargetFolder) {
     WriteFileText(scratch / L"src.txt", "new");
     WriteFileText(scratch / L"dst.txt", "old");
@@ -91,6 +71,21 @@ TEST_F(FileSystem, CopyOneFileOverwritesAndCreatesTheTargetFolder) {
     EXPECT_EQ(ReadFileText(scratch / L"src.txt"), "new");
     EXPECT_FALSE(CopyOneFile(scratch / L"missing", scratch / L"other"));
     EXPECT_FALSE(Exists(scratch / L"other"));
+}
+
+TEST_F(FileSystem, NamesThatDifferOnlyLinguisticallyAreDifferentFiles) {
+    const std::wstring sharpS = scratch / L"stra\u00dfe.txt";
+    const std::wstring doubleS = scratch / L"strasse.txt";
+    WriteFileText(sharpS, "sharp s");
+    ASSERT_TRUE(CopyOneFile(sharpS, doubleS));
+    EXPECT_EQ(ReadFileText(doubleS), "sharp s");
+    EXPECT_EQ(ReadFileText(sharpS), "sharp s");
+
+    const std::wstring ligature = scratch / L"\u00e6.txt";
+    WriteFileText(ligature, "ligature");
+    ASSERT_TRUE(MovePath(ligature, scratch / L"ae.txt", false));
+    EXPECT_EQ(ReadFileText(scratch / L"ae.txt"), "ligature");
+    EXPECT_FALSE(Exists(ligature));
 }
 
 TEST_F(FileSystem, CopyThroughTempReplacesTheTargetAndLeavesNoTemporary) {
@@ -137,6 +132,34 @@ TEST_F(FileSystem, CopyPathOfAFolderOntoItselfCopiesNothing) {
     EXPECT_EQ(Snapshot(src), sourceTree);
     EXPECT_FALSE(CopyPath(scratch / L"missing", scratch / L"dst", true));
     EXPECT_FALSE(Exists(scratch / L"dst"));
+}
+
+TEST_F(FileSystem, CopyPathIntoItsOwnSubtreeIsRefusedAndCopiesNothing) {
+    const std::wstring src = MakeSourceTree(L"src");
+    struct {
+        std::wstring dst;
+        bool intoFolder;
+    } const cases[] = {
+        {src + L"\\sub", true},
+        {src + L"\\sub\\deeper", false},
+        {src + L"\\new\\copy", false},
+        {src, true},  // the target would be src\src
+        {src + L"\\.\\emptysub", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(CopyPath(src, c.dst, c.intoFolder)) << ::testing::PrintToString(c.dst);
+        EXPECT_EQ(Snapshot(src), sourceTree) << ::testing::PrintToString(c.dst);
+    }
+}
+
+TEST_F(FileSystem, CopyPathIntoItsOwnSubtreeUnderAnotherNameIsRefused) {
+    const std::wstring src = MakeSourceTree(L"src");
+    const std::wstring otherSrc = StorageTestSupport::OtherNameOf(src);
+    if (otherSrc.empty()) {
+        GTEST_SKIP() << "a second name for a folder is Wine's Z: drive, which is not there";
+    }
+    EXPECT_FALSE(CopyPath(src, otherSrc + L"\\sub", true));
+    EXPECT_EQ(Snapshot(src), sourceTree);
 }
 
 TEST_F(FileSystem, CopyPathIntoAFileReportsTheFailedTargetFolder) {
@@ -202,6 +225,56 @@ TEST_F(FileSystem, ReplacingAReadOnlyFileStillWorks) {
     EXPECT_EQ(ReadFileText(scratch / L"dst.txt"), "new");
 }
 
+TEST_F(FileSystem, ReplacingWithAMissingSourceLeavesTheDestinationTree) {
+    const std::wstring dst = MakeSourceTree(L"dst");
+    EXPECT_FALSE(MovePath(scratch / L"missing", dst, true));
+    EXPECT_EQ(Snapshot(dst), sourceTree);
+    WriteFileText(scratch / L"file.txt", "keep");
+    EXPECT_FALSE(MovePath(scratch / L"missing", scratch / L"file.txt", true));
+    EXPECT_EQ(ReadFileText(scratch / L"file.txt"), "keep");
+}
+
+TEST_F(FileSystem, ReplacingAnAncestorOfTheSourceIsRefusedAndTouchesNothing) {
+    const std::wstring top = scratch / L"top";
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {top + L"\\sub", top},                       // onto its parent
+        {top + L"\\sub\\deeper", top},             // onto its grandparent
+        {top + L"\\sub\\deeper\\c.txt", top + L"\\sub"},  // a file onto a folder above it
+        {top + L"\\sub", top + L"\\.\\"},           // the parent under another spelling
+    };
+    for (const auto& [src, dst] : cases) {
+        ASSERT_EQ(MakeSourceTree(L"top"), top);
+        EXPECT_FALSE(MovePath(src, dst, true))
+            << ::testing::PrintToString(src) << " onto " << ::testing::PrintToString(dst);
+        EXPECT_EQ(Snapshot(top), sourceTree) << ::testing::PrintToString(src);
+    }
+}
+
+TEST_F(FileSystem, ReplacingAnAncestorUnderAnotherNameIsRefused) {
+    const std::wstring top = MakeSourceTree(L"top");
+    const std::wstring otherTop = StorageTestSupport::OtherNameOf(top);
+    if (otherTop.empty()) {
+        GTEST_SKIP() << "a second name for a folder is Wine's Z: drive, which is not there";
+    }
+    ASSERT_TRUE(Exists(otherTop));
+    EXPECT_FALSE(MovePath(top + L"\\sub\\deeper", otherTop, true));
+    EXPECT_EQ(Snapshot(top), sourceTree);
+}
+
+TEST_F(FileSystem, ReplacingAPathWithItselfUnderAnotherNameDoesNothing) {
+    const std::wstring tree = MakeSourceTree(L"tree");
+    const std::wstring otherTree = StorageTestSupport::OtherNameOf(tree);
+    if (otherTree.empty()) {
+        GTEST_SKIP() << "a second name for a folder is Wine's Z: drive, which is not there";
+    }
+    ASSERT_NE(SamePath(tree, otherTree), 0) << "the names differ as text";
+    EXPECT_TRUE(MovePath(tree, otherTree, true));
+    EXPECT_TRUE(MovePath(otherTree, tree, true));
+    EXPECT_EQ(Snapshot(tree), sourceTree);
+    EXPECT_TRUE(MovePath(tree + L"\\a.txt", otherTree + L"\\a.txt", true));
+    EXPECT_EQ(ReadFileText(tree + L"\\a.txt"), "a");
+}
+
 TEST_F(FileSystem, MovingAFileOverAFolderTreeDeletesTheTreeFirst) {
     WriteFileText(scratch / L"src.txt", "file");
     const std::wstring tree = MakeSourceTree(L"tree");
@@ -256,7 +329,7 @@ TEST_F(FileSystem, DeletePathWithoutRecursionRemovesOnlyAnEmptyFolder) {
     EXPECT_EQ(DeletePath(tree + L"\\emptysub", false, nullptr, nullptr), 1u);
     EXPECT_EQ(DeletePath(tree + L"\\a.txt", false, nullptr, nullptr), 1u);
     EXPECT_EQ(DeletePath(tree + L"\\missing", true, nullptr, nullptr), 0u);
-    EXPECT_THROW(DeletePath(tree, true, L"(", nullptr), std::regex_error);
+    EXPECT_THROW(static_cast<void>(DeletePath(tree, true, L"(", nullptr)), std::regex_error);
     EXPECT_TRUE(Exists(tree + L"\\sub\\b.txt"));
 }
 
@@ -292,7 +365,7 @@ TEST_F(LinkFolders, DeletingALinkFolderNeverTouchesItsTarget) {
     const std::wstring link = scratch / L"link";
     ZUL_MAKE_LINK_OR_SKIP(link);
     ASSERT_TRUE(IsLinkFolder(link));
-    DeletePath(link, true, nullptr, nullptr);
+    static_cast<void>(DeletePath(link, true, nullptr, nullptr));  // only the target matters here
     EXPECT_EQ(Snapshot(target), TargetContent());
 }
 
@@ -346,7 +419,7 @@ TEST_F(FileSystem, DeletingATreeDeeperThanTheClassicLimitNeverTouchesTheCurrentF
     }
     WriteFileText(deep + L"\\keep.txt", "deep");
     ASSERT_TRUE(SetCurrentDirectoryW(bystander.c_str()));
-    DeletePath(top, true, nullptr, nullptr);
+    static_cast<void>(DeletePath(top, true, nullptr, nullptr));  // only the bystander matters here
     ASSERT_TRUE(SetCurrentDirectoryW(scratch.Path().c_str()));
     EXPECT_EQ(ReadFileText(bystander + L"\\keep.txt"), "keep");
 }
@@ -401,6 +474,55 @@ TEST_F(FileSystem, CanWriteOnAnExistingDriveRootProbesTheRoot) {
     }
     EXPECT_FALSE(CanWrite(L"Z:\\proc"));
     EXPECT_FALSE(CanWrite(L"Z:\\proc\\missing\\folder"));
+}
+
+class DotNames : public FileSystem {
+protected:
+    const DotNameTree tree{scratch.Path()};
+};
+
+TEST_F(DotNames, DeletePathRemovesTheTreeAndNothingBesideIt) {
+    EXPECT_EQ(DeletePath(tree.root, true, nullptr, nullptr), 5u + 1u);
+    EXPECT_FALSE(Exists(tree.root));
+    EXPECT_TRUE(tree.VictimsIntact());
+    EXPECT_EQ(Snapshot(tree.top), (std::map<std::wstring, std::string>{}));
+}
+
+TEST_F(DotNames, DeletePathWithAPatternRemovesOnlyMatchingNamesInTheTree) {
+    EXPECT_EQ(DeletePath(tree.root, true, L"..*", nullptr), 2u);
+    EXPECT_TRUE(tree.VictimsIntact());
+    EXPECT_EQ(Snapshot(tree.root), (std::map<std::wstring, std::string>{
+                                       {L"plain.txt", "22"}, {L"..x", "<folder>"}, {L"..x\\y.txt", "4444"}}));
+}
+
+TEST_F(DotNames, CopyPathCopiesEveryEntryOfTheTree) {
+    ASSERT_TRUE(CopyPath(tree.root, scratch / L"dst", true));
+    EXPECT_EQ(Snapshot(scratch / L"dst\\a"), DotNameTree::Content());
+    EXPECT_EQ(Snapshot(tree.root), DotNameTree::Content()) << "the source is left as it was";
+    EXPECT_TRUE(tree.VictimsIntact());
+
+    ASSERT_TRUE(CopyPath(tree.root + L"\\..x", scratch / L"dst2", true)) << "a folder whose own name begins with ..";
+    EXPECT_EQ(Snapshot(scratch / L"dst2"), (std::map<std::wstring, std::string>{
+                                               {L"..x", "<folder>"}, {L"..x\\..cfg", "333"}, {L"..x\\y.txt", "4444"}}));
+    EXPECT_TRUE(tree.VictimsIntact());
+}
+
+TEST_F(DotNames, MovePathReplacesTheTreeAndNothingBesideIt) {
+    const std::wstring src = MakeSourceTree(L"src");
+    ASSERT_TRUE(MovePath(src, tree.root, true));
+    EXPECT_EQ(Snapshot(tree.root), sourceTree);
+    EXPECT_TRUE(tree.VictimsIntact());
+}
+
+TEST_F(DotNames, MovePathCarriesTheTreeOverAnotherSuchTree) {
+    MakeFolder(scratch / L"other");
+    const DotNameTree other{scratch / L"other"};
+    WriteFileText(other.root + L"\\..x\\y.txt", "replaced");
+    ASSERT_TRUE(MovePath(tree.root, other.root, true));
+    EXPECT_EQ(Snapshot(other.root), DotNameTree::Content());
+    EXPECT_FALSE(Exists(tree.root));
+    EXPECT_TRUE(tree.VictimsIntact());
+    EXPECT_TRUE(other.VictimsIntact());
 }
 
 TEST_F(FileSystem, DefaultAccessIsAppliedToEveryPathMadeCopiedOrMoved) {

@@ -80,6 +80,40 @@ TEST(NormalizePath, CanonicalisesAndDropsTrailingSeparators) {
     }
 }
 
+TEST(NamesBeginningWithTwoDots, StayNamesInEveryPathHelper) {
+    const TwoIn joins[] = {
+        {L"C:\\t\\a", L"..foo", L"C:\\t\\a\\..foo"},
+        {L"C:\\t\\..x", L"y", L"C:\\t\\..x\\y"},
+        {L"C:\\t\\..x", L"*", L"C:\\t\\..x\\*"},
+        {L"C:\\t\\..x\\", L"..\\y", L"C:\\t\\y"},
+        {L"C:\\t\\a\\.", L"..cfg\\", L"C:\\t\\a\\..cfg"},
+    };
+    for (const TwoIn& c : joins) {
+        EXPECT_EQ(PathJoin(c.first, c.second), c.expected) << Show(c.first) << " + " << Show(c.second);
+    }
+    const std::pair<const wchar_t*, const wchar_t*> normalized[] = {
+        {L"C:\\t\\a\\..cfg", L"C:\\t\\a\\..cfg"},
+        {L"C:\\t\\..x\\y\\", L"C:\\t\\..x\\y"},
+        {L"C:\\t\\a\\..\\..x\\.\\y", L"C:\\t\\..x\\y"},
+        {L"C:\\..x\\..\\..", L"C:"},
+    };
+    for (const auto& [path, expected] : normalized) {
+        EXPECT_EQ(NormalizePath(path), expected) << Show(path);
+    }
+    EXPECT_NE(SamePath(L"C:\\t\\a\\..cfg", L"C:\\t\\cfg"), 0);
+    EXPECT_NE(SamePath(L"C:\\t\\..x", L"C:x"), 0);
+    EXPECT_EQ(SamePath(L"c:\\T\\..X\\.\\y\\", L"C:\\t\\..x\\Y"), 0);
+    EXPECT_EQ(FirstComponent(L"C:\\..x\\y"), L"C:");
+}
+
+TEST(NamesBeginningWithTwoDots, StayNamesInARelativePathMadeAbsolute) {
+    ScratchFolder scratch;
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch.Path().c_str()));
+    EXPECT_EQ(MakeAbsolute(L"..cfg"), scratch.Path() + L"\\..cfg");
+    EXPECT_EQ(MakeAbsolute(L"..x\\y\\..\\z"), scratch.Path() + L"\\..x\\z");
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+}
+
 TEST(SamePath, IgnoresCaseDotsAndTrailingSeparators) {
     EXPECT_EQ(SamePath(L"d:\\A\\.\\b", L"D:\\a\\B"), 0);
     EXPECT_EQ(SamePath(L"D:\\a", L"D:\\a\\"), 0);
@@ -88,6 +122,27 @@ TEST(SamePath, IgnoresCaseDotsAndTrailingSeparators) {
     EXPECT_NE(SamePath(L"D:\\a", L"D:\\ab"), 0);
     EXPECT_NE(SamePath(L"D:\\a", L"E:\\a"), 0);
     EXPECT_EQ(SamePath(L"x\\y", PathJoin(CurrentFolder(), L"x\\y")), 0) << "a relative path is taken from the current folder";
+}
+
+TEST(SamePath, ComparesNamesOrdinallyIgnoringCaseAsFileSystemsDo) {
+    struct {
+        const wchar_t* a;
+        const wchar_t* b;
+        bool same;
+    } const cases[] = {
+        {L"C:\\stra\u00dfe", L"C:\\strasse", false},
+        {L"C:\\\u00e6", L"C:\\ae", false},
+        {L"C:\\e\u0301", L"C:\\\u00e9", false},       // a combining accent
+        {L"C:\\a\u00adb", L"C:\\ab", false},           // a soft hyphen
+        {L"C:\\\u00c9T\u00c9", L"c:\\\u00e9t\u00e9", true},
+        {L"C:\\\u0414\u041e\u041c", L"c:\\\u0434\u043e\u043c", true},
+        {L"C:\\STRASSE", L"c:\\strasse", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SamePath(c.a, c.b) == 0, c.same) << Show(c.a) << " vs " << Show(c.b);
+    }
+    EXPECT_LT(SamePath(L"C:\\a", L"C:\\b"), 0);
+    EXPECT_GT(SamePath(L"C:\\b", L"C:\\A"), 0);
 }
 
 TEST(MakeAbsolute, JoinsRelativePathsToTheCurrentFolder) {
@@ -126,6 +181,14 @@ TEST(CompareExtension, IgnoresCaseAndOneLeadingDot) {
     EXPECT_NE(CompareExtension(L"a.txt", L"log"), 0);
     EXPECT_NE(CompareExtension(L"a.txt", L"..txt"), 0);
     EXPECT_EQ(CompareExtension(L"a.txt", nullptr), -1);
+}
+
+TEST(CompareExtension, ComparesOrdinallyIgnoringCase) {
+    EXPECT_NE(CompareExtension(L"a.stra\u00dfe", L"strasse"), 0);
+    EXPECT_NE(CompareExtension(L"a.\u00e6", L".ae"), 0);
+    EXPECT_EQ(CompareExtension(L"a.\u00c9T\u00c9", L".\u00e9t\u00e9"), 0);
+    EXPECT_LT(CompareExtension(L"a.abc", L"abd"), 0);
+    EXPECT_GT(CompareExtension(L"a.abd", L"ABC"), 0);
 }
 
 TEST(UniqueFilePath, CountsUpUntilTheNameIsFree) {

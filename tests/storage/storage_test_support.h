@@ -11,6 +11,7 @@
 #include <winnetwk.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,28 @@ inline std::string UnixPath(const std::wstring& path) {
     std::string result(name);
     HeapFree(GetProcessHeap(), 0, name);
     return result;
+}
+
+// The same file or folder under another name: under Wine, its path on drive Z:
+// (the Linux root), where C:\... shows as Z:\...\dosdevices\c:\...; empty
+// elsewhere or on failure.
+inline std::wstring OtherNameOf(const std::wstring& path) {
+    const std::string unixPath = UnixPath(path);
+    if (unixPath.empty() || unixPath[0] != '/') {
+        return std::wstring();
+    }
+    const int units = MultiByteToWideChar(CP_UTF8, 0, unixPath.data(), static_cast<int>(unixPath.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
+    if (units <= 0 ||
+        MultiByteToWideChar(CP_UTF8, 0, unixPath.data(), static_cast<int>(unixPath.size()), wide.data(), units) != units) {
+        return std::wstring();
+    }
+    for (wchar_t& unit : wide) {
+        if (unit == L'/') {
+            unit = L'\\';
+        }
+    }
+    return L"Z:" + wide;
 }
 
 // Starts a Linux program under Wine. Its process handle cannot be waited for,
@@ -163,6 +186,49 @@ public:
 
 private:
     std::wstring path_;
+};
+
+// A tree at <base>\t\a whose names begin with "..", and the victims: the
+// paths where a join that reads "..name" as ".." followed by "name" would land
+// ("<base>\t\a" + "..victim.txt" as "<base>\tvictim.txt", the folder "..x"
+// as "<base>\tx"). base must exist. Sizes: 1 + 2 + 3 + 4 bytes in the tree.
+class DotNameTree {
+public:
+    explicit DotNameTree(const std::wstring& base)
+        : top(base + L"\\t"), root(base + L"\\t\\a"), victimFile(base + L"\\tvictim.txt"),
+          victimFolder(base + L"\\tx") {
+        MakeFolder(top);
+        MakeFolder(root);
+        for (const auto& [relative, content] : Content()) {
+            if (content == kFolder) {
+                MakeFolder(root + L"\\" + relative);
+            } else {
+                WriteFileText(root + L"\\" + relative, content);
+            }
+        }
+        WriteFileText(victimFile, "victim!");
+        MakeFolder(victimFolder);
+        WriteFileText(victimFolder + L"\\kept.txt", "kept");
+    }
+
+    static constexpr const char* kFolder = "<folder>";
+
+    // Every entry under root by its path relative to root, each folder before
+    // its content; folders map to kFolder.
+    static std::map<std::wstring, std::string> Content() {
+        return {{L"..victim.txt", "1"}, {L"plain.txt", "22"}, {L"..x", kFolder},
+                {L"..x\\..cfg", "333"}, {L"..x\\y.txt", "4444"}};
+    }
+
+    // Whether both victims still hold exactly what they were given.
+    bool VictimsIntact() const {
+        return ReadFileText(victimFile) == "victim!" && ReadFileText(victimFolder + L"\\kept.txt") == "kept";
+    }
+
+    const std::wstring top;
+    const std::wstring root;
+    const std::wstring victimFile;
+    const std::wstring victimFolder;
 };
 
 }  // namespace StorageTestSupport

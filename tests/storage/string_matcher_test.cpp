@@ -81,9 +81,9 @@ TEST(CreateStringMatcher, PlainSuffixTreatsWildCardCharactersAsText) {
 }
 
 TEST(CreateStringMatcher, InvalidListPassesTheExpressionError) {
-    EXPECT_THROW(CreateStringMatcher(L"*.txt;(", false), std::regex_error);
-    EXPECT_THROW(CreateStringMatcher(L"[a", false), std::regex_error);
-    EXPECT_NO_THROW(CreateStringMatcher(L"(", true)) << "a plain suffix is never an expression";
+    EXPECT_THROW(static_cast<void>(CreateStringMatcher(L"*.txt;(", false)), std::regex_error);
+    EXPECT_THROW(static_cast<void>(CreateStringMatcher(L"[a", false)), std::regex_error);
+    EXPECT_NO_THROW(static_cast<void>(CreateStringMatcher(L"(", true))) << "a plain suffix is never an expression";
 }
 
 struct SimpleCase {
@@ -181,6 +181,16 @@ TEST(StdStringMatcher, OneMatcherServesSeveralThreadsAtOnce) {
         thread.join();
     }
     EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(StdStringMatcherSimple, EqualWithoutCaseIsTheLinguisticNameMatch) {
+#ifdef _WIN32
+    // A name match, not a path identity: the comparison stays lstrcmpiW's.
+    const StdStringMatcherSimple matcher(L"stra\u00dfe", false, MatchMode::Equal);
+    EXPECT_EQ(matcher.Match(L"STRASSE"), 0);
+#else
+    GTEST_SKIP() << "the linguistic comparison is lstrcmpiW's, which only the Windows build has";
+#endif
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// Whether the copy of a library in the SDK bin folder is tried before the copy
+// in the folder the search chose: only when it is newer and its signature
+// names the expected signer. Loads nothing, so a tool can ask it too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Quellon::ZULDesktopSDK {
+
+struct BinCopyDecision {
+    std::wstring binCopy;            // sdkBinFolder\<file>; empty without an SDK bin folder
+    std::wstring chosenCopy;         // folder\<file>
+    std::uint64_t binVersion = 0;    // FileVersion; 0 for a missing file
+    std::uint64_t chosenVersion = 0;
+    bool binIsNewer = false;         // unsigned comparison of the two versions
+    bool signatureChecked = false;   // the signature is checked only for a newer bin copy
+    std::uint32_t signatureResult = 0;  // VerifyLibrarySignature(binCopy) when checked
+    bool tryBinCopyFirst = false;    // newer, and the signature check returned exactly 1
+};
+
+// The decision for libraryFile (its first component names the file) between
+// the sender's sdkBinFolder and the chosen folder. Reads versions and the
+// signature only; free of shared state.
+[[nodiscard]] BinCopyDecision DecideBinCopy(const std::wstring& sdkBinFolder, const std::wstring& folder,
+                                            const std::wstring& libraryFile);
+
+// The folders LoadFromFolder tries in turn for the chosen folder: the bin
+// copy's folder first when decision.tryBinCopyFirst, then folder itself.
+[[nodiscard]] std::vector<std::wstring> LoadWalk(const BinCopyDecision& decision, const std::wstring& folder);
+
+}  // namespace Quellon::ZULDesktopSDK

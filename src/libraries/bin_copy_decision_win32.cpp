@@ -1,0 +1,40 @@
+#include "base/windows_first.h"
+
+#include "libraries/bin_copy_decision.h"
+
+#include "libraries/file_version.h"
+#include "libraries/library_trust.h"
+#include "storage/path_helpers.h"
+
+namespace Quellon::ZULDesktopSDK {
+
+BinCopyDecision DecideBinCopy(const std::wstring& sdkBinFolder, const std::wstring& folder,
+                              const std::wstring& libraryFile) {
+    BinCopyDecision decision;
+    if (sdkBinFolder.empty()) {
+        return decision;
+    }
+    const std::wstring fileName = FirstComponent(libraryFile);
+    decision.binCopy = PathJoin(sdkBinFolder, fileName);
+    decision.chosenCopy = PathJoin(folder, fileName);
+    decision.binVersion = FileVersion(decision.binCopy);
+    decision.chosenVersion = FileVersion(decision.chosenCopy);
+    decision.binIsNewer = decision.binVersion > decision.chosenVersion;
+    if (decision.binIsNewer) {
+        decision.signatureChecked = true;
+        decision.signatureResult = VerifyLibrarySignature(decision.binCopy);
+        decision.tryBinCopyFirst = decision.signatureResult == 1;
+    }
+    return decision;
+}
+
+std::vector<std::wstring> LoadWalk(const BinCopyDecision& decision, const std::wstring& folder) {
+    std::vector<std::wstring> walk;
+    if (decision.tryBinCopyFirst) {
+        walk.push_back(ParentFolder(decision.binCopy));
+    }
+    walk.push_back(folder);
+    return walk;
+}
+
+}  // namespace Quellon::ZULDesktopSDK

@@ -1,0 +1,137 @@
+// A message sender that finds, loads and initialises its SDK library on the
+// first command.
+//
+// Lock order: the sender's own lock first, then the location cache's lock
+// (taken inside FindLibraryFolder), never the reverse.
+#pragma once
+
+#include "base/recursive_lock.h"
+#include "base/unique_handle.h"
+#include "json/json_value.h"
+#include "libraries/candidate_set.h"
+#include "libraries/entry_points.h"
+#include "libraries/message_sender.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace Quellon::ZULDesktopSDK {
+
+// The initialisation statuses the client gives meaning to.
+constexpr std::int32_t kStatusCannotLoad = 1;
+constexpr std::int32_t kStatusNoProcessFunction = 8;
+constexpr std::int32_t kStatusRefused = 12;
+
+// True for 1, 8 and 12: after such a status a library that is not loaded is not tried again.
+[[nodiscard]] constexpr bool IsBlockingStatus(std::int32_t status) {
+    return status == kStatusCannotLoad || status == kStatusNoProcessFunction || status == kStatusRefused;
+}
+
+// The life cycle of a sender: Idle (no process function, status not 1, 8 or
+// 12) until a load succeeds (Loaded, process function set) or ends with a
+// blocking status (Blocked); Loaded goes back to Idle, or to Blocked when its
+// status is 1, 8 or 12, by Unload; Blocked is final.
+enum class SenderState { Idle, Loaded, Blocked };
+
+// Thread safety: any thread may send. Loading runs under the sender's lock
+// with a double check, so once loaded a command costs one acquire load. The
+// library's functions are published only after its initialisation returned
+// (and never when it refused with 12), so no command reaches a library whose
+// initialisation is still running or that is being released for refusing.
+// Unload, the setters and destruction must not race with sending.
+class LibraryMessageSender : public MessageSender {
+public:
+    // libraryFile (e.g. ZulSDKCore.dll), suffix and binFolder are UTF-8 and
+    // may each be null. Without a suffix it is derived from libraryFile
+    // (ExportSuffixFromFile). Loads nothing.
+    LibraryMessageSender(const char* libraryFile, const char* suffix, const char* binFolder);
+    // Unload, unless the process is terminating (ProcessIsTerminating): then
+    // the library, whose own detach has run already, is neither finalised
+    // nor freed.
+    ~LibraryMessageSender() override;
+
+    // Slot 4: EnsureLoaded, then SendMessage. A failed load returns its code
+    // (1, or the stored status) with nothing sent and answer untouched.
+    [[nodiscard]] virtual int LoadAndSend(const std::string& command, JsonValue& request, JsonValue& answer);
+
+    // 0 when the process function is available, after loading the library if
+    // needed; otherwise the stored blocking status, or the status of a failed
+    // load when it is not 0, else 1.
+    [[nodiscard]] int EnsureLoaded();
+
+    // "Finalize" and FreeLibrary for a loaded library; the status stays.
+    // Nothing for a sender without a process function.
+    void Unload();
+
+    // The status is 1, 8 or 12.
+    [[nodiscard]] bool IsLoadBlocked() const;
+
+    // Where the sender is in its life cycle.
+    [[nodiscard]] SenderState State() const;
+
+    // The folder of the copy to load (PickBestFolder over BuildCandidateSet of
+    // CandidateInputs), joined with the file name when appendName. Never fails:
+    // without a copy, this module's folder. Run under the sender's lock by
+    // EnsureLoaded; loads nothing.
+    [[nodiscard]] std::wstring FindLibraryFolder(bool appendName, const char* explicitFolder);
+
+    // What FindLibraryFolder searches: sets the location cache's slp folder
+    // to sdkDataFolder (when set) and reads the product library path from it.
+    // explicitFolder is UTF-8 and may be null.
+    [[nodiscard]] CandidateSearchInputs CandidateInputs(const char* explicitFolder);
+
+    // Loads the library from folder, trying a newer, trusted copy from the SDK
+    // bin folder first (DecideBinCopy). True when the process function is set
+    // afterwards. The folder last tried is remembered: called again with it,
+    // nothing is tried.
+    [[nodiscard]] bool LoadFromFolder(const std::wstring& folder);
+
+    // The registry sets these right after construction, before the first command.
+    void SetSdkBinFolder(const std::wstring& folder);
+    void SetSdkDataFolder(const std::wstring& folder);
+
+    // The file name as constructed, and the two folders; references into the
+    // sender, valid until the next setter call.
+    [[nodiscard]] const std::wstring& LibraryFile() const { return libraryFile_; }
+    [[nodiscard]] const std::wstring& SdkBinFolder() const { return sdkBinFolder_; }
+    [[nodiscard]] const std::wstring& SdkDataFolder() const { return sdkDataFolder_; }
+    // Empty before the first attempt and after a release; otherwise the folder
+    // last tried (joined with the library file when the file was missing there).
+    // Not synchronised: read it on a thread that does not race with loading.
+    [[nodiscard]] const std::wstring& LoadedFolder() const { return loadedFolder_; }
+    // The last initialisation status (0 before any).
+    [[nodiscard]] std::int32_t Status() const;
+    // The export names, base name plus suffix.
+    [[nodiscard]] const std::string& InitializeName() const { return initializeName_; }
+    [[nodiscard]] const std::string& InitializeExName() const { return initializeExName_; }
+    [[nodiscard]] const std::string& FinalizeName() const { return finalizeName_; }
+    [[nodiscard]] const std::string& ProcessName() const { return processName_; }
+    [[nodiscard]] const std::string& FreeName() const { return freeName_; }
+
+private:
+    // Resolves the five entry points of a freshly loaded module, calls its
+    // initialisation and publishes the message functions, or releases the
+    // module again on 12. True when the module had a process function.
+    [[nodiscard]] bool BindLibrary(UniqueModule module);
+
+    std::string initializeName_;
+    std::string initializeExName_;
+    std::string finalizeName_;
+    std::string processName_;
+    std::string freeName_;
+    std::string initializeExArgument_;  // always empty: passed as "", never as null
+    std::wstring libraryFile_;
+    std::wstring loadedFolder_;         // guarded by lock_ while loading
+    std::wstring sdkBinFolder_;
+    std::wstring sdkDataFolder_;
+    UniqueModule module_;               // the published library; guarded by lock_ while loading
+    bool loaded_ = false;               // a load attempt has run
+    InitializeFunction initialize_ = nullptr;
+    InitializeExFunction initializeEx_ = nullptr;
+    FinalizeFunction finalize_ = nullptr;
+    RecursiveLock lock_;
+    std::atomic<std::int32_t> status_{0};  // read without the lock on the fast path
+};
+
+}  // namespace Quellon::ZULDesktopSDK

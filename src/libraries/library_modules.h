@@ -1,0 +1,28 @@
+// Small wrappers around the Windows module functions that the library search
+// and the client's API use. Each accepts a null handle or an empty path, so
+// that callers need no check of their own before them.
+#pragma once
+
+#include "base/unique_handle.h"
+
+#include <string>
+
+namespace Quellon::ZULDesktopSDK {
+
+// LoadLibraryW on path with the default search flags. The caller owns the
+// result; empty for an empty path or when loading fails (GetLastError tells why).
+[[nodiscard]] UniqueModule LoadModuleFile(const std::wstring& path);
+
+// GetProcAddress is wrapped, typed by the entry point, by LookUpEntryPoint
+// (entry_point_lookup.h).
+
+// FreeLibrary on the module the wrapper owns, which is empty afterwards.
+// False for an empty wrapper or when Windows refuses.
+[[nodiscard]] bool ReleaseModule(UniqueModule& module);
+
+// SetDllDirectoryW(folder). An empty folder removes the current folder from
+// the DLL search order, as Windows defines for the empty text. False when
+// Windows refuses. Changes process-wide state: only the client's API calls it.
+[[nodiscard]] bool SetDllSearchFolder(const std::wstring& folder);
+
+}  // namespace Quellon::ZULDesktopSDK

@@ -1,0 +1,72 @@
+#include "libraries/message_sender.h"
+
+#include "json/json_text.h"
+
+namespace Quellon::ZULDesktopSDK {
+
+namespace {
+constexpr int kNoProcessFunction = 8;
+constexpr int kNoUsableAnswer = 2;
+constexpr const char* kReturnCodeMember = "_returnCode";
+}  // namespace
+
+MessageSender::MessageSender(ProcessMessageFunction process, FreeMessageFunction free) noexcept
+    : process_(process), free_(free) {}
+
+MessageSender::~MessageSender() { ClearMessageFunctions(); }
+
+int MessageSender::SendMessage(const std::string& command, JsonValue& request, JsonValue& answer) {
+    const std::string requestText = request.IsNull() ? std::string() : ToJsonText(request);
+    std::string answerText;
+    if (!SendText(command, requestText, answerText)) {
+        return kNoProcessFunction;
+    }
+    // An unparsable answer leaves a Null node, an empty one a null handle;
+    // both lack "_returnCode", which is all that is asked of the answer here.
+    static_cast<void>(ParseJsonText(SdkString::FromStdString(answerText), answer));
+    if (!HasMember(answer, kReturnCodeMember)) {
+        return kNoUsableAnswer;
+    }
+    return AsInt(FindMember(answer, kReturnCodeMember));
+}
+
+bool MessageSender::SendText(const std::string& command, const std::string& requestText, std::string& answerText) {
+    answerText.clear();
+    const ProcessMessageFunction process = ProcessFunction();
+    if (process == nullptr) {
+        return false;
+    }
+    // Read after the process function: published before it, so never older.
+    const FreeMessageFunction free = free_.load(std::memory_order_acquire);
+    const char* answer = process(command.c_str(), requestText.c_str());
+    // The answer goes back to the library even when copying it throws.
+    struct Release {
+        FreeMessageFunction free;
+        const char* answer;
+        ~Release() {
+            if (free != nullptr) {
+                free(answer);
+            }
+        }
+    } release{free, answer};
+    if (answer != nullptr) {
+        answerText.assign(answer);
+    }
+    return true;
+}
+
+ProcessMessageFunction MessageSender::ProcessFunction() const noexcept {
+    return process_.load(std::memory_order_acquire);
+}
+
+void MessageSender::PublishMessageFunctions(ProcessMessageFunction process, FreeMessageFunction free) noexcept {
+    free_.store(free, std::memory_order_release);
+    process_.store(process, std::memory_order_release);
+}
+
+void MessageSender::ClearMessageFunctions() noexcept {
+    process_.store(nullptr, std::memory_order_release);
+    free_.store(nullptr, std::memory_order_release);
+}
+
+}  // namespace Quellon::ZULDesktopSDK

@@ -1,0 +1,70 @@
+// The object through which every command reaches an SDK library: it holds
+// the library's message functions and passes one JSON command through them.
+#pragma once
+
+#ifdef _WIN32
+// winuser.h maps SendMessage to SendMessageW; with windows.h included first
+// and the macro undone, the sender's operation has its own name in every file
+// that sees this header, whatever it includes later.
+#include "base/windows_first.h"
+#undef SendMessage
+#endif
+
+#include "json/json_value.h"
+#include "libraries/entry_points.h"
+
+#include <atomic>
+#include <string>
+
+namespace Quellon::ZULDesktopSDK {
+
+// A sender over two message functions. Thread safety: any number of threads
+// may send at once; sending takes no lock, and calls into the process
+// function are not serialised. The functions are published with release
+// ordering and read with acquire ordering, so a thread that sees a function
+// also sees everything its publisher did before publishing it.
+class MessageSender {
+public:
+    // A sender over functions the caller supplies (either may be null); no library.
+    MessageSender(ProcessMessageFunction process, FreeMessageFunction free) noexcept;
+
+    // The virtual operations are declared in their slot order: SendMessage,
+    // SendText, the destructor; derived classes add theirs after these.
+
+    // One command exchange: the request as JSON text (the empty text for a
+    // null request), sent with SendText, the answer parsed into answer (a Null
+    // node for text that does not parse, null for an empty answer). Returns 8
+    // when there is no process function (answer untouched), 2 when the answer
+    // has no "_returnCode", else that member as a 32-bit integer. request and
+    // answer may be the same handle: the request text is taken first.
+    [[nodiscard]] virtual int SendMessage(const std::string& command, JsonValue& request, JsonValue& answer);
+
+    // The raw exchange: answerText becomes the process function's answer up
+    // to its first NUL ("" for a null answer), which is then handed to the
+    // free function (null included). False, with answerText empty, when there
+    // is no process function.
+    [[nodiscard]] virtual bool SendText(const std::string& command, const std::string& requestText,
+                                        std::string& answerText);
+
+    virtual ~MessageSender();
+
+    MessageSender(const MessageSender&) = delete;
+    MessageSender& operator=(const MessageSender&) = delete;
+
+protected:
+    // The process function now, read with acquire ordering; null when none.
+    [[nodiscard]] ProcessMessageFunction ProcessFunction() const noexcept;
+
+    // Makes both functions visible to every sending thread: the free function
+    // first, then the process function with release ordering.
+    void PublishMessageFunctions(ProcessMessageFunction process, FreeMessageFunction free) noexcept;
+
+    // Clears both; the process function first, so that no new send starts.
+    void ClearMessageFunctions() noexcept;
+
+private:
+    std::atomic<ProcessMessageFunction> process_;
+    std::atomic<FreeMessageFunction> free_;
+};
+
+}  // namespace Quellon::ZULDesktopSDK

@@ -1,0 +1,82 @@
+// The process-wide memory of "slp.json": which folder holds it, the parsed
+// document, and the product library path matched for this process's product
+// (the host executable's folder).
+//
+// Lock order: a sender's lock, and the core registry lock, are taken before
+// this cache's lock, never after it. Nothing here calls into an SDK library.
+#pragma once
+
+#include "base/recursive_lock.h"
+#include "json/json_value.h"
+#include "libraries/slp_file.h"
+
+#include <string>
+
+namespace Quellon::ZULDesktopSDK {
+
+// The product library path with the key of the entry it came from.
+struct ProductLibraryLocation {
+    std::wstring path;              // the "ZUL" text in UTF-16; empty without a match
+    std::wstring productFolderKey;  // the matched member's name; empty without a match
+};
+
+// Thread safety: every operation takes the cache's RecursiveLock (waiting
+// without limit) and returns copies taken under it. When the lock cannot be
+// taken, an operation changes nothing and answers empty or false: the fields
+// are never touched unguarded.
+class ProductLibraryPathCache {
+public:
+    // The one process-wide cache: constructed, with its lock's mutex, by the
+    // first call, and destroyed after every static whose construction finished
+    // after that call. The registry of the shared senders calls this before it
+    // creates its own locks, so that the cache outlives them and the senders.
+    static ProductLibraryPathCache& Instance();
+
+    // An empty cache with no slp folder. Public so that tests can have their own.
+    ProductLibraryPathCache();
+    ProductLibraryPathCache(const ProductLibraryPathCache&) = delete;
+    ProductLibraryPathCache& operator=(const ProductLibraryPathCache&) = delete;
+
+    // The product library path for the host executable's folder; while no
+    // document is held, "slp.json" is looked for (and matched) again first.
+    [[nodiscard]] std::wstring GetProductLibraryPath();
+    // The same with the matched entry's key, both taken under one lock.
+    [[nodiscard]] ProductLibraryLocation GetProductLibraryLocation();
+    // As GetProductLibraryLocation for another product folder (normalised).
+    [[nodiscard]] ProductLibraryLocation GetProductLibraryLocation(const std::wstring& productFolder);
+
+    // Reads "slp.json" of the slp folder into the document when the file
+    // exists (a missing file leaves the document as it was). True when the
+    // document is non-null and has "ProductLibraryPath".
+    [[nodiscard]] bool ReadSlp();
+
+    // ReadSlp, then MatchSlpDocument; a match replaces the product library
+    // path and its key, anything else leaves both. Returns what matched.
+    SlpMatch MatchProductEntry(const std::wstring& productFolder);
+
+    // A folder that is not the same path as the current one (letter case does
+    // not count) becomes the slp folder and drops the document, so that the
+    // next query reads that folder's file. The matched path stays.
+    void SetSlpFolder(const std::wstring& folder);
+    [[nodiscard]] std::wstring SlpFolder();
+
+    // Stores {"ZUL": path} under productFolder in the document (keeping the
+    // other entries and members) and writes the whole document to the slp
+    // folder's "slp.json", creating the folder. False for an empty slp folder
+    // or when the file cannot be written.
+    [[nodiscard]] bool WriteProductLibraryPath(const std::wstring& productFolder, const std::wstring& path);
+
+    // Makes path this product's library path and writes it for the host
+    // executable's folder; false when it could not be written.
+    [[nodiscard]] bool StoreProductLibraryPath(const std::wstring& path);
+
+private:
+    // Guarded by lock_.
+    JsonValue document_;
+    std::wstring productLibraryPath_;
+    std::wstring productFolderKey_;
+    std::wstring slpFolder_;
+    RecursiveLock lock_;
+};
+
+}  // namespace Quellon::ZULDesktopSDK

@@ -1,0 +1,14 @@
+#include "libraries/sdk_api_version.h"
+
+namespace Quellon::ZULDesktopSDK {
+
+void StampSdkApiVersion(JsonValue& request) {
+    // FindElement answers the shared null itself exactly when there is no element 0.
+    const bool hasElements = &FindElement(request, 0) != &SharedNull;
+    if (request.IsNull() || MemberNames(request).empty() || hasElements) {
+        return;
+    }
+    Member(request, kSdkApiVersionMember) = JsonValue::FromText(kSdkApiVersion);
+}
+
+}  // namespace Quellon::ZULDesktopSDK

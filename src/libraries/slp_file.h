@@ -1,0 +1,48 @@
+// "slp.json": where products declare their own SDK copies, keyed by the folder
+// of the product's executable. These functions read and match the file
+// without keeping anything; the process-wide cache (product_library_path_cache.h)
+// and any tool that explains the search call exactly these.
+#pragma once
+
+#include "json/json_value.h"
+
+#include <string>
+
+namespace Quellon::ZULDesktopSDK {
+
+constexpr const wchar_t* kSlpFileName = L"slp.json";
+constexpr const char* kProductLibraryPathMember = "ProductLibraryPath";
+constexpr const char* kProductLibraryMember = "ZUL";
+
+// What one look at slp folder\"slp.json" found.
+struct SlpReading {
+    std::wstring file;            // the file's path; empty when the slp folder is empty
+    bool exists = false;          // PathFileExistsW answered 1
+    bool parsed = false;          // the text parsed as JSON (the search does not look at it)
+    JsonValue document;           // null for no file or an empty text; a Null node for text that does not parse
+    bool hasProductLibraryPath = false;  // document is non-null and has "ProductLibraryPath"
+};
+
+// Reads and parses the file (a byte-order mark is accepted). Changes nothing.
+[[nodiscard]] SlpReading ReadSlpFile(const std::wstring& slpFolder);
+
+enum class SlpMatchKind { None, Exact, Prefix };
+
+// Which entry of "ProductLibraryPath" a product folder matched.
+struct SlpMatch {
+    SlpMatchKind kind = SlpMatchKind::None;
+    // The product folder for an exact match, the member name as written in the
+    // file for a prefix match; empty for none.
+    std::wstring productFolderKey;
+    std::string productLibraryText;    // the entry's "ZUL" text as in the file; "" when missing
+    std::wstring productLibraryPath;   // that text in UTF-16
+};
+
+// The entry for productFolder (normalised, as ModuleFilePath gives it): the
+// member whose name equals it byte for byte; otherwise the first member name,
+// in ascending byte order, that is a path prefix of it (component-wise,
+// ignoring case, both in absolute form). None for a document without
+// "ProductLibraryPath" or without a matching entry.
+[[nodiscard]] SlpMatch MatchSlpDocument(const JsonValue& document, const std::wstring& productFolder);
+
+}  // namespace Quellon::ZULDesktopSDK

@@ -1,0 +1,57 @@
+#include "base/windows_first.h"
+
+#include "libraries/slp_file.h"
+
+#include "json/json_text.h"
+#include "json/text_conversion.h"
+#include "storage/file_io.h"
+#include "storage/path_helpers.h"
+#include "storage/path_queries.h"
+#include "storage/path_relations.h"
+
+namespace Quellon::ZULDesktopSDK {
+
+namespace {
+
+SlpMatch MatchOf(SlpMatchKind kind, const JsonValue& entry, std::wstring key) {
+    SlpMatch match;
+    match.kind = kind;
+    match.productFolderKey = std::move(key);
+    match.productLibraryText = Text(FindMember(entry, kProductLibraryMember)).ToStdString();
+    match.productLibraryPath = Utf8ToWide(match.productLibraryText);
+    return match;
+}
+
+}  // namespace
+
+SlpReading ReadSlpFile(const std::wstring& slpFolder) {
+    SlpReading reading;
+    if (slpFolder.empty()) {
+        return reading;
+    }
+    reading.file = PathJoin(slpFolder, kSlpFileName);
+    reading.exists = PathExists(reading.file);
+    if (!reading.exists) {
+        return reading;
+    }
+    reading.parsed = ParseJsonText(SdkString::FromStdString(ReadTextFile(reading.file, -1)), reading.document);
+    reading.hasProductLibraryPath = !reading.document.IsNull() && HasMember(reading.document, kProductLibraryPathMember);
+    return reading;
+}
+
+SlpMatch MatchSlpDocument(const JsonValue& document, const std::wstring& productFolder) {
+    const JsonValue& entries = FindMember(document, kProductLibraryPathMember);
+    const std::string exactName = WideToUtf8(productFolder);
+    if (HasMember(entries, exactName.c_str())) {
+        return MatchOf(SlpMatchKind::Exact, FindMember(entries, exactName.c_str()), productFolder);
+    }
+    for (const SdkString& name : MemberNames(entries)) {
+        const std::wstring wideName = Utf8ToWide(name.ToStdString());
+        if (IsPathUnder(wideName, productFolder)) {
+            return MatchOf(SlpMatchKind::Prefix, FindMember(entries, name), wideName);
+        }
+    }
+    return SlpMatch();
+}
+
+}  // namespace Quellon::ZULDesktopSDK

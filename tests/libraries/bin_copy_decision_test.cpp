@@ -1,0 +1,95 @@
+// Whether the SDK bin folder's copy is tried first: newer, and signed by the
+// expected signer, over the signed stand-in copies.
+#include "base/windows_first.h"
+
+#include "libraries/bin_copy_decision.h"
+
+#include "libraries/library_trust.h"
+#include "sender_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+using namespace SenderTestSupport;
+
+struct DecisionCase {
+    const char* name;
+    const wchar_t* binSigning;   // signing case of the bin copy; null: an unsigned stand-in; "" none
+    const wchar_t* binVersion;
+    const wchar_t* chosenVersion;  // null: no chosen copy
+    bool newer;
+    bool checked;
+    std::uint32_t result;
+    bool tryFirst;
+};
+
+TEST(BinCopyDecision, OnlyANewerCopyIsCheckedAndOnlyTheExpectedSignerIsTriedFirst) {
+    const DecisionCase cases[] = {
+        {"expected signer", L"expected", L"6.0.0.0", L"5.3.4.0", true, true, kSignatureTrusted, true},
+        {"another signer", L"other", L"6.0.0.0", L"5.3.4.0", true, true, kSignerNotAccepted, false},
+        {"signer name in other letter case", L"case-differs", L"6.0.0.0", L"5.3.4.0", true, true, kSignerNotAccepted, false},
+        {"unsigned", L"unsigned", L"6.0.0.0", L"5.3.4.0", true, true, kSignatureNotVerified, false},
+        {"changed after signing", L"tampered", L"6.0.0.0", L"5.3.4.0", true, true, kSignatureNotVerified, false},
+        {"equal version", L"expected", L"5.3.4.0", L"5.3.4.0", false, false, 0, false},
+        {"older version", L"expected", L"5.3.2.0", L"5.3.4.0", false, false, 0, false},
+        {"no chosen copy", L"unsigned", L"5.3.2.0", nullptr, true, true, kSignatureNotVerified, false},
+        {"no bin copy", L"", nullptr, L"5.3.4.0", false, false, 0, false},
+    };
+    for (const DecisionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        const std::wstring bin = scratch / L"sdk-bin";
+        const std::wstring chosen = scratch / L"chosen";
+        MakeFolders(bin);
+        MakeFolders(chosen);
+        if (c.binVersion != nullptr) {
+            PlaceSignedCopy(bin, c.binSigning, c.binVersion);
+        }
+        if (c.chosenVersion != nullptr) {
+            PlaceStandIn(chosen, c.chosenVersion);
+        }
+        const BinCopyDecision decision = DecideBinCopy(bin, chosen, L"ZulSDKCore.dll");
+        EXPECT_EQ(decision.binCopy, bin + L"\\ZulSDKCore.dll");
+        EXPECT_EQ(decision.chosenCopy, chosen + L"\\ZulSDKCore.dll");
+        EXPECT_EQ(decision.binVersion, c.binVersion != nullptr ? PackedVersion(c.binVersion) : 0u);
+        EXPECT_EQ(decision.chosenVersion, c.chosenVersion != nullptr ? PackedVersion(c.chosenVersion) : 0u);
+        EXPECT_EQ(decision.binIsNewer, c.newer);
+        EXPECT_EQ(decision.signatureChecked, c.checked);
+        EXPECT_EQ(decision.signatureResult, c.result);
+        EXPECT_EQ(decision.tryBinCopyFirst, c.tryFirst);
+    }
+}
+
+TEST(BinCopyDecision, WithoutABinFolderOrWhenTheBinFolderIsTheChosenOneNothingIsChecked) {
+    Scratch scratch;
+    const std::wstring bin = scratch / L"sdk-bin";
+    PlaceSignedCopy(bin, L"expected", L"6.0.0.0");
+
+    const BinCopyDecision none = DecideBinCopy(L"", bin, L"ZulSDKCore.dll");
+    EXPECT_EQ(none.binCopy, L"");
+    EXPECT_FALSE(none.signatureChecked);
+    EXPECT_FALSE(none.tryBinCopyFirst);
+
+    const BinCopyDecision same = DecideBinCopy(bin, bin, L"ZulSDKCore.dll");
+    EXPECT_FALSE(same.binIsNewer) << "the search chose the bin copy itself, which is not newer than itself";
+    EXPECT_FALSE(same.signatureChecked);
+    EXPECT_FALSE(same.tryBinCopyFirst);
+}
+
+TEST(BinCopyDecision, TheLoadWalkTriesTheBinCopysFolderFirstOnlyWhenTheDecisionSaysSo) {
+    BinCopyDecision tried;
+    tried.binCopy = L"C:\\Common\\bin\\ZulSDKCore.dll";
+    tried.tryBinCopyFirst = true;
+    BinCopyDecision notTried = tried;
+    notTried.tryBinCopyFirst = false;
+    EXPECT_EQ(LoadWalk(tried, L"D:\\product"), (std::vector<std::wstring>{L"C:\\Common\\bin", L"D:\\product"}));
+    EXPECT_EQ(LoadWalk(notTried, L"D:\\product"), (std::vector<std::wstring>{L"D:\\product"}));
+    EXPECT_EQ(LoadWalk(BinCopyDecision(), L"D:\\product"), (std::vector<std::wstring>{L"D:\\product"}));
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// The sender's library search and loading (FindLibraryFolder, LoadFromFolder)
+// against stand-in copies: in this process, whose own folder and host folder
+// are the test program's, and through the probe host and plug-in, copied into
+// scratch folders that stand for the host's folder and the plug-in's folder.
+#include "base/windows_first.h"
+
+#include "libraries/library_message_sender.h"
+
+#include "json/json_text.h"
+#include "libraries/library_message_sender_zul_sdk_wrapper.h"
+#include "libraries/product_library_path_cache.h"
+#include "sender_test_support.h"
+#include "storage/data_folders.h"
+#include "storage/path_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+using namespace SenderTestSupport;
+
+// "slp.json" in dataFolder with one entry: productFolder -> zul.
+void WriteSlp(const std::wstring& dataFolder, const std::wstring& productFolder, const std::wstring& zul) {
+    MakeFolders(dataFolder);
+    JsonValue document;
+    Member(Member(Member(document, "ProductLibraryPath"), WideToUtf8(productFolder).c_str()), "ZUL") =
+        JsonValue::FromText(WideToUtf8(zul).c_str());
+    ASSERT_TRUE(WriteFileBytes(dataFolder + L"\\slp.json", ToJsonText(document)));
+}
+
+std::wstring ThisProcessProductFolder() { return ParentFolder(ModuleFilePath(nullptr, false)); }
+
+class LibraryLocationTest : public testing::Test {
+protected:
+    std::unique_ptr<LibraryMessageSenderZULSDKWrapper> MakeSender() const {
+        auto sender = std::make_unique<LibraryMessageSenderZULSDKWrapper>("ZulSDKCore.dll", "_ZulSDKCore", nullptr);
+        sender->SetSdkBinFolder(bin_);
+        sender->SetSdkDataFolder(data_);
+        return sender;
+    }
+    static int Send(LibraryMessageSender& sender) {
+        JsonValue request;
+        JsonValue answer;
+        return sender.LoadAndSend("Ping", request, answer);
+    }
+    // The file the journal says was loaded (every record names it); "" without records.
+    std::string LoadedFile() const {
+        const std::vector<Record> records = ReadJournal(journal_);
+        return records.empty() ? std::string() : records.front().Text("path");
+    }
+
+    Scratch scratch_;
+    const std::wstring bin_ = scratch_ / L"sdk-bin";
+    const std::wstring data_ = scratch_ / L"sdk-data";
+    const std::wstring product_ = scratch_ / L"product";
+    const std::wstring journal_ = scratch_ / L"journal.jsonl";
+    const std::wstring script_ = scratch_ / L"script.json";
+    StandInEnvironment environment_{journal_};
+};
+
+TEST_F(LibraryLocationTest, WithoutAnyCopyTheSearchAnswersThisModulesFolder) {
+    auto sender = MakeSender();
+    EXPECT_EQ(SamePath(sender->FindLibraryFolder(false, nullptr), TestProgramFolder()), 0);
+    const std::wstring file = sender->FindLibraryFolder(true, nullptr);
+    EXPECT_EQ(SamePath(file, TestProgramFolder() + L"\\ZulSDKCore.dll"), 0);
+    EXPECT_FALSE(Exists(file));
+}
+
+TEST_F(LibraryLocationTest, CandidateInputsComeFromTheSenderTheCacheAndThisProcess) {
+    WriteSlp(data_, ThisProcessProductFolder(), product_);
+    auto sender = MakeSender();
+    const std::string explicitFolder = WideToUtf8(scratch_ / L"explicit");
+    const CandidateSearchInputs inputs = sender->CandidateInputs(explicitFolder.c_str());
+    EXPECT_EQ(inputs.libraryFile, L"ZulSDKCore.dll");
+    EXPECT_EQ(inputs.productLibraryPath, product_);
+    EXPECT_EQ(inputs.productFolderKey, ThisProcessProductFolder());
+    EXPECT_EQ(inputs.explicitFolder, scratch_ / L"explicit");
+    EXPECT_EQ(inputs.sdkBinFolder, bin_);
+    EXPECT_EQ(SamePath(inputs.thisModuleFolder, TestProgramFolder()), 0);
+    EXPECT_EQ(SamePath(inputs.hostFolder, TestProgramFolder()), 0);
+    EXPECT_EQ(ProductLibraryPathCache::Instance().SlpFolder(), data_);
+}
+
+TEST_F(LibraryLocationTest, AnExplicitFolderIsSearchedWithItsOwnPriority) {
+    const std::wstring explicitFolder = scratch_ / L"explicit";
+    PlaceStandIn(explicitFolder, L"5.3.4.0");
+    PlaceStandIn(bin_, L"5.3.4.0");
+    auto sender = MakeSender();
+    EXPECT_EQ(sender->FindLibraryFolder(false, nullptr), bin_) << "51 over 50";
+    sender->SetSdkBinFolder(L"");
+    EXPECT_EQ(sender->FindLibraryFolder(false, WideToUtf8(explicitFolder).c_str()), explicitFolder);
+}
+
+TEST_F(LibraryLocationTest, SlpEntriesExactAndPrefixNameTheFolderThatIsLoaded) {
+    struct SlpCase {
+        const char* name;
+        std::wstring key;
+    };
+    const SlpCase cases[] = {
+        {"exact entry for the host's folder", ThisProcessProductFolder()},
+        {"prefix entry above it", ParentFolder(ThisProcessProductFolder())},
+    };
+    for (const SlpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch round;
+        const std::wstring data = round / L"sdk-data";
+        const std::wstring product = round / L"product";
+        const std::wstring copy = PlaceStandIn(product, L"5.3.2.0");
+        PlaceStandIn(bin_, L"5.3.2.0");
+        WriteSlp(data, c.key, product);
+        DeleteFileW(journal_.c_str());
+        auto sender = MakeSender();
+        sender->SetSdkDataFolder(data);
+        EXPECT_EQ(Send(*sender), 0);
+        EXPECT_TRUE(SameFile(LoadedFile(), copy)) << LoadedFile() << ": 100 over 51";
+    }
+}
+
+TEST_F(LibraryLocationTest, ChangingTheDataFolderInLetterCaseOnlyKeepsTheSlpDocument) {
+    const std::wstring first = scratch_ / L"first";
+    const std::wstring second = scratch_ / L"second";
+    PlaceStandIn(first, L"5.3.4.0");
+    const std::wstring secondCopy = PlaceStandIn(second, L"5.3.4.0");
+    WriteSlp(data_, ThisProcessProductFolder(), first);
+    auto sender = MakeSender();
+    EXPECT_EQ(SamePath(sender->FindLibraryFolder(false, nullptr), first), 0);
+
+    WriteSlp(data_, ThisProcessProductFolder(), second);
+    std::wstring upper = data_;
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    sender->SetSdkDataFolder(upper);
+    EXPECT_EQ(SamePath(sender->FindLibraryFolder(false, nullptr), first), 0) << "the document read before is kept";
+
+    sender->SetSdkDataFolder(scratch_ / L"elsewhere");
+    WriteSlp(scratch_ / L"elsewhere", ThisProcessProductFolder(), second);
+    EXPECT_EQ(SamePath(sender->FindLibraryFolder(false, nullptr), second), 0);
+    EXPECT_EQ(Send(*sender), 0);
+    EXPECT_TRUE(SameFile(LoadedFile(), secondCopy));
+}
+
+TEST_F(LibraryLocationTest, TheNewestCopyInTheBinFolderIsChosenByTheSearchItself) {
+    PlaceStandIn(product_, L"5.3.4.0");
+    const std::wstring binCopy = PlaceSignedCopy(bin_, L"unsigned", L"6.0.0.0");
+    WriteSlp(data_, ThisProcessProductFolder(), product_);
+    auto sender = MakeSender();
+    EXPECT_EQ(Send(*sender), 0);
+    EXPECT_TRUE(SameFile(LoadedFile(), binCopy)) << "the chosen copy is loaded without a signature check";
+}
+
+TEST_F(LibraryLocationTest, ANewerBinCopyHiddenFromTheSearchIsLoadedFirstOnlyWhenSignedByTheExpectedSigner) {
+    struct SigningCase {
+        const wchar_t* signing;
+        bool binCopyLoaded;
+    };
+    const SigningCase cases[] = {{L"expected", true}, {L"other", false}, {L"unsigned", false}};
+    for (const SigningCase& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.signing));
+        // A relative product library path: the bin folder is searched below it
+        // first, so the search chooses bin\sdk and never sees the newer copy in bin.
+        Scratch round;
+        const std::wstring bin = round / L"sdk-bin";
+        const std::wstring data = round / L"sdk-data";
+        const std::wstring chosenCopy = PlaceStandIn(bin + L"\\sdk", L"5.3.2.0");
+        const std::wstring binCopy = PlaceSignedCopy(bin, c.signing, L"5.3.4.0");
+        WriteSlp(data, ThisProcessProductFolder(), L"sdk");
+        DeleteFileW(journal_.c_str());
+        auto sender = MakeSender();
+        sender->SetSdkBinFolder(bin);
+        sender->SetSdkDataFolder(data);
+        EXPECT_EQ(SamePath(sender->FindLibraryFolder(false, nullptr), bin + L"\\sdk"), 0);
+        EXPECT_EQ(Send(*sender), 0);
+        EXPECT_TRUE(SameFile(LoadedFile(), c.binCopyLoaded ? binCopy : chosenCopy)) << LoadedFile();
+        EXPECT_EQ(SamePath(sender->LoadedFolder(), c.binCopyLoaded ? bin : bin + L"\\sdk"), 0);
+        EXPECT_EQ(CountOf(ReadJournal(journal_), "attach"), 1u) << "one copy is loaded";
+    }
+}
+
+TEST_F(LibraryLocationTest, ATrustedBinCopyWithoutAMessageFunctionFallsThroughToTheChosenFolder) {
+    const std::wstring chosenCopy = PlaceStandIn(bin_ + L"\\sdk", L"5.3.2.0");
+    const std::wstring binCopy = CopyInto(
+        TestProgramFolder() + L"\\sender-test-copies\\signed-no-process-message\\ZulSDKCore.dll", bin_, L"ZulSDKCore.dll");
+    WriteSlp(data_, ThisProcessProductFolder(), L"sdk");
+    auto sender = MakeSender();
+    EXPECT_EQ(Send(*sender), 0);
+    const std::vector<Record> records = ReadJournal(journal_);
+    EXPECT_EQ(Calls(records), (std::vector<std::string>{"attach", "InitializeEx", "attach", "InitializeEx",
+                                                        "ProcessMessage", "FreeMessage"}));
+    ASSERT_EQ(records.size(), 6u);
+    EXPECT_TRUE(SameFile(records[0].Text("path"), binCopy)) << records[0].line;
+    EXPECT_TRUE(SameFile(records[2].Text("path"), chosenCopy)) << records[2].line;
+    EXPECT_EQ(SamePath(sender->LoadedFolder(), bin_ + L"\\sdk"), 0);
+    sender.reset();
+    EXPECT_TRUE(FreeLeftLoaded(binCopy)) << "the copy without a message function stays loaded";
+}
+
+TEST_F(LibraryLocationTest, ATrustedBinCopyThatRefusesInitialisationEndsTheAttempt) {
+    StandInEnvironment::UseScript(script_, R"({"ZulSDKCore": {"initializeStatus": 12}})");
+    PlaceStandIn(bin_ + L"\\sdk", L"5.3.2.0");
+    const std::wstring binCopy = PlaceSignedCopy(bin_, L"expected", L"5.3.4.0");
+    WriteSlp(data_, ThisProcessProductFolder(), L"sdk");
+    auto sender = MakeSender();
+    EXPECT_EQ(Send(*sender), 12);
+    const std::vector<Record> records = ReadJournal(journal_);
+    EXPECT_EQ(Calls(records), (std::vector<std::string>{"attach", "InitializeEx", "Finalize", "detach"}))
+        << "the chosen folder is not tried after the bin copy's process function was resolved";
+    ASSERT_FALSE(records.empty());
+    EXPECT_TRUE(SameFile(records.front().Text("path"), binCopy));
+    EXPECT_EQ(sender->LoadedFolder(), L"");
+    EXPECT_EQ(Send(*sender), 12);
+}
+
+TEST_F(LibraryLocationTest, TheCopyNextToThisModuleWinsOverTheHostsOnEqualVersions) {
+    const std::wstring host = scratch_ / L"host";
+    const std::wstring plugin = scratch_ / L"plugin";
+    const std::wstring pluginCopy = PlaceStandIn(plugin, L"5.3.4.0");
+    PlaceStandIn(host, L"5.3.4.0");
+    const ProbeResult probe = RunProbe(host, plugin, L"", L"", L"free");
+    ASSERT_EQ(probe.exitCode, 0u);
+    EXPECT_EQ(probe.code, 0);
+    EXPECT_EQ(SamePath(probe.loadedFolder, plugin), 0);
+    EXPECT_TRUE(SameFile(LoadedFile(), pluginCopy)) << LoadedFile();
+}
+
+TEST_F(LibraryLocationTest, TheHostsNewerCopyWinsOverAnOlderProductLibraryPath) {
+    const std::wstring host = scratch_ / L"host";
+    const std::wstring plugin = scratch_ / L"plugin";
+    const std::wstring hostCopy = PlaceStandIn(host, L"5.3.4.0");
+    PlaceStandIn(product_, L"5.3.2.0");
+    WriteSlp(data_, host, product_);
+    const ProbeResult probe = RunProbe(host, plugin, L"", data_, L"free");
+    ASSERT_EQ(probe.exitCode, 0u);
+    EXPECT_EQ(probe.code, 0);
+    EXPECT_TRUE(SameFile(LoadedFile(), hostCopy)) << LoadedFile();
+}
+
+TEST_F(LibraryLocationTest, ARelativeProductLibraryPathIsTakenFromTheMatchedKey) {
+    struct RelativeCase {
+        const char* name;
+        bool prefixEntry;  // the entry names the folder above the host's, not the host's own
+    };
+    for (const RelativeCase& c : {RelativeCase{"exact entry", false}, RelativeCase{"prefix entry", true}}) {
+        SCOPED_TRACE(c.name);
+        Scratch round;
+        const std::wstring host = round / L"apps\\host";
+        const std::wstring key = c.prefixEntry ? round / L"apps" : host;
+        const std::wstring data = round / L"sdk-data";
+        const std::wstring copy = PlaceStandIn(key + L"\\sdk", L"5.3.2.0");
+        WriteSlp(data, key, L"sdk");
+        DeleteFileW(journal_.c_str());
+        const ProbeResult probe = RunProbe(host, round / L"plugin", L"", data, L"free");
+        ASSERT_EQ(probe.exitCode, 0u);
+        EXPECT_EQ(probe.code, 0);
+        EXPECT_TRUE(SameFile(LoadedFile(), copy)) << LoadedFile();
+        EXPECT_EQ(SamePath(probe.loadedFolder, key + L"\\sdk"), 0);
+    }
+}
+
+}  // namespace

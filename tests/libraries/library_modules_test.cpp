@@ -1,0 +1,52 @@
+// The module wrappers: empty handles and paths, loading, releasing and the DLL directory.
+#include "base/windows_first.h"
+
+#include "libraries/library_modules.h"
+
+#include "sender_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+using namespace SenderTestSupport;
+
+std::wstring CurrentDllDirectory() {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD units = GetDllDirectoryW(MAX_PATH, buffer);
+    return std::wstring(buffer, units);
+}
+
+TEST(LibraryModules, EmptyPathsAndHandlesAreRefusedWithoutAPlatformCall) {
+    EXPECT_FALSE(LoadModuleFile(L""));
+    UniqueModule empty;
+    EXPECT_FALSE(ReleaseModule(empty));
+}
+
+TEST(LibraryModules, ALoadedModuleIsOwnedUntilReleased) {
+    Scratch scratch;
+    const std::wstring copy = PlaceStandIn(scratch / L"bin", L"5.3.4.0");
+    UniqueModule module = LoadModuleFile(copy);
+    ASSERT_TRUE(module);
+    EXPECT_EQ(GetModuleHandleW(copy.c_str()), module.get());
+    EXPECT_TRUE(ReleaseModule(module));
+    EXPECT_FALSE(module);
+    EXPECT_EQ(GetModuleHandleW(copy.c_str()), nullptr);
+
+    EXPECT_FALSE(LoadModuleFile(scratch / L"missing.dll"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+TEST(LibraryModules, TheDllSearchFolderIsSetAndAnEmptyOneIsKeptAsEmpty) {
+    Scratch scratch;
+    EXPECT_TRUE(SetDllSearchFolder(scratch.Path()));
+    EXPECT_EQ(CurrentDllDirectory(), scratch.Path());
+    EXPECT_TRUE(SetDllSearchFolder(L""));
+    EXPECT_EQ(CurrentDllDirectory(), L"");
+    SetDllDirectoryW(nullptr);  // back to the default search order for the tests that follow
+}
+
+}  // namespace

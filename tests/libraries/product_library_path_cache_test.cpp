@@ -1,0 +1,154 @@
+// The location cache's life cycle: when "slp.json" is read again, what a
+// folder change drops and keeps, and writing entries back.
+#include "base/windows_first.h"
+
+#include "libraries/product_library_path_cache.h"
+
+#include "json/json_text.h"
+
+#include "../json/json_test_support.h"
+#include "sender_test_support.h"
+#include "storage/data_folders.h"
+#include "storage/path_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+using namespace SenderTestSupport;
+using JsonTestSupport::Compact;
+using JsonTestSupport::Parsed;
+
+const std::wstring kProduct = L"X:\\Apps\\Prod";
+
+// A document with one entry for kProduct; zul is written as a JSON string.
+std::string Entry(const char* zul) {
+    JsonValue document;
+    Member(Member(Member(document, "ProductLibraryPath"), "X:\\Apps\\Prod"), "ZUL") = JsonValue::FromText(zul);
+    return ToJsonText(document);
+}
+
+class ProductLibraryPathCacheTest : public testing::Test {
+protected:
+    void WriteSlp(const std::wstring& folder, const std::string& text) const {
+        MakeFolders(folder);
+        ASSERT_TRUE(WriteFileBytes(folder + L"\\slp.json", text));
+    }
+    std::wstring Path() { return cache_.GetProductLibraryLocation(kProduct).path; }
+
+    Scratch scratch_;
+    const std::wstring first_ = scratch_ / L"first";
+    const std::wstring second_ = scratch_ / L"second";
+    ProductLibraryPathCache cache_;
+};
+
+TEST_F(ProductLibraryPathCacheTest, AMissingOrEmptyFileIsLookedForAgainOnEveryQuery) {
+    EXPECT_EQ(Path(), L"") << "no slp folder yet";
+    cache_.SetSlpFolder(first_);
+    EXPECT_EQ(Path(), L"") << "no file yet";
+    WriteSlp(first_, "");
+    EXPECT_EQ(Path(), L"") << "an empty file counts as missing";
+    WriteSlp(first_, Entry("D:\\one"));
+    EXPECT_EQ(Path(), L"D:\\one");
+    const ProductLibraryLocation location = cache_.GetProductLibraryLocation(kProduct);
+    EXPECT_EQ(location.productFolderKey, kProduct);
+}
+
+TEST_F(ProductLibraryPathCacheTest, AFileIsReadOnceUntilTheSlpFolderChangesEvenWhenItDoesNotParse) {
+    cache_.SetSlpFolder(first_);
+    WriteSlp(first_, "{ not JSON");
+    EXPECT_EQ(Path(), L"");
+    WriteSlp(first_, Entry("D:\\one"));
+    EXPECT_EQ(Path(), L"") << "an unparsable file counts as read";
+
+    cache_.SetSlpFolder(second_);
+    WriteSlp(second_, Entry("D:\\two"));
+    EXPECT_EQ(Path(), L"D:\\two");
+    WriteSlp(second_, Entry("D:\\changed"));
+    EXPECT_EQ(Path(), L"D:\\two") << "a read file is not read again";
+    cache_.SetSlpFolder(first_);
+    EXPECT_EQ(Path(), L"D:\\one");
+}
+
+TEST_F(ProductLibraryPathCacheTest, ChangingTheSlpFolderInLetterCaseOnlyKeepsTheDocument) {
+    cache_.SetSlpFolder(first_);
+    WriteSlp(first_, Entry("D:\\one"));
+    EXPECT_EQ(Path(), L"D:\\one");
+    WriteSlp(first_, Entry("D:\\changed"));
+    std::wstring upper = first_;
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    cache_.SetSlpFolder(upper);
+    EXPECT_EQ(cache_.SlpFolder(), first_) << "the same folder is not taken over";
+    EXPECT_EQ(Path(), L"D:\\one");
+}
+
+TEST_F(ProductLibraryPathCacheTest, TheMatchedPathSurvivesAFolderChangeUntilANewMatch) {
+    cache_.SetSlpFolder(first_);
+    WriteSlp(first_, Entry("D:\\one"));
+    EXPECT_EQ(Path(), L"D:\\one");
+    cache_.SetSlpFolder(second_);
+    EXPECT_EQ(Path(), L"D:\\one") << "no file in the new folder";
+    WriteSlp(second_, R"({"ProductLibraryPath": {"Y:\\Other": {"ZUL": "x"}}})");
+    EXPECT_EQ(Path(), L"D:\\one") << "a file without an entry for this product";
+    cache_.SetSlpFolder(first_);
+    WriteSlp(first_, Entry("D:\\new"));
+    EXPECT_EQ(Path(), L"D:\\new");
+}
+
+TEST_F(ProductLibraryPathCacheTest, MatchProductEntryReportsWhatMatched) {
+    cache_.SetSlpFolder(first_);
+    WriteSlp(first_, R"({"ProductLibraryPath": {"X:\\Apps": {"ZUL": "sdk"}}})");
+    const SlpMatch match = cache_.MatchProductEntry(kProduct);
+    EXPECT_EQ(match.kind, SlpMatchKind::Prefix);
+    EXPECT_EQ(match.productFolderKey, L"X:\\Apps");
+    EXPECT_EQ(match.productLibraryText, "sdk");
+    const ProductLibraryLocation location = cache_.GetProductLibraryLocation(kProduct);
+    EXPECT_EQ(location.path, L"sdk");
+    EXPECT_EQ(location.productFolderKey, L"X:\\Apps");
+}
+
+TEST_F(ProductLibraryPathCacheTest, WritingAnEntryKeepsTheOtherEntriesAndMembers) {
+    cache_.SetSlpFolder(first_);
+    WriteSlp(first_, R"({"Keep": 1, "ProductLibraryPath": {"Y:\\Other": {"ZUL": "y"}, "X:\\Apps\\Prod": {"ZUL": "old", "Extra": 2}}})");
+    ASSERT_TRUE(cache_.WriteProductLibraryPath(kProduct, L"D:\\new"));
+    const std::string written = ReadFileBytes(first_ + L"\\slp.json");
+    EXPECT_EQ(Compact(Parsed(written)),
+              R"({"Keep":1,"ProductLibraryPath":{"X:\\Apps\\Prod":{"ZUL":"D:\\new"},"Y:\\Other":{"ZUL":"y"}}})");
+    EXPECT_EQ(written, ToJsonText(Parsed(written))) << "written as the client's JSON text";
+
+    ProductLibraryPathCache fresh;
+    fresh.SetSlpFolder(first_);
+    EXPECT_EQ(fresh.GetProductLibraryLocation(kProduct).path, L"D:\\new");
+}
+
+TEST_F(ProductLibraryPathCacheTest, WritingIntoAFolderWithoutAFileStartsTheDocument) {
+    cache_.SetSlpFolder(scratch_ / L"new\\deeper");
+    ASSERT_TRUE(cache_.WriteProductLibraryPath(kProduct, L"sdk"));
+    EXPECT_EQ(Compact(Parsed(ReadFileBytes(scratch_ / L"new\\deeper\\slp.json"))),
+              R"({"ProductLibraryPath":{"X:\\Apps\\Prod":{"ZUL":"sdk"}}})");
+}
+
+TEST_F(ProductLibraryPathCacheTest, WritingReportsAFailureInsteadOfSuccess) {
+    ProductLibraryPathCache noFolder;
+    EXPECT_FALSE(noFolder.WriteProductLibraryPath(kProduct, L"sdk")) << "no slp folder";
+
+    // "slp.json" is a folder here, so the file cannot be written.
+    MakeFolders(first_ + L"\\slp.json");
+    cache_.SetSlpFolder(first_);
+    EXPECT_FALSE(cache_.WriteProductLibraryPath(kProduct, L"sdk"));
+}
+
+TEST_F(ProductLibraryPathCacheTest, StoringAPathWritesItForTheHostExecutablesFolder) {
+    cache_.SetSlpFolder(first_);
+    ASSERT_TRUE(cache_.StoreProductLibraryPath(L"D:\\stored"));
+    const std::string host = WideToUtf8(ParentFolder(ModuleFilePath(nullptr, false)));
+    const JsonValue written = Parsed(ReadFileBytes(first_ + L"\\slp.json"));
+    EXPECT_EQ(Text(FindMember(FindMember(FindMember(written, "ProductLibraryPath"), host.c_str()), "ZUL")).ToStdString(),
+              "D:\\stored");
+    EXPECT_EQ(cache_.GetProductLibraryPath(), L"D:\\stored");
+}
+
+}  // namespace

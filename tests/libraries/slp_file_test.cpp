@@ -1,0 +1,102 @@
+// Reading "slp.json" and matching a product folder against its entries.
+#include "base/windows_first.h"
+
+#include "libraries/slp_file.h"
+
+#include "../json/json_test_support.h"
+#include "sender_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+using namespace SenderTestSupport;
+using JsonTestSupport::Parsed;
+
+struct ReadingCase {
+    const char* name;
+    const char* content;  // null: no file
+    bool exists;
+    bool documentNull;
+    bool parsed;
+    bool hasProductLibraryPath;
+};
+
+TEST(SlpFile, ReadingTellsWhetherTheFileExistsParsesAndHasProductLibraryPath) {
+    const ReadingCase cases[] = {
+        {"no file", nullptr, false, true, false, false},
+        {"empty file", "", true, true, false, false},
+        {"not JSON", "{\"ProductLibraryPath\": ", true, false, false, false},
+        {"other members only", R"({"Other": {}})", true, false, true, false},
+        {"with entries", R"({"ProductLibraryPath": {"X:\\Prod": {"ZUL": "sdk"}}})", true, false, true, true},
+        {"byte-order mark", "\xEF\xBB\xBF{\"ProductLibraryPath\": {}}", true, false, true, true},
+    };
+    for (const ReadingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch folder;
+        if (c.content != nullptr) {
+            ASSERT_TRUE(WriteFileBytes(folder / L"slp.json", c.content));
+        }
+        const SlpReading reading = ReadSlpFile(folder.Path());
+        EXPECT_EQ(reading.file, folder / L"slp.json");
+        EXPECT_EQ(reading.exists, c.exists);
+        EXPECT_EQ(reading.document.IsNull(), c.documentNull);
+        EXPECT_EQ(reading.parsed, c.parsed);
+        EXPECT_EQ(reading.hasProductLibraryPath, c.hasProductLibraryPath);
+    }
+    const SlpReading noFolder = ReadSlpFile(L"");
+    EXPECT_EQ(noFolder.file, L"");
+    EXPECT_FALSE(noFolder.exists);
+}
+
+struct MatchCase {
+    const char* name;
+    const char* document;
+    SlpMatchKind kind;
+    const wchar_t* key;
+    const wchar_t* path;
+};
+
+TEST(SlpFile, AnExactEntryWinsElseTheFirstPrefixEntryInByteOrder) {
+    const std::wstring product = L"X:\\Apps\\Prod\\bin";
+    const MatchCase cases[] = {
+        {"exact", R"({"ProductLibraryPath": {"X:\\Apps\\Prod\\bin": {"ZUL": "D:\\sdk"}}})", SlpMatchKind::Exact,
+         L"X:\\Apps\\Prod\\bin", L"D:\\sdk"},
+        {"first prefix in byte order",
+         R"({"ProductLibraryPath": {"X:\\Apps\\Prod": {"ZUL": "two"}, "X:\\Apps": {"ZUL": "one"}}})",
+         SlpMatchKind::Prefix, L"X:\\Apps", L"one"},
+        {"exact over prefix",
+         R"({"ProductLibraryPath": {"X:\\Apps": {"ZUL": "one"}, "X:\\Apps\\Prod\\bin": {"ZUL": "exact"}}})",
+         SlpMatchKind::Exact, L"X:\\Apps\\Prod\\bin", L"exact"},
+        {"exact compares case, the prefix rule does not",
+         R"({"ProductLibraryPath": {"x:\\apps\\prod\\BIN": {"ZUL": "folded"}}})", SlpMatchKind::Prefix,
+         L"x:\\apps\\prod\\BIN", L"folded"},
+        {"prefix key with a trailing separator", R"({"ProductLibraryPath": {"X:\\Apps\\": {"ZUL": "sdk"}}})",
+         SlpMatchKind::Prefix, L"X:\\Apps\\", L"sdk"},
+        {"relative value kept as written", R"({"ProductLibraryPath": {"X:\\Apps": {"ZUL": "..\\sdk"}}})",
+         SlpMatchKind::Prefix, L"X:\\Apps", L"..\\sdk"},
+        {"entry without ZUL", R"({"ProductLibraryPath": {"X:\\Apps\\Prod\\bin": {"Other": "x"}}})",
+         SlpMatchKind::Exact, L"X:\\Apps\\Prod\\bin", L""},
+        {"no component prefix", R"({"ProductLibraryPath": {"X:\\Apps\\Pro": {"ZUL": "sdk"}}})", SlpMatchKind::None,
+         L"", L""},
+        {"deeper than the product", R"({"ProductLibraryPath": {"X:\\Apps\\Prod\\bin\\x": {"ZUL": "sdk"}}})",
+         SlpMatchKind::None, L"", L""},
+        {"another drive", R"({"ProductLibraryPath": {"Y:\\Apps": {"ZUL": "sdk"}}})", SlpMatchKind::None, L"", L""},
+        {"no ProductLibraryPath", R"({"X:\\Apps\\Prod\\bin": {"ZUL": "sdk"}})", SlpMatchKind::None, L"", L""},
+        {"ProductLibraryPath not an object", R"({"ProductLibraryPath": "X:\\Apps"})", SlpMatchKind::None, L"", L""},
+    };
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SlpMatch match = MatchSlpDocument(Parsed(c.document), product);
+        EXPECT_EQ(match.kind, c.kind);
+        EXPECT_EQ(match.productFolderKey, c.key);
+        EXPECT_EQ(match.productLibraryPath, c.path);
+        EXPECT_EQ(match.productLibraryText, WideToUtf8(c.path));
+    }
+    EXPECT_EQ(MatchSlpDocument(JsonValue(), product).kind, SlpMatchKind::None);
+}
+
+}  // namespace
