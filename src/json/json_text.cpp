@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "json/json_node.h"
 #include "json/rapidjson_config.h"
@@ -16,7 +15,6 @@ namespace Quellon::ZULDesktopSDK {
 namespace {
 
 using JsonDetail::Document;
-using JsonDetail::TextWriter;
 using Node = JsonNodeAccess::Node;
 using RapidValue = JsonDetail::rapidjson::Value;
 using Pool = JsonDetail::rapidjson::MemoryPoolAllocator<>;
@@ -72,7 +70,7 @@ using PoolTextWriter =
     JsonDetail::rapidjson::PrettyWriter<TextOutput, JsonDetail::rapidjson::UTF8<>, JsonDetail::rapidjson::ASCII<>, Pool>;
 
 // The writer's level stack starts on the call stack; only nesting deeper than
-// about sixty levels takes chunks of kPoolChunkBytes from the heap.
+// about fifty levels takes a chunk of kPoolChunkBytes from the heap.
 constexpr std::size_t kStackPoolBytes = 1024;
 
 // The most bytes the writer puts out for each byte of a text: a control
