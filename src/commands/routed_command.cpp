@@ -1,0 +1,37 @@
+#include "commands/routed_command.h"
+
+#include "commands/return_codes.h"
+
+namespace Quellon::ZULDesktopSDK {
+
+bool SplitRoutedTarget(const std::string& target, SdkLibrary& library, std::string& command) {
+    const std::size_t stop = target.find('.');
+    if (stop == std::string::npos) {
+        library = SdkLibrary::Core;
+        command = target;
+        return true;
+    }
+    const std::string name = target.substr(0, stop);
+    if (name == kZulSDKCoreName) {
+        library = SdkLibrary::Core;
+    } else if (name == kZulSDKUIName) {
+        library = SdkLibrary::Ui;
+    } else if (name == kBeaconCoreName) {
+        library = SdkLibrary::Beacon;
+    } else {
+        return false;
+    }
+    command = target.substr(stop + 1);
+    return true;
+}
+
+int SendRoutedCommand(CommandSenders& senders, const std::string& target, JsonValue& request) {
+    SdkLibrary library = SdkLibrary::Core;
+    std::string command;
+    if (!SplitRoutedTarget(target, library, command)) {
+        return kNoUsableAnswer;
+    }
+    return senders.LoadAndSend(library, command, request, request);
+}
+
+}  // namespace Quellon::ZULDesktopSDK

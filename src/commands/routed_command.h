@@ -1,0 +1,34 @@
+// Commands addressed by text to one of the SDK libraries: "ZulSDKUI.Command".
+#pragma once
+
+#include "commands/command_senders.h"
+#include "json/json_value.h"
+
+#include <string>
+
+namespace Quellon::ZULDesktopSDK {
+
+// The library short names a routed command may name, compared exactly
+// (letter case included).
+inline constexpr char kZulSDKCoreName[] = "ZulSDKCore";
+inline constexpr char kZulSDKUIName[] = "ZulSDKUI";
+inline constexpr char kBeaconCoreName[] = "BeaconCore";
+
+// Splits target at its first ".": the library short name before it, the
+// command after it; without a "." the core library and the whole text.
+// False (library and command left as they were) for a library name other
+// than the three.
+[[nodiscard]] bool SplitRoutedTarget(const std::string& target, SdkLibrary& library, std::string& command);
+
+// Sends request to the library target names with LoadAndSend(command,
+// request, request): the answer replaces the request in the same handle.
+// 2, with nothing sent and no sender taken, for a library name the client
+// does not serve; otherwise the send's code.
+[[nodiscard]] int SendRoutedCommand(CommandSenders& senders, const std::string& target, JsonValue& request);
+
+#ifdef _WIN32
+// SendRoutedCommand over the library registry's shared senders.
+[[nodiscard]] int SendRoutedCommand(const std::string& target, JsonValue& request);
+#endif
+
+}  // namespace Quellon::ZULDesktopSDK

@@ -1,0 +1,61 @@
+#include "commands/session_commands.h"
+
+#include "commands/key_value_command.h"
+#include "commands/return_codes.h"
+
+namespace Quellon::ZULDesktopSDK {
+
+namespace {
+constexpr char kInitializeCommand[] = "Initialize";
+constexpr char kTrackEventCommand[] = "TrackEvent";
+constexpr char kFlushEventCommand[] = "FlushEvent";
+constexpr char kUnInitializeCommand[] = "UnInitialize";
+constexpr char kSessionIdMember[] = "session_id";
+constexpr char kMoreDataMember[] = "_moreData";
+}  // namespace
+
+int Initialize(CommandSenders& senders, const Facet::Base& product, SdkString& sessionId) {
+    JsonValue request = product.ToJson(SharedNull);
+    JsonValue answer;
+    const int code = senders.LoadAndSend(SdkLibrary::Core, kInitializeCommand, request, answer);
+    if (code == kCommandSucceeded) {
+        sessionId = Text(FindMember(answer, kSessionIdMember));
+    }
+    return code;
+}
+
+int TrackEvent(CommandSenders& senders, const SdkString& sessionId, const Facet::Core& event,
+               const JsonValue* additionalData) {
+    // Never null: the payload always holds "facets".
+    JsonValue payload = event.ToJson(SharedNull);
+    Member(payload, kSessionIdMember) = JsonValue::FromText(sessionId.TextOrEmpty());
+    if (additionalData != nullptr && Size(*additionalData) > 0) {
+        Member(payload, kMoreDataMember) = *additionalData;
+    }
+    JsonValue answer;
+    return senders.LoadAndSend(SdkLibrary::Core, kTrackEventCommand, payload, answer);
+}
+
+int FlushEvent(CommandSenders& senders, const JsonValue* request) {
+    // Both senders are taken, as the check is defined, even when the first answers.
+    const bool coreLoaded = senders.HasMessageFunction(SdkLibrary::Core);
+    const bool uiLoaded = senders.HasMessageFunction(SdkLibrary::Ui);
+    if (!coreLoaded && !uiLoaded) {
+        return kCommandSucceeded;
+    }
+    JsonValue answer;
+    if (request == nullptr) {
+        return SendKeyValueCommand(senders, SdkLibrary::Core, kFlushEventCommand, answer, {});
+    }
+    // The envelope stamps what it sends; the caller's value is const, so a copy goes.
+    JsonValue copy = *request;
+    return senders.LoadAndSend(SdkLibrary::Core, kFlushEventCommand, copy, answer);
+}
+
+int UnInitialize(CommandSenders& senders, const SdkString& sessionId) {
+    JsonValue answer;
+    return SendKeyValueCommand(senders, SdkLibrary::Core, kUnInitializeCommand, answer,
+                               {{kSessionIdMember, sessionId.CStr()}});
+}
+
+}  // namespace Quellon::ZULDesktopSDK

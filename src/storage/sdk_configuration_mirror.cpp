@@ -1,0 +1,26 @@
+#include "storage/sdk_configuration_mirror.h"
+
+#include "json/json_text.h"
+
+namespace Quellon::ZULDesktopSDK {
+
+MirrorAction DecideMirrorAction(bool sourceExists, std::string_view sourceText, bool targetExists,
+                                std::string_view targetText) {
+    if (sourceExists) {
+        return sourceText == targetText ? MirrorAction::Nothing : MirrorAction::Copy;
+    }
+    return targetExists ? MirrorAction::Delete : MirrorAction::Nothing;
+}
+
+JsonValue ReloadRequest(std::uint32_t processId) {
+    JsonValue request;
+    Member(request, "_command") = JsonValue::FromText("InternalMessage");
+    Member(request, "_msg") = JsonValue::FromText("ReloadConfig");
+    Member(request, "_pid") = JsonValue::FromNumber(processId);
+    Member(request, "reset") = JsonValue::FromBool(true);
+    return request;
+}
+
+std::string ReloadRequestText(std::uint32_t processId) { return ToJsonText(ReloadRequest(processId)); }
+
+}  // namespace Quellon::ZULDesktopSDK

@@ -1,0 +1,197 @@
+#include "base/windows_first.h"
+
+#include "storage/sdk_configuration_mirror.h"
+
+#include "storage_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+using StorageTestSupport::Exists;
+using StorageTestSupport::MakeFolder;
+using StorageTestSupport::ReadFileText;
+using StorageTestSupport::ScratchFolder;
+using StorageTestSupport::WriteFileText;
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr char kFolderEntry[] = "<folder>";
+
+// Everything under a folder by relative path: file contents, folders as kFolderEntry.
+std::map<std::wstring, std::string> Snapshot(const std::wstring& root) {
+    std::map<std::wstring, std::string> entries;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::wstring relative = std::filesystem::relative(it->path(), root).wstring();
+        entries[relative] = it->is_directory() ? std::string(kFolderEntry) : ReadFileText(it->path().wstring());
+    }
+    return entries;
+}
+
+// The scratch layout: a shipped folder, the SDK data folder (missing until a
+// case or the mirror makes it) and a roaming folder for the message folder.
+class SdkConfigurationMirror : public ::testing::Test {
+protected:
+    SdkConfigurationMirror() {
+        MakeFolder(shippedFolder_);
+        MakeFolder(roaming_);
+    }
+
+    std::wstring Source() const { return shippedFolder_ + L"\\zuldesktopsdk.env"; }
+    std::wstring Target() const { return dataFolder_ + L"\\zuldesktopsdk.env"; }
+    std::wstring ReloadFile() const { return roaming_ + L"\\Quellon\\ZULSDK\\JSON\\InternalMessage.json.user"; }
+    SdkConfigurationMirrorPlan Plan() const { return PlanSdkConfigurationMirror(Source(), dataFolder_, roaming_); }
+
+    ScratchFolder scratch_;
+    const std::wstring shippedFolder_ = scratch_ / L"product";
+    const std::wstring dataFolder_ = scratch_ / L"data\\Quellon\\ZULSDK";
+    const std::wstring roaming_ = scratch_ / L"roaming";
+};
+
+// A file's state in a case: missing, a folder (with a file inside), or a file's content.
+struct FileState {
+    enum Kind { Missing, Folder, File } kind;
+    std::string content;
+};
+const FileState kMissing{FileState::Missing, ""};
+const FileState kFolder{FileState::Folder, ""};
+FileState FileWith(const std::string& content) { return FileState{FileState::File, content}; }
+
+void Make(const std::wstring& path, const FileState& state) {
+    switch (state.kind) {
+        case FileState::Missing:
+            break;
+        case FileState::Folder:
+            ASSERT_TRUE(std::filesystem::create_directories(path));
+            WriteFileText(path + L"\\inside.txt", "in the way");
+            break;
+        case FileState::File:
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            WriteFileText(path, state.content);
+            break;
+    }
+}
+
+// What is at path now, in the terms of Expected.
+std::string Describe(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return "<missing>";
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kFolderEntry : ReadFileText(path);
+}
+
+std::string Expected(const FileState& state) {
+    switch (state.kind) {
+        case FileState::Missing: return "<missing>";
+        case FileState::Folder: return kFolderEntry;
+        case FileState::File: return state.content;
+    }
+    return "";
+}
+
+struct MirrorCase {
+    const char* name;
+    FileState source;
+    FileState mirror;
+    MirrorAction action;
+    bool equal;
+    FileState mirrorAfter;
+    bool mirrorChanged;
+    bool reloadRequest;  // written by the apply
+};
+
+TEST_F(SdkConfigurationMirror, PlansReadOnlyThenCopiesOrDeletesAndAsksForAReloadAfterEveryChange) {
+    const MirrorCase cases[] = {
+        {"first mirror", FileWith("A=1\n"), kMissing, MirrorAction::Copy, false, FileWith("A=1\n"), true, true},
+        {"equal files", FileWith("A=1\n"), FileWith("A=1\n"), MirrorAction::Nothing, true, FileWith("A=1\n"), false,
+         false},
+        {"a byte-order mark in the shipped file alone", FileWith(std::string(kBom) + "A=1\n"), FileWith("A=1\n"),
+         MirrorAction::Nothing, true, FileWith("A=1\n"), false, false},
+        {"a byte-order mark in the mirror alone", FileWith("A=1\n"), FileWith(std::string(kBom) + "A=1\n"),
+         MirrorAction::Nothing, true, FileWith(std::string(kBom) + "A=1\n"), false, false},
+        {"an older mirror", FileWith("A=2\n"), FileWith("A=1\nB=1\n"), MirrorAction::Copy, false, FileWith("A=2\n"),
+         true, true},
+        {"the shipped file removed", kMissing, FileWith("A=1\n"), MirrorAction::Delete, false, kMissing, true, true},
+        {"nothing shipped, nothing mirrored", kMissing, kMissing, MirrorAction::Nothing, false, kMissing, false, false},
+        {"the copy fails (a folder in the mirror's place)", FileWith("A=1\n"), kFolder, MirrorAction::Copy, false,
+         kFolder, false, true},
+        {"the delete fails (a folder with content in the mirror's place)", kMissing, kFolder, MirrorAction::Delete,
+         false, kFolder, false, true},
+    };
+    for (const MirrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(scratch_.Path()), ignored);
+        MakeFolder(scratch_.Path());
+        MakeFolder(shippedFolder_);
+        MakeFolder(roaming_);
+        Make(Source(), c.source);
+        Make(Target(), c.mirror);
+        const auto before = Snapshot(scratch_.Path());
+
+        const SdkConfigurationMirrorPlan plan = Plan();
+        EXPECT_EQ(Snapshot(scratch_.Path()), before) << "planning changes nothing";
+        EXPECT_EQ(plan.action, c.action);
+        EXPECT_EQ(plan.equal, c.equal);
+        EXPECT_EQ(plan.sourceExists, c.source.kind != FileState::Missing);
+        EXPECT_EQ(plan.targetExists, c.mirror.kind != FileState::Missing);
+        EXPECT_EQ(plan.source, Source());
+        EXPECT_EQ(plan.target, Target());
+        EXPECT_EQ(plan.dataFolder, dataFolder_);
+        EXPECT_EQ(plan.reloadRequest, ReloadFile());
+
+        const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(plan, 4711);
+        EXPECT_EQ(outcome.mirrorChanged, c.mirrorChanged);
+        EXPECT_EQ(outcome.reloadRequestWritten, c.reloadRequest);
+        EXPECT_EQ(Describe(Target()), Expected(c.mirrorAfter));
+        EXPECT_EQ(Describe(Source()), Expected(c.source)) << "the shipped file is never changed";
+        if (c.reloadRequest) {
+            EXPECT_EQ(ReadFileText(ReloadFile()), ReloadRequestText(4711));
+            EXPECT_FALSE(Exists(ReloadFile() + L".saving"));
+        } else {
+            EXPECT_EQ(Snapshot(scratch_.Path()), before) << "nothing to do writes nothing";
+        }
+        EXPECT_EQ(Plan().action, c.mirrorChanged ? MirrorAction::Nothing : c.action) << "the next start";
+    }
+}
+
+TEST_F(SdkConfigurationMirror, TheReloadRequestReplacesAnEarlierOneByteForByte) {
+    WriteFileText(Source(), "A=1\n");
+    std::filesystem::create_directories(ReloadFile().substr(0, ReloadFile().rfind(L'\\')));
+    WriteFileText(ReloadFile(), std::string(200, 'x'));  // longer than the request: nothing of it may stay
+
+    const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(Plan(), 4711);
+
+    EXPECT_TRUE(outcome.reloadRequestWritten);
+    EXPECT_EQ(ReadFileText(ReloadFile()),
+              "{\n    \"_command\": \"InternalMessage\",\n    \"_msg\": \"ReloadConfig\",\n    \"_pid\": 4711,\n"
+              "    \"reset\": true\n}");
+}
+
+TEST_F(SdkConfigurationMirror, AReloadRequestThatCannotBeWrittenLeavesTheCopyDone) {
+    WriteFileText(Source(), "A=1\n");
+    std::filesystem::create_directories(roaming_ + L"\\Quellon\\ZULSDK");
+    WriteFileText(roaming_ + L"\\Quellon\\ZULSDK\\JSON", "a file where the message folder belongs");
+
+    const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(Plan(), 4711);
+
+    EXPECT_TRUE(outcome.mirrorChanged);
+    EXPECT_FALSE(outcome.reloadRequestWritten);
+    EXPECT_EQ(ReadFileText(Target()), "A=1\n");
+}
+
+TEST(ReloadRequestPath, IsTheMessageFolderUnderTheRoamingFolderGiven) {
+    EXPECT_EQ(ReloadRequestPath(L"C:\\users\\u\\AppData\\Roaming"),
+              L"C:\\users\\u\\AppData\\Roaming\\Quellon\\ZULSDK\\JSON\\InternalMessage.json.user");
+    EXPECT_EQ(ReloadRequestPath(L"D:\\"), L"D:\\Quellon\\ZULSDK\\JSON\\InternalMessage.json.user");
+}
+
+}  // namespace
