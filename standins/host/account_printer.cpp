@@ -93,13 +93,23 @@ void AppendRequestLines(std::string& out, const Value& request) {
         out += "\n";
         return;
     }
+    static const char kDigits[] = "0123456789abcdef";
     const std::string text(request.GetString(), request.GetStringLength());
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
-        std::string line;
-        AppendQuoted(line, text.data() + start, end - start);
-        out += "        " + line.substr(1, line.size() - 2) + "\n";
+        out += "        ";
+        for (size_t i = start; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c < 0x20 || c == 0x7F) {
+                out += "\\x";
+                out.push_back(kDigits[c >> 4]);
+                out.push_back(kDigits[c & 0xF]);
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+        out += "\n";
         start = end + 1;
     }
 }
