@@ -3,10 +3,15 @@
 #include "expectations.h"
 
 #include <rapidjson/pointer.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace MOR::Host {
 
@@ -17,6 +22,28 @@ using rapidjson::Value;
 std::string Shorten(const std::string& text) {
     constexpr size_t kShown = 160;
     return text.size() <= kShown ? text : text.substr(0, kShown) + "...";
+}
+
+// Where two texts part, by line: "line 3 is `a`, expected `b`".
+std::string FirstDifference(const std::string& wanted, const std::string& got) {
+    size_t line = 1;
+    size_t start = 0;
+    for (;;) {
+        const size_t wantedEnd = std::min(wanted.find('\n', start), wanted.size());
+        const size_t gotEnd = std::min(got.find('\n', start), got.size());
+        const std::string wantedLine = start <= wanted.size() ? wanted.substr(start, wantedEnd - start) : "";
+        const std::string gotLine = start <= got.size() ? got.substr(start, gotEnd - start) : "";
+        if (wantedLine != gotLine || wantedEnd != gotEnd) {
+            return "line " + std::to_string(line) + " is `" + Shorten(gotLine) + "`, expected `" +
+                   Shorten(wantedLine) + "`";
+        }
+        if (wantedEnd >= wanted.size() || gotEnd >= got.size()) {
+            return wanted.size() < got.size() ? "the request goes on after line " + std::to_string(line)
+                                              : "the request ends after line " + std::to_string(line);
+        }
+        start = wantedEnd + 1;
+        ++line;
+    }
 }
 
 // A request text as expected: a text, or lines joined with "\n".
@@ -122,7 +149,8 @@ std::string Shorten(const std::string& text) {
         if (!ExpectedRequest(request->value, text, problem)) return false;
         const Text got = arrival.CarriedText("request");
         if (text.null != got.null || text.bytes != got.bytes) {
-            problem = "the request text differs; it arrived as: " + (got.null ? std::string("null") : got.bytes);
+            problem = got.null || text.null ? std::string("the request text differs: one of them is null")
+                                            : "the request text differs: " + FirstDifference(text.bytes, got.bytes);
             return false;
         }
     }
@@ -187,6 +215,34 @@ void CheckSdkEach(Step& step, const Value& wanted, const std::vector<SdkArrival>
             return;
         }
     }
+    std::vector<std::pair<rapidjson::Pointer, rapidjson::Pointer>> equal;
+    if (const auto pairs = wanted.FindMember("equalMembers"); pairs != wanted.MemberEnd()) {
+        bool valid = pairs->value.IsArray();
+        for (rapidjson::SizeType i = 0; valid && i < pairs->value.Size(); ++i) {
+            const Value& pair = pairs->value[i];
+            valid = pair.IsArray() && pair.Size() == 2 && pair[0].IsString() && pair[1].IsString();
+            if (valid) {
+                equal.emplace_back(rapidjson::Pointer(pair[0].GetString()), rapidjson::Pointer(pair[1].GetString()));
+                valid = equal.back().first.IsValid() && equal.back().second.IsValid();
+            }
+        }
+        if (!valid) {
+            step.Fail("\"equalMembers\" must be an array of pairs of JSON pointers");
+            return;
+        }
+    }
+    std::vector<rapidjson::Pointer> distinct;
+    if (const auto names = wanted.FindMember("distinct"); names != wanted.MemberEnd()) {
+        bool valid = names->value.IsArray();
+        for (rapidjson::SizeType i = 0; valid && i < names->value.Size(); ++i) {
+            valid = names->value[i].IsString() && distinct.emplace_back(names->value[i].GetString()).IsValid();
+        }
+        if (!valid) {
+            step.Fail("\"distinct\" must be an array of JSON pointers");
+            return;
+        }
+    }
+    std::set<std::string> seen;       // the distinct members' values of every message, as JSON text
     std::map<int, long long> sentBy;  // worker index -> messages
     long long selected = 0;
     for (const SdkArrival* message : Messages(arrivals)) {
@@ -199,6 +255,30 @@ void CheckSdkEach(Step& step, const Value& wanted, const std::vector<SdkArrival>
         if (!ParsedRequest(*message, request, problem) || !CheckMembers(wanted, request, problem)) {
             step.Fail("SDK message " + std::to_string(selected) + " of \"expect.sdkEach\": " + problem);
             return;
+        }
+        for (const auto& [first, second] : equal) {
+            const Value* a = first.Get(request);
+            const Value* b = second.Get(request);
+            if (a == nullptr || b == nullptr || *a != *b) {
+                step.Fail("SDK message " + std::to_string(selected) + " of \"expect.sdkEach\": the members of " +
+                          "\"equalMembers\" differ or are missing");
+                return;
+            }
+        }
+        if (!distinct.empty()) {
+            rapidjson::Document values(rapidjson::kArrayType);
+            for (const rapidjson::Pointer& member : distinct) {
+                const Value* got = member.Get(request);
+                values.PushBack(got != nullptr ? Value(*got, values.GetAllocator()) : Value(), values.GetAllocator());
+            }
+            rapidjson::StringBuffer text;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+            values.Accept(writer);
+            if (!seen.emplace(text.GetString(), text.GetSize()).second) {
+                step.Fail("SDK message " + std::to_string(selected) + " repeats the \"distinct\" members " +
+                          Shorten(text.GetString()));
+                return;
+            }
         }
         if (pointer == nullptr && perThread == wanted.MemberEnd()) continue;
         const auto worker = step.workers.find(message->Thread());

@@ -15,7 +15,10 @@
 //                            "members" and without "absent"; "count" of them;
 //                            "threadMember" (a JSON pointer) holds the index of
 //                            the repeat worker that sent it, and "perThread"
-//                            of them came from each worker
+//                            of them came from each worker; "equalMembers"
+//                            lists pairs of JSON pointers whose values are
+//                            equal in each request; the values at "distinct"
+//                            (JSON pointers) differ from message to message
 //   "sessionId": text        the result's session id
 //   any other name           that member of the step's result, equal as JSON
 //
