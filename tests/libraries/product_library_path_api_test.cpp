@@ -77,6 +77,9 @@ TEST(ProductLibraryPathApi, TheUtf8FormWritesIntoTheSdkDataFolder) {
     // The prefix's own data folder: any file found there is put back afterwards.
     const std::wstring dataFolder = SdkDataFolder(nullptr);
     const std::wstring slp = dataFolder + L"\\slp.json";
+    const std::wstring vendorFolder = ParentFolder(dataFolder);
+    const bool vendorExisted = Exists(vendorFolder);
+    const bool dataExisted = Exists(dataFolder);
     const bool existed = Exists(slp);
     const std::string before = existed ? ReadFileBytes(slp) : std::string();
 
@@ -89,6 +92,13 @@ TEST(ProductLibraryPathApi, TheUtf8FormWritesIntoTheSdkDataFolder) {
         ASSERT_TRUE(WriteFileBytes(slp, before));
     } else {
         DeleteFileW(slp.c_str());
+    }
+    // The folders the write made go too (only when empty: nothing else is lost).
+    if (!dataExisted) {
+        RemoveDirectoryW(dataFolder.c_str());
+    }
+    if (!vendorExisted) {
+        RemoveDirectoryW(vendorFolder.c_str());
     }
 }
 

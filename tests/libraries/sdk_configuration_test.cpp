@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 namespace {
@@ -164,6 +163,45 @@ TEST_F(SdkConfigurationStartUp, TheStartAfterAChangeFindsNothingToDoAndWritesNot
             ASSERT_TRUE(watch->Drain());
             EXPECT_GT(watch->CountAny({L"watch-check.tmp", L"watch-check.tmp.writing"}), 0);
         }
+    }
+}
+
+// Whether this process runs as LocalSystem (S-1-5-18), asked of Windows directly.
+bool RunsAsLocalSystem() {
+    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+    PSID system = nullptr;
+    if (!AllocateAndInitializeSid(&authority, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system)) {
+        return false;
+    }
+    BOOL member = FALSE;
+    const bool asked = CheckTokenMembership(nullptr, system, &member) != FALSE;
+    FreeSid(system);
+    return asked && member != FALSE;
+}
+
+TEST_F(SdkConfigurationStartUp, ALocalSystemProcessMirrorsIntoProgramDataAndAsksForTheReloadInItsOwnProfile) {
+    if (!RunsAsLocalSystem()) {
+        GTEST_SKIP() << "the test process does not run as LocalSystem (under Wine it is an elevated administrator); "
+                        "the mirror's own tests show the data folder and the message folder chosen apart";
+    }
+    const std::wstring machineData = KnownFolder(FOLDERID_ProgramData) + L"\\Quellon\\ZULSDK";
+    const std::wstring machineMirror = machineData + L"\\zuldesktopsdk.env";
+    const bool dataExisted = Exists(machineData);
+    const bool mirrorExisted = Exists(machineMirror);
+    const std::string savedMirror = mirrorExisted ? ReadFileBytes(machineMirror) : std::string();
+    DeleteFileW(machineMirror.c_str());
+    Ship(host_, "S=1\n");
+
+    const RegistryProbeResult probe = Start();
+
+    EXPECT_EQ(Exists(machineMirror) ? ReadFileBytes(machineMirror) : kMissingFile, "S=1\n");
+    EXPECT_EQ(ReloadRequest(), ExpectedReloadRequest(probe.pid));
+    EXPECT_FALSE(Exists(paths_.mirror)) << "nothing is mirrored into the per-user folder";
+    DeleteFileW(machineMirror.c_str());
+    if (mirrorExisted) {
+        EXPECT_TRUE(WriteFileBytes(machineMirror, savedMirror));
+    } else if (!dataExisted) {
+        RemoveTree(machineData);
     }
 }
 
