@@ -5,7 +5,6 @@
 #include "mor/framework_stand_in.h"
 #include "mor/workdata_event.h"
 
-#include <cstring>
 #include <utility>
 
 namespace MOR::Host {

@@ -107,12 +107,6 @@ bool SdkJournal::WriteScript(const rapidjson::Value* script, std::string& error)
     return true;
 }
 
-std::uint64_t SdkJournal::Size() const {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(journalPath_.c_str(), GetFileExInfoStandard, &data)) return 0;
-    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 bool SdkJournal::ReadFrom(std::uint64_t& position, std::vector<SdkArrival>& out, std::string& error) const {
     UniqueFile file(CreateFileW(journalPath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -48,9 +48,6 @@ public:
     // the libraries give their default answers. False with a message.
     [[nodiscard]] bool WriteScript(const rapidjson::Value* script, std::string& error);
 
-    // The journal's size in bytes: where the records of the next step start.
-    [[nodiscard]] std::uint64_t Size() const;
-
     // Appends every whole record from position on to out and moves position
     // past them. False with a message when the journal cannot be read or a
     // line is not a JSON object.
