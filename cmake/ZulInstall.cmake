@@ -18,7 +18,16 @@ set(ZUL_PUBLIC_HEADERS
     facets/facet_core.h
     facets/facet_keys.h
     facets/named_facets.h
-    storage/string_matcher.h)
+    storage/string_matcher.h
+    libraries/entry_points.h
+    libraries/message_sender.h
+    commands/command_catalogue.h
+    commands/command_senders.h
+    commands/key_value_command.h
+    commands/pointer_text.h
+    commands/return_codes.h
+    commands/routed_command.h
+    commands/session_commands.h)
 if(WIN32)
     list(APPEND ZUL_PUBLIC_HEADERS
         base/unique_handle.h
@@ -36,10 +45,16 @@ if(WIN32)
         storage/path_queries.h
         storage/path_relations.h
         storage/shell_links.h
-        libraries/entry_points.h
+        libraries/candidate_set.h
         libraries/error_text.h
         libraries/file_version.h
-        libraries/library_trust.h)
+        libraries/library_message_sender.h
+        libraries/library_message_sender_zul_sdk_wrapper.h
+        libraries/library_registry.h
+        libraries/library_trust.h
+        libraries/module_resource.h
+        libraries/product_library_path_api.h
+        libraries/sdk_api_version.h)
 endif()
 foreach(header IN LISTS ZUL_PUBLIC_HEADERS)
     get_filename_component(folder ${header} DIRECTORY)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Quellon::ZULDesktopSDK {
 
@@ -24,5 +25,9 @@ struct BinCopyDecision {
 // signature only; free of shared state.
 [[nodiscard]] BinCopyDecision DecideBinCopy(const std::wstring& sdkBinFolder, const std::wstring& folder,
                                             const std::wstring& libraryFile);
+
+// The folders LoadFromFolder tries in turn for the chosen folder: the bin
+// copy's folder first when decision.tryBinCopyFirst, then folder itself.
+[[nodiscard]] std::vector<std::wstring> LoadWalk(const BinCopyDecision& decision, const std::wstring& folder);
 
 }  // namespace Quellon::ZULDesktopSDK

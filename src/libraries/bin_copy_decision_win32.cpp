@@ -28,4 +28,13 @@ BinCopyDecision DecideBinCopy(const std::wstring& sdkBinFolder, const std::wstri
     return decision;
 }
 
+std::vector<std::wstring> LoadWalk(const BinCopyDecision& decision, const std::wstring& folder) {
+    std::vector<std::wstring> walk;
+    if (decision.tryBinCopyFirst) {
+        walk.push_back(ParentFolder(decision.binCopy));
+    }
+    walk.push_back(folder);
+    return walk;
+}
+
 }  // namespace Quellon::ZULDesktopSDK

@@ -51,13 +51,7 @@ bool LibraryMessageSender::LoadFromFolder(const std::wstring& folder) {
     if (!PathExists(folder)) {
         return false;
     }
-    std::vector<std::wstring> walk;
-    const BinCopyDecision binCopy = DecideBinCopy(sdkBinFolder_, folder, libraryFile_);
-    if (binCopy.tryBinCopyFirst) {
-        walk.push_back(ParentFolder(binCopy.binCopy));
-    }
-    walk.push_back(folder);
-
+    const std::vector<std::wstring> walk = LoadWalk(DecideBinCopy(sdkBinFolder_, folder, libraryFile_), folder);
     for (const std::wstring& candidate : walk) {
         if (ProcessFunction() != nullptr) {
             Unload();

@@ -50,6 +50,10 @@ struct SdkDataFolderInputs {
 // refuses it.
 std::wstring ChooseSdkDataFolder(const SdkDataFolderInputs& inputs);
 
+// The units ModuleFilePath reads a module's path into, terminator included:
+// a longer path reads as "".
+inline constexpr std::uint32_t kModulePathUnits = 260;
+
 #ifdef _WIN32
 
 // The path for a folder code. With create, EnsureDirectory runs on the result,

@@ -18,8 +18,6 @@ namespace Quellon::ZULDesktopSDK {
 
 namespace {
 
-constexpr DWORD kModulePathUnits = 260;
-
 std::wstring JoinAll(std::wstring path, std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* name : names) {
         path = PathJoin(path, name);

@@ -10,6 +10,7 @@
 #include "storage/path_helpers.h"
 #include "storage/path_queries.h"
 #include "storage/path_text.h"
+#include "storage/write_access.h"
 
 #include <shlwapi.h>
 
@@ -216,17 +217,10 @@ bool DeleteTree(const std::wstring& path) {
 }
 
 bool CanWrite(const std::wstring& path) {
-    if (path.empty()) {
+    const std::wstring probeFolder = WriteProbeFolder(path);
+    if (probeFolder.empty()) {
         return false;
     }
-    if (!PathExists(path)) {
-        const std::wstring parent = ParentFolder(path);
-        if (parent.empty() || parent == path) {
-            return false;
-        }
-        return CanWrite(parent);
-    }
-    const std::wstring probeFolder = IsFolder(path) ? path : ParentFolder(path);
     const std::wstring probeFile =
         UniqueFilePath(probeFolder, L"canWrite" + std::to_wstring(GetCurrentProcessId()),
                        std::to_wstring(GetCurrentThreadId()).c_str(), nullptr);

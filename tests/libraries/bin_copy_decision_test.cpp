@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,17 @@ TEST(BinCopyDecision, WithoutABinFolderOrWhenTheBinFolderIsTheChosenOneNothingIs
     EXPECT_FALSE(same.binIsNewer) << "the search chose the bin copy itself, which is not newer than itself";
     EXPECT_FALSE(same.signatureChecked);
     EXPECT_FALSE(same.tryBinCopyFirst);
+}
+
+TEST(BinCopyDecision, TheLoadWalkTriesTheBinCopysFolderFirstOnlyWhenTheDecisionSaysSo) {
+    BinCopyDecision tried;
+    tried.binCopy = L"C:\\Common\\bin\\ZulSDKCore.dll";
+    tried.tryBinCopyFirst = true;
+    BinCopyDecision notTried = tried;
+    notTried.tryBinCopyFirst = false;
+    EXPECT_EQ(LoadWalk(tried, L"D:\\product"), (std::vector<std::wstring>{L"C:\\Common\\bin", L"D:\\product"}));
+    EXPECT_EQ(LoadWalk(notTried, L"D:\\product"), (std::vector<std::wstring>{L"D:\\product"}));
+    EXPECT_EQ(LoadWalk(BinCopyDecision(), L"D:\\product"), (std::vector<std::wstring>{L"D:\\product"}));
 }
 
 }  // namespace

@@ -141,6 +141,80 @@ TEST(LibraryTrust, SignerNameIsAcceptedFindsNoNameWithoutAState) {
     EXPECT_FALSE(SignerNameIsAccepted(nullptr, names));
 }
 
+// What ReadLibrarySignatures sees in a copy: the answer, and the primary
+// signature's trust result and signer.
+struct ReadingCase {
+    const wchar_t* copy;
+    std::uint32_t result;
+    std::int32_t primaryTrustResult;
+    std::wstring primarySigner;  // "": no name could be read
+    bool primaryAccepted;
+};
+
+TEST(LibraryTrust, ReadLibrarySignaturesGivesTheAnswerWithEachSignatureItLookedAt) {
+    const std::wstring expected = ExpectedSignerName();
+    const ReadingCase cases[] = {
+        {L"expected", kSignatureTrusted, 0, expected, true},
+        {L"other", kSignerNotAccepted, 0, ZUL_SDK_STANDIN_OTHER_SIGNER, false},
+        {L"case-differs", kSignerNotAccepted, 0, ZUL_SDK_STANDIN_CASE_DIFFERING_SIGNER, false},
+        {L"unsigned", kSignatureNotVerified, static_cast<std::int32_t>(TRUST_E_NOSIGNATURE), L"", false},
+    };
+    for (const ReadingCase& c : cases) {
+        const std::wstring path = SignedCopyPath(c.copy, StandInVersions().front(), L"ZulSDKCore");
+        SCOPED_TRACE(std::filesystem::path(c.copy).string());
+        const SignatureReading reading = ReadLibrarySignatures(path);
+        EXPECT_EQ(reading.result, c.result);
+        EXPECT_EQ(reading.result, VerifyLibrarySignature(path));
+        ASSERT_EQ(reading.signatures.size(), 1u) << "no secondary signature";
+        EXPECT_EQ(reading.secondarySignatureCount, 0u);
+        const SignatureRecord& primary = reading.signatures.front();
+        EXPECT_EQ(primary.index, 0u);
+        EXPECT_EQ(primary.trustResult, c.primaryTrustResult);
+        EXPECT_EQ(primary.signerName, c.primarySigner);
+        EXPECT_EQ(primary.accepted, c.primaryAccepted);
+    }
+}
+
+TEST(LibraryTrust, AChangedByteFailsTheSignatureWhateverSignerItNames) {
+    const std::wstring path = SignedCopyPath(L"tampered", StandInVersions().front(), L"ZulSDKCore");
+    const SignatureReading reading = ReadLibrarySignatures(path);
+    EXPECT_EQ(reading.result, kSignatureNotVerified);
+    ASSERT_EQ(reading.signatures.size(), 1u);
+    EXPECT_EQ(reading.signatures.front().trustResult, static_cast<std::int32_t>(TRUST_E_BAD_DIGEST));
+    EXPECT_FALSE(reading.signatures.front().accepted)
+        << "a signer read from a signature that did not verify is never accepted, here "
+        << std::filesystem::path(reading.signatures.front().signerName).string();
+}
+
+TEST(LibraryTrust, ASecondarySignatureByAnotherPublisherIsRecordedAndRefused) {
+    const std::wstring path = SignedCopyPath(L"nested", StandInVersions().front(), L"ZulSDKCore");
+    const SignatureReading reading = ReadLibrarySignatures(path);
+    EXPECT_EQ(reading.secondarySignatureCount, 1u);
+    ASSERT_EQ(reading.signatures.size(), 2u);
+    EXPECT_EQ(reading.signatures[0].signerName, ExpectedSignerName());
+    EXPECT_EQ(reading.signatures[1].index, 1u);
+    if (RunningUnderWine()) {
+        GTEST_SKIP() << kWineIgnoresIndex << " (Wine read the secondary signer as "
+                     << std::filesystem::path(reading.signatures[1].signerName).string() << ")";
+    }
+    EXPECT_EQ(reading.signatures[1].signerName, ZUL_SDK_STANDIN_OTHER_SIGNER);
+    EXPECT_FALSE(reading.signatures[1].accepted);
+    EXPECT_EQ(reading.result, kSignerNotAccepted);
+}
+
+TEST(LibraryTrust, SignerNameReadsTheLeafNameOrNothing) {
+    const struct {
+        const wchar_t* copy;
+        std::wstring name;
+    } cases[] = {{L"expected", ExpectedSignerName()}, {L"other", ZUL_SDK_STANDIN_OTHER_SIGNER}};
+    for (const auto& c : cases) {
+        UniqueWinTrustData trust(SignedCopyPath(c.copy, StandInVersions().front(), L"ZulSDKCore"));
+        ASSERT_EQ(trust.Verify(0), 0);
+        EXPECT_EQ(SignerName(trust.StateData()), c.name);
+    }
+    EXPECT_EQ(SignerName(nullptr), L"");
+}
+
 TEST(LibraryTrust, ExpectedSignerNameIsTheConfiguredOne) {
     // The certificates were made with the same configured name; the trust test
     // above passing for "expected" shows they match, this shows it is not empty

@@ -1,0 +1,74 @@
+#include "base/windows_first.h"
+
+#include "doctor_json.h"
+
+#include <gtest/gtest.h>
+
+#include "json/json_text.h"
+#include "json/text_conversion.h"
+#include "libraries/library_trust.h"
+#include "scratch_diagnosis.h"
+
+#include <string>
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+using namespace Quellon::ZULDesktopSDK::Doctor;
+
+std::string TextOf(const JsonValue& value) { return Text(value).ToStdString(); }
+
+// A path member compared with a path, letter case aside.
+bool IsPath(const JsonValue& value, const std::wstring& path) {
+    return lstrcmpiW(Utf8ToWide(TextOf(value)).c_str(), path.c_str()) == 0;
+}
+
+TEST(DoctorJson, TheDocumentHoldsTheReportsContentAndReadsBackAsWritten) {
+    const DoctorTestSupport::ScratchDiagnosis scratch;
+    const std::string text = ToJsonText(DiagnosisJson(scratch.diagnosis));
+    JsonValue document;
+    ASSERT_TRUE(ParseJsonText(text, document));
+    EXPECT_EQ(ToJsonText(document), text);
+
+    EXPECT_EQ(AsInt(FindMember(document, "exitStatus")), kUiNotFound);
+    const JsonValue& slp = FindMember(document, "slp");
+    EXPECT_EQ(TextOf(FindMember(slp, "match")), "exact");
+    EXPECT_EQ(TextOf(FindMember(slp, "zul")), "sdk");
+    EXPECT_TRUE(IsTrue(FindMember(slp, "hasProductLibraryPath")));
+
+    const JsonValue& core = FindElement(FindMember(document, "libraries"), 0);
+    EXPECT_TRUE(IsTrue(FindMember(core, "found")));
+    EXPECT_TRUE(IsPath(FindMember(core, "loads"), scratch.binCore));
+    EXPECT_TRUE(IsPath(FindElement(FindMember(core, "loadOrder"), 1), scratch.chosenCore));
+    const JsonValue& candidates = FindMember(core, "candidates");
+    ASSERT_EQ(Size(candidates), 2u);
+    EXPECT_TRUE(IsTrue(FindMember(FindElement(candidates, 0), "winner")));
+    EXPECT_EQ(Type(FindMember(FindElement(candidates, 0), "losesOn")), JsonType::Null);
+    EXPECT_EQ(TextOf(FindMember(FindElement(candidates, 0), "source")), "sdkBinFolder");
+    EXPECT_EQ(TextOf(FindMember(FindElement(candidates, 0), "version")), "5.3.2.0");
+    EXPECT_EQ(AsInt(FindMember(FindElement(candidates, 0), "priority")), 51);
+    EXPECT_EQ(TextOf(FindMember(FindElement(candidates, 1), "losesOn")), "priority");
+    const JsonValue& binCopy = FindMember(core, "binCopy");
+    EXPECT_TRUE(IsTrue(FindMember(binCopy, "tryBinCopyFirst")));
+    EXPECT_EQ(AsInt(FindMember(FindMember(binCopy, "verdict"), "result")), 1);
+    const JsonValue& primary = FindElement(FindMember(binCopy, "signatures"), 0);
+    EXPECT_EQ(Utf8ToWide(TextOf(FindMember(primary, "signer"))), ExpectedSignerName());
+    EXPECT_EQ(AsInt64(FindMember(primary, "trustResult")), 0);
+    EXPECT_EQ(TextOf(FindMember(primary, "errorText")).rfind("Error code: 0 (0x0) - ", 0), 0u);
+    const JsonValue& environment = FindMember(core, "environmentFile");
+    EXPECT_EQ(TextOf(FindMember(environment, "action")), "copy");
+    EXPECT_TRUE(IsPath(FindMember(environment, "shipped"), scratch.shippedEnvironment));
+
+    const JsonValue& ui = FindElement(FindMember(document, "libraries"), 1);
+    EXPECT_FALSE(IsTrue(FindMember(ui, "found")));
+    EXPECT_FALSE(HasMember(ui, "environmentFile")) << "the mirror belongs to the core library";
+    for (const char* empty : {"loads", "loadOrder", "candidates"}) {
+        EXPECT_TRUE(HasMember(ui, empty)) << empty;
+        EXPECT_EQ(Type(FindMember(ui, empty)), JsonType::Null) << empty << ": an empty list is null";
+    }
+    const JsonValue& beacon = FindElement(FindMember(document, "libraries"), 2);
+    EXPECT_TRUE(IsPath(FindMember(beacon, "loads"), scratch.hostBeacon));
+    EXPECT_EQ(TextOf(FindMember(beacon, "sdkDataFolder")), "");
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// A whole diagnosis made in scratch folders that stand for the SDK's folders,
+// the plug-in's and the host's, for the tests of the report and the JSON:
+//   slp.json     the host's folder -> "sdk" (exact)
+//   core         5.3.2.0 in sdk-bin\sdk (chosen, 51) and in the plug-in's folder
+//                (1); a newer 5.3.4.0 in sdk-bin signed by the expected signer,
+//                so it is loaded first
+//   UI           no copy
+//   beacon       5.3.2.0 in the host's folder
+//   environment  shipped in the plug-in's folder, no mirror yet
+#pragma once
+
+#include "base/windows_first.h"
+
+#include "diagnosis.h"
+#include "json/json_text.h"
+#include "json/text_conversion.h"
+#include "sender_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace DoctorTestSupport {
+
+class ScratchDiagnosis {
+public:
+    ScratchDiagnosis() {
+        using namespace Quellon::ZULDesktopSDK;
+        using namespace SenderTestSupport;
+        MakeFolders(plugin);
+        MakeFolders(host);
+        folders_.sdkBinFolder = bin;
+        folders_.beaconBinFolder = scratch_ / L"beacon-bin";
+        folders_.sdkDataFolder = data;
+        folders_.roamingAppData = scratch_ / L"roaming";
+        folders_.firstChoice = data;
+        folders_.writeProbeFolder = scratch_.Path();
+        folders_.writeAccess = true;
+        MakeFolders(data);
+        JsonValue slp;
+        Member(Member(Member(slp, "ProductLibraryPath"), WideToUtf8(host).c_str()), "ZUL") = JsonValue::FromText("sdk");
+        EXPECT_TRUE(WriteFileBytes(data + L"\\slp.json", ToJsonText(slp)));
+        chosenCore = PlaceStandIn(bin + L"\\sdk", L"5.3.2.0");
+        pluginCore = PlaceStandIn(plugin, L"5.3.2.0");
+        binCore = PlaceSignedCopy(bin, L"expected", L"5.3.4.0");
+        hostBeacon = PlaceStandIn(host, L"5.3.2.0", L"full", L"BeaconCore");
+        shippedEnvironment = plugin + L"\\zuldesktopsdk.env";
+        EXPECT_TRUE(WriteFileBytes(shippedEnvironment, "env=1\n"));
+
+        const Doctor::DoctorSubject subject = Doctor::MakeSubject(plugin + L"\\ZULConnection.dll", host + L"\\host.exe");
+        diagnosis.subject = subject;
+        diagnosis.folders = folders_;
+        diagnosis.slp = Doctor::DiagnoseSlp(data, subject.hostFolder);
+        for (const Doctor::SdkLibraryKind kind : Doctor::kSdkLibraryKinds) {
+            diagnosis.libraries.push_back(Doctor::DiagnoseLibrary(kind, subject, folders_, diagnosis.slp));
+        }
+        diagnosis.mirror = Doctor::DiagnoseMirror(subject, folders_);
+    }
+
+private:
+    SenderTestSupport::Scratch scratch_;
+    Quellon::ZULDesktopSDK::Doctor::SdkFolders folders_;
+
+public:
+    const std::wstring plugin = scratch_ / L"plugin";
+    const std::wstring host = scratch_ / L"host";
+    const std::wstring bin = scratch_ / L"sdk-bin";
+    const std::wstring data = scratch_ / L"sdk-data";
+    std::wstring chosenCore;
+    std::wstring pluginCore;
+    std::wstring binCore;
+    std::wstring hostBeacon;
+    std::wstring shippedEnvironment;
+    Quellon::ZULDesktopSDK::Doctor::Diagnosis diagnosis;
+};
+
+}  // namespace DoctorTestSupport

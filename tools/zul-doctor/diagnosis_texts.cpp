@@ -1,0 +1,162 @@
+#include "diagnosis_texts.h"
+
+#include "libraries/library_trust.h"
+
+namespace Quellon::ZULDesktopSDK::Doctor {
+
+std::string VersionText(std::uint64_t version) {
+    std::string text;
+    for (int shift = 48; shift >= 0; shift -= 16) {
+        text += std::to_string((version >> shift) & 0xFFFF);
+        if (shift > 0) {
+            text += '.';
+        }
+    }
+    return text;
+}
+
+const char* SourceDescription(CandidateSource source, bool beacon) {
+    switch (source) {
+        case CandidateSource::ProductLibraryPath:
+            return "product library path";
+        case CandidateSource::SdkBinFolder:
+            return beacon ? "beacon bin folder" : "SDK bin folder";
+        case CandidateSource::ExplicitFolder:
+            return "explicit folder";
+        case CandidateSource::ThisModuleFolder:
+            return "plug-in's folder";
+        case CandidateSource::HostFolder:
+            return "host's folder";
+    }
+    return "";
+}
+
+const char* SourceWord(CandidateSource source) {
+    switch (source) {
+        case CandidateSource::ProductLibraryPath:
+            return "productLibraryPath";
+        case CandidateSource::SdkBinFolder:
+            return "sdkBinFolder";
+        case CandidateSource::ExplicitFolder:
+            return "explicitFolder";
+        case CandidateSource::ThisModuleFolder:
+            return "pluginFolder";
+        case CandidateSource::HostFolder:
+            return "hostFolder";
+    }
+    return "";
+}
+
+const char* LossDescription(CandidateLoss loss) {
+    switch (loss) {
+        case CandidateLoss::LowerVersion:
+            return "lower file version";
+        case CandidateLoss::LowerPriority:
+            return "same file version, lower priority";
+        case CandidateLoss::LowerPathText:
+            return "same file version and priority, its path sorts first";
+        case CandidateLoss::NotLosing:
+            break;
+    }
+    return "";
+}
+
+const char* LossWord(CandidateLoss loss) {
+    switch (loss) {
+        case CandidateLoss::LowerVersion:
+            return "version";
+        case CandidateLoss::LowerPriority:
+            return "priority";
+        case CandidateLoss::LowerPathText:
+            return "path";
+        case CandidateLoss::NotLosing:
+            break;
+    }
+    return "";
+}
+
+const char* ProbeDescription(ProbeOutcome outcome) {
+    switch (outcome) {
+        case ProbeOutcome::Added:
+            return "a candidate";
+        case ProbeOutcome::EmptyFolder:
+            return "no such folder is known";
+        case ProbeOutcome::NoFile:
+            return "no file";
+        case ProbeOutcome::SameFileAsEarlier:
+            return "the same file as an earlier candidate";
+    }
+    return "";
+}
+
+const char* ProbeWord(ProbeOutcome outcome) {
+    switch (outcome) {
+        case ProbeOutcome::Added:
+            return "added";
+        case ProbeOutcome::EmptyFolder:
+            return "emptyFolder";
+        case ProbeOutcome::NoFile:
+            return "noFile";
+        case ProbeOutcome::SameFileAsEarlier:
+            return "sameFileAsEarlier";
+    }
+    return "";
+}
+
+const char* MirrorActionDescription(MirrorAction action) {
+    switch (action) {
+        case MirrorAction::Nothing:
+            return "nothing";
+        case MirrorAction::Copy:
+            return "copy the shipped file over the mirror, then drop a reload request";
+        case MirrorAction::Delete:
+            return "delete the mirror, then drop a reload request";
+    }
+    return "";
+}
+
+const char* MirrorActionWord(MirrorAction action) {
+    switch (action) {
+        case MirrorAction::Nothing:
+            return "nothing";
+        case MirrorAction::Copy:
+            return "copy";
+        case MirrorAction::Delete:
+            return "delete";
+    }
+    return "";
+}
+
+const char* MatchWord(SlpMatchKind kind) {
+    switch (kind) {
+        case SlpMatchKind::Exact:
+            return "exact";
+        case SlpMatchKind::Prefix:
+            return "prefix";
+        case SlpMatchKind::None:
+            break;
+    }
+    return "none";
+}
+
+const char* VerdictDescription(std::uint32_t verdict) {
+    switch (verdict) {
+        case kSignatureTrusted:
+            return "trusted";
+        case kSignerNotAccepted:
+            return "signer not accepted";
+        case kSignatureNotVerified:
+            return "signature did not verify";
+        default:
+            return "unknown result";
+    }
+}
+
+std::string WithoutTrailingBreak(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace Quellon::ZULDesktopSDK::Doctor

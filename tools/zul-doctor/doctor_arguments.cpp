@@ -1,0 +1,54 @@
+#include "doctor_arguments.h"
+
+#include "json/text_conversion.h"
+
+namespace Quellon::ZULDesktopSDK::Doctor {
+
+DoctorArguments ParseDoctorArguments(const std::vector<std::wstring>& arguments) {
+    DoctorArguments parsed;
+    std::vector<std::wstring> files;
+    bool optionsEnded = false;
+    for (const std::wstring& argument : arguments) {
+        if (!optionsEnded && argument == L"--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument == L"--json") {
+            parsed.json = true;
+        } else if (!optionsEnded && (argument == L"--help" || argument == L"-h")) {
+            parsed.help = true;
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == L'-') {
+            parsed.error = "unknown option " + WideToUtf8(argument);
+            return parsed;
+        } else if (argument.empty()) {
+            parsed.error = "an empty path";
+            return parsed;
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (parsed.help) {
+        return parsed;
+    }
+    if (files.empty()) {
+        parsed.error = "the plug-in's path is missing";
+    } else if (files.size() > 2) {
+        parsed.error = "more than a plug-in and a host path";
+    } else {
+        parsed.pluginFile = files[0];
+        if (files.size() == 2) {
+            parsed.hostFile = files[1];
+        }
+    }
+    return parsed;
+}
+
+const char* UsageText() {
+    return "usage: zul-doctor.exe [--json] <plug-in dll> [<host exe>]\n"
+           "Explains which copy of ZulSDKCore.dll, ZulSDKUI.dll and BeaconCore.dll the plug-in would load\n"
+           "in the host (default: this program), and why. Changes nothing and loads no SDK library.\n"
+           "  --json  the same as one JSON document\n"
+           "Exit status: 0 every library would be found; otherwise the sum of 1 (ZulSDKCore.dll),\n"
+           "2 (ZulSDKUI.dll) and 4 (BeaconCore.dll) for each that would not; 8 a wrong command line\n"
+           "or a plug-in or host file that is not there.\n";
+}
+
+}  // namespace Quellon::ZULDesktopSDK::Doctor

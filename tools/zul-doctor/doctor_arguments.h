@@ -1,0 +1,24 @@
+// zul-doctor's command line: [--json] <plug-in dll> [<host exe>].
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Quellon::ZULDesktopSDK::Doctor {
+
+struct DoctorArguments {
+    bool json = false;        // --json: one JSON document instead of the text report
+    bool help = false;        // --help or -h: the usage text only
+    std::wstring pluginFile;  // as given
+    std::wstring hostFile;    // as given; "" means this program itself
+    std::string error;        // UTF-8; not empty when the command line is wrong
+};
+
+// The arguments after the program's own name. Options may stand anywhere;
+// "--" ends them.
+[[nodiscard]] DoctorArguments ParseDoctorArguments(const std::vector<std::wstring>& arguments);
+
+// The usage text with the exit statuses, UTF-8, ending with a line break. Static storage.
+[[nodiscard]] const char* UsageText();
+
+}  // namespace Quellon::ZULDesktopSDK::Doctor
