@@ -15,6 +15,7 @@
 #   ZUL_WINE_START_COMMAND         starts the server and the prefix's services with
 #                                  closed streams (see below); a COMMAND for custom
 #                                  targets that then run programs under Wine
+#   ZUL_WINE_START_LINE            the same as one shell command line, for scripts
 #   ZUL_WINE_FIXTURE               the CTest fixture that keeps one server up for a run
 #   zul_windows_path(<out> <path>) the Windows form of a path of this machine
 #   zul_add_wine_fixture()         adds the fixture's two tests (call it where tests live)
@@ -48,8 +49,9 @@ endif()
 # (test discovery, a build step) would wait for the services to end. So a server
 # that stays up for a minute after its last client is started first, and then
 # the services, with every stream on /dev/null. A server already running is kept.
-set(ZUL_WINE_START_COMMAND sh -c
+set(ZUL_WINE_START_LINE
     "( ${ZUL_WINESERVER_COMMAND_LINE} -p60 </dev/null >/dev/null 2>&1 || true ) && ${ZUL_WINE_COMMAND_LINE} cmd /c exit 0 </dev/null >/dev/null 2>&1")
+set(ZUL_WINE_START_COMMAND sh -c "${ZUL_WINE_START_LINE}")
 
 # Wine shows this machine's file system as drive Z:.
 function(zul_windows_path out path)

@@ -6,14 +6,20 @@
 namespace MOR {
 
 // The plug-in's session manager; one instance lives in ZULConnectionObjects.
-// Sessions are not opened yet: StartSession returns an empty id (no session)
-// and EndSession does nothing.
+// It keeps nothing about a session: the framework holds the id and passes it
+// back to EndSession. Thread safety: no lock; concurrent calls each build
+// their own request.
 class ZULSessionManager : public IZULSessionManager {
 public:
     ZULSessionManager() = default;
     ~ZULSessionManager() override;
 
+    // Opens an analytics session with "Initialize" and the host framework's
+    // product identity. The SDK's session id, or an empty string when the
+    // session could not be started (any failure: no library, a refusal, an
+    // answer without an id); the caller owns the string.
     [[nodiscard]] UTF8String StartSession() override;
+    // Closes the session with "UnInitialize"; a failure is not reported.
     void EndSession(const UTF8String& sessionId) override;
 };
 

@@ -3,6 +3,9 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace MOR::Host {
 
 namespace {
@@ -81,6 +84,56 @@ std::string Pairs(const Value& object, const char* separator, const char* skip =
     return out;
 }
 
+// A request as it arrived, one line of text per line of the request, indented;
+// control characters other than the line ends are shown escaped.
+void AppendRequestLines(std::string& out, const Value& request) {
+    if (!request.IsString()) {
+        out += "        ";
+        AppendValue(out, request);
+        out += "\n";
+        return;
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    const std::string text(request.GetString(), request.GetStringLength());
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        out += "        ";
+        for (size_t i = start; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c < 0x20 || c == 0x7F) {
+                out += "\\x";
+                out.push_back(kDigits[c >> 4]);
+                out.push_back(kDigits[c & 0xF]);
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+        out += "\n";
+        start = end + 1;
+    }
+}
+
+void AppendSdkArrival(std::string& out, const Value& arrival) {
+    out += "    sdk: " + std::string(arrival["library"].GetString()) + " " + arrival["call"].GetString();
+    if (arrival["call"] == "ProcessMessage") {
+        out += "(";
+        AppendValue(out, arrival["command"]);
+        out += ")\n";
+        AppendRequestLines(out, arrival["request"]);
+        return;
+    }
+    std::string details;
+    for (const auto& member : arrival.GetObject()) {
+        if (member.name == "library" || member.name == "call") continue;
+        if (!details.empty()) details += ", ";
+        details += member.name.GetString();
+        details += "=";
+        AppendValue(details, member.value);
+    }
+    out += "(" + details + ")\n";
+}
+
 }  // namespace
 
 std::string AccountText(const Value& account) {
@@ -90,6 +143,7 @@ std::string AccountText(const Value& account) {
         out += "  " + std::string(account["description"].GetString()) + "\n";
     }
     out += "plug-in:  " + std::string(account["plugin"].GetString()) + "\n";
+    out += "SDK journal: " + std::string(account["sdkJournal"].GetString()) + "\n";
     for (const Value& record : account["steps"].GetArray()) {
         out += "\n[" + std::to_string(record["index"].GetUint64()) + "] ";
         out += record["step"].IsString() ? record["step"].GetString() : "?";
@@ -102,6 +156,9 @@ std::string AccountText(const Value& account) {
                 out += "    framework: " + std::string(call["call"].GetString()) + "(" + Pairs(call, ", ", "call") +
                        ")\n";
             }
+        }
+        if (record.HasMember("sdk")) {
+            for (const Value& arrival : record["sdk"].GetArray()) AppendSdkArrival(out, arrival);
         }
         if (!record["ok"].GetBool()) out += "    ERROR: " + std::string(record["error"].GetString()) + "\n";
     }

@@ -7,7 +7,9 @@
 
 namespace MOR::Host {
 
-// account: {"scenario", "plugin", "description", "steps": [records], "failed"}.
+// account: {"scenario", "description", "plugin", "sdkJournal", "steps": [records],
+// "failed"}; each record shows its connector calls and what reached the SDK
+// libraries, a request as its lines.
 std::string AccountText(const rapidjson::Value& account);
 
 // The account as one JSON document, pretty-printed.

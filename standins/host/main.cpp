@@ -1,6 +1,6 @@
 // mor-host.exe: a stand-in host. It loads the plug-in by path, as a real host
-// does, runs a scenario file of steps against it and the stand-in framework,
-// and prints an account of what happened.
+// does, runs a scenario file of steps against it, the stand-in framework and
+// the stand-in SDK libraries, and prints an account of what happened.
 //
 //   mor-host.exe <plug-in dll> <scenario.json> [--json]
 //
@@ -8,15 +8,16 @@
 #include "base/windows_first.h"
 
 #include "account_printer.h"
+#include "host_arguments.h"
 #include "plugin_library.h"
+#include "scenario_file.h"
 #include "scenario_runner.h"
+#include "sdk_journal.h"
 #include "texts.h"
 
-#include "base/unique_handle.h"
 #include "mor/framework_stand_in.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -27,23 +28,10 @@ namespace {
 
 using namespace MOR::Host;
 
-[[nodiscard]] bool ReadWholeFile(const std::wstring& path, std::string& content) {
-    Quellon::ZULDesktopSDK::UniqueFile file(
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > (64 << 20)) return false;
-    content.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    return content.empty() ||
-           (ReadFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &read, nullptr) &&
-            read == content.size());
-}
-
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-int Usage() {
-    std::fputs("usage: mor-host.exe <plug-in dll> <scenario.json> [--json]\n", stderr);
+int CannotRun(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
     return 2;
 }
 
@@ -51,63 +39,46 @@ int Usage() {
 
 int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);  // the account's line ends are "\n" everywhere
-    std::wstring pluginPath;
-    std::wstring scenarioPath;
-    bool json = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::wstring arg = argv[i];
-        if (arg == L"--json") {
-            json = true;
-        } else if (pluginPath.empty()) {
-            pluginPath = arg;
-        } else if (scenarioPath.empty()) {
-            scenarioPath = arg;
-        } else {
-            return Usage();
-        }
-    }
-    if (scenarioPath.empty()) return Usage();
-
-    std::string content;
-    if (!ReadWholeFile(scenarioPath, content)) {
-        std::fprintf(stderr, "cannot read the scenario %s\n", Narrow(scenarioPath).c_str());
+    HostArguments arguments;
+    if (!ParseHostArguments(argc, argv, arguments)) {
+        std::fputs(HostUsage(), stderr);
         return 2;
     }
     rapidjson::Document scenario;
-    scenario.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(content.c_str(),
-                                                                                          content.size());
-    if (scenario.HasParseError() || !scenario.IsObject() || !scenario.HasMember("steps") ||
-        !scenario["steps"].IsArray()) {
-        std::fprintf(stderr, "the scenario is not an object with a \"steps\" array (%s at offset %zu)\n",
-                     scenario.HasParseError() ? rapidjson::GetParseError_En(scenario.GetParseError()) : "wrong shape",
-                     scenario.GetErrorOffset());
-        return 2;
+    std::string error;
+    if (!ReadScenario(arguments.scenarioPath, scenario, error)) return CannotRun(error);
+
+    // Before the plug-in loads: the SDK libraries read their variables when it loads them.
+    SdkJournal journal = SdkJournal::BesideHost();
+    const auto script = scenario.FindMember("sdkScript");
+    if (!journal.Prepare(error) ||
+        !journal.WriteScript(script == scenario.MemberEnd() ? nullptr : &script->value, error)) {
+        return CannotRun("cannot prepare the SDK journal and script: " + error);
     }
 
-    PluginLibrary plugin(pluginPath);
-    std::string error;
+    PluginLibrary plugin(arguments.pluginPath);
     if (!plugin.Load(error)) {
-        std::fprintf(stderr, "cannot load the plug-in %s: %s\n", Narrow(pluginPath).c_str(), error.c_str());
-        return 2;
+        return CannotRun("cannot load the plug-in " + Narrow(arguments.pluginPath) + ": " + error);
     }
 
     MOR::StandIn::ResetConnector();
     rapidjson::Document account(rapidjson::kObjectType);
     auto& allocator = account.GetAllocator();
-    account.AddMember("scenario", StringToJson(Narrow(scenarioPath), allocator), allocator);
-    if (scenario.HasMember("description") && scenario["description"].IsString()) {
+    account.AddMember("scenario", StringToJson(Narrow(arguments.scenarioPath), allocator), allocator);
+    if (scenario.HasMember("description")) {
         account.AddMember("description", rapidjson::Value(scenario["description"], allocator), allocator);
     }
-    account.AddMember("plugin", StringToJson(Narrow(pluginPath), allocator), allocator);
+    account.AddMember("plugin", StringToJson(Narrow(arguments.pluginPath), allocator), allocator);
+    account.AddMember("sdkJournal", StringToJson(Narrow(journal.JournalPath()), allocator), allocator);
 
-    ScenarioRunner runner(plugin);
+    ScenarioRunner runner(plugin, journal);
     Scope scope;
     rapidjson::Value records(rapidjson::kArrayType);
-    const int failed = runner.RunSteps(scenario["steps"], scope, records, allocator, true);
+    const int failed = runner.RunSteps(scenario["steps"], scope, records, allocator, true, 0);
     account.AddMember("steps", records, allocator);
     account.AddMember("failed", failed, allocator);
 
-    Print(json ? AccountJson(account) : AccountText(account));
+    Print(arguments.json ? AccountJson(account) : AccountText(account));
     std::fflush(stdout);
     return failed == 0 ? 0 : 1;
 }

@@ -1,59 +1,52 @@
-// Runs a scenario's steps against the plug-in and the stand-in framework, and
-// records what happened as JSON: one record per step with its arguments, its
-// result, the connector calls the plug-in made during it and its error.
+// Runs a scenario's steps against the plug-in, the stand-in framework and the
+// stand-in SDK libraries, and records what happened as JSON: one record per
+// step with its arguments, its result, the connector calls the plug-in made
+// and the calls that reached an SDK library during it, and its error.
 #pragma once
 
 #include "plugin_library.h"
+#include "sdk_journal.h"
+#include "step.h"
 #include "texts.h"
 
 #include "mor/translation_event_listener.h"
 
 #include <rapidjson/document.h>
 
-#include <map>
-#include <set>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace MOR::Host {
 
-// Names the steps keep: session ids and listeners.
-struct Scope {
-    std::map<std::string, Text> sessions;
-    std::map<std::string, ITranslationEventListener*> listeners;
-    // Listeners a repeat block borrowed from its outer scope: usable, never released there.
-    std::set<std::string> borrowed;
-};
-
-class ScenarioRunner {
+class ScenarioRunner final : public HostServices {
 public:
-    explicit ScenarioRunner(PluginLibrary& plugin) : plugin_(plugin) {}
+    // Both must outlive the runner.
+    ScenarioRunner(PluginLibrary& plugin, SdkJournal& journal) : plugin_(plugin), journal_(journal) {}
+    ~ScenarioRunner() override;
 
     // Runs steps (a JSON array) in order and appends one record per step to
-    // records (a JSON array). detail: also record each step's connector calls,
-    // which only a single thread can attribute to its step. Returns the number of
-    // failed steps; a failed step does not stop the run.
-    [[nodiscard]] int RunSteps(const rapidjson::Value& steps, Scope& scope, rapidjson::Value& records, Allocator& allocator,
-                 bool detail, int depth = 0);
+    // records (a JSON array). detail: also record each step's connector calls
+    // and SDK arrivals, which only a single thread can attribute to its step.
+    // Returns the number of failed steps; a failed step does not stop the run.
+    [[nodiscard]] int RunSteps(const rapidjson::Value& steps, Scope& scope, rapidjson::Value& records,
+                               Allocator& allocator, bool detail, int depth) override;
+
+    PluginLibrary& Plugin() override { return plugin_; }
+    SdkJournal& Journal() override { return journal_; }
+    ITranslationEventListener* AdoptForeignListener() override;
 
 private:
-    struct Step;
-    rapidjson::Value RunStep(const rapidjson::Value& step, size_t index, Scope& scope, Allocator& allocator,
+    rapidjson::Value RunStep(const rapidjson::Value& definition, size_t index, Scope& scope, Allocator& allocator,
                              bool detail, int depth, bool& failed);
-    void Dispatch(Step& step, int depth);
-    void Set(Step& step);
-    void Connect(Step& step);
-    void Disconnect(Step& step);
-    void StartSession(Step& step);
-    void EndSession(Step& step);
-    void CreateListener(Step& step);
-    void Event(Step& step);
-    void ReleaseListener(Step& step);
-    void Load(Step& step);
-    void Unload(Step& step);
-    void Repeat(Step& step, int depth);
-    void CheckExpectations(Step& step, const rapidjson::Value& framework);
 
     PluginLibrary& plugin_;
+    SdkJournal& journal_;
+    std::uint64_t journalPosition_ = 0;  // read only by steps with detail, which run on one thread
+    std::mutex foreignMutex_;
+    std::vector<std::unique_ptr<ITranslationEventListener>> foreign_;
 };
 
 }  // namespace MOR::Host

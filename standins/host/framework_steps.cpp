@@ -1,0 +1,99 @@
+#include "base/windows_first.h"
+
+#include "step_handlers.h"
+
+#include "mor/framework_stand_in.h"
+#include "mor/zul_connector.h"
+
+#include <cstdint>
+
+namespace MOR::Host {
+
+using rapidjson::Value;
+
+void RunSet(Step& step) {
+    struct TextSetting {
+        const char* name;
+        void (*apply)(const char*);
+    };
+    static const TextSetting kTexts[] = {
+        {"hostSessionId", StandIn::SetHostZULSessionId},
+        {"hostProductId", StandIn::SetHostProductId},
+        {"sessionIdForMOR", StandIn::SetZULSessionIdForMOR},
+    };
+    for (const TextSetting& setting : kTexts) {
+        Text text;
+        if (step.Member(setting.name) != nullptr) {
+            if (!step.TextArg(setting.name, text, nullptr)) return;
+            setting.apply(text.CStr());
+        }
+    }
+    if (step.Member("inProcess") != nullptr) {
+        bool inProcess = true;
+        if (!step.BoolArg("inProcess", inProcess, true)) return;
+        StandIn::SetIsInProcess(inProcess);
+    }
+    if (step.Member("initializeStatus") != nullptr) {
+        int status = 0;
+        if (!step.IntArg("initializeStatus", status, 0, INT32_MIN, INT32_MAX)) return;
+        StandIn::SetInitializeStatus(status);
+    }
+}
+
+void RunConnect(Step& step) {
+    bool flag = true;
+    Text first;
+    Text second;
+    const Text empty;
+    if (!step.BoolArg("flag", flag, true) || !step.TextArg("first", first, nullptr) ||
+        !step.TextArg("second", second, &empty)) {
+        return;
+    }
+    PluginLibrary& plugin = step.host.Plugin();
+    if (!plugin.Loaded()) {
+        step.Fail("the plug-in is not loaded");
+        return;
+    }
+    const ZULConnectionStatusEnum status = plugin.Connect()(flag, UTF8String(first.CStr()), UTF8String(second.CStr()));
+    step.Result("status", Value(static_cast<int>(status)));
+}
+
+void RunDisconnect(Step& step) {
+    PluginLibrary& plugin = step.host.Plugin();
+    if (!plugin.Loaded()) {
+        step.Fail("the plug-in is not loaded");
+        return;
+    }
+    plugin.Disconnect()();
+}
+
+void RunLoad(Step& step) {
+    if (!step.detail) {
+        step.Fail("the plug-in cannot be loaded inside a repeat block");
+        return;
+    }
+    std::string error;
+    if (!step.host.Plugin().Load(error)) step.Fail(error);
+}
+
+void RunUnload(Step& step) {
+    if (!step.detail) {
+        step.Fail("the plug-in cannot be unloaded inside a repeat block");
+        return;
+    }
+    // Listeners made by the plug-in do not outlive its code; the host's own stay.
+    std::uint64_t dropped = 0;
+    for (auto it = step.scope.listeners.begin(); it != step.scope.listeners.end();) {
+        if (it->second.foreign) {
+            ++it;
+            continue;
+        }
+        dropped += it->second.pointer != nullptr ? 1 : 0;
+        it = step.scope.listeners.erase(it);
+    }
+    step.Result("listenersDropped", Value(dropped));
+    std::string error;
+    if (!step.host.Plugin().Unload(error)) step.Fail(error);
+}
+
+}  // namespace MOR::Host

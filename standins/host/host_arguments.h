@@ -1,0 +1,20 @@
+// The host's command line: mor-host.exe <plug-in dll> <scenario.json> [--json]
+#pragma once
+
+#include <string>
+
+namespace MOR::Host {
+
+struct HostArguments {
+    std::wstring pluginPath;
+    std::wstring scenarioPath;
+    bool json = false;  // print the account as one JSON document
+};
+
+// False for a command line of another shape (the caller prints the usage).
+[[nodiscard]] bool ParseHostArguments(int argc, const wchar_t* const* argv, HostArguments& out);
+
+// The usage line, for the standard error stream.
+const char* HostUsage();
+
+}  // namespace MOR::Host

@@ -1,0 +1,152 @@
+#include "base/windows_first.h"
+
+#include "sdk_journal.h"
+
+#include "base/unique_handle.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+
+namespace MOR::Host {
+
+namespace {
+
+using Quellon::ZULDesktopSDK::UniqueFile;
+
+std::string ErrorText(const std::string& what) { return what + " failed with error " + std::to_string(GetLastError()); }
+
+[[nodiscard]] bool RemoveIfPresent(const std::wstring& path, std::string& error) {
+    if (DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND) {
+        return true;
+    }
+    error = ErrorText("removing " + Narrow(path));
+    return false;
+}
+
+}  // namespace
+
+std::string SdkArrival::Library() const {
+    const auto it = record.FindMember("library");
+    return it != record.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
+}
+
+std::string SdkArrival::Call() const {
+    const auto it = record.FindMember("call");
+    return it != record.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
+}
+
+unsigned long SdkArrival::Thread() const {
+    const auto it = record.FindMember("tid");
+    return it != record.MemberEnd() && it->value.IsUint() ? it->value.GetUint() : 0;
+}
+
+Text SdkArrival::CarriedText(const char* name, bool* wellFormed) const {
+    if (wellFormed != nullptr) *wellFormed = true;
+    const std::string hexName = std::string(name) + "Hex";
+    if (const auto hex = record.FindMember(hexName.c_str()); hex != record.MemberEnd() && hex->value.IsString()) {
+        if (wellFormed != nullptr) *wellFormed = false;
+        rapidjson::Document form(rapidjson::kObjectType);
+        form.AddMember("hex", rapidjson::Value(hex->value, form.GetAllocator()), form.GetAllocator());
+        Text text;
+        std::string problem;
+        // A text with a NUL cannot have arrived: the library reads up to the first one.
+        if (ParseText(form, text, problem)) return text;
+    }
+    const auto it = record.FindMember(name);
+    if (it == record.MemberEnd() || !it->value.IsString()) return Text{true, {}};
+    return Text{false, std::string(it->value.GetString(), it->value.GetStringLength())};
+}
+
+SdkJournal::SdkJournal(const std::wstring& folder)
+    : journalPath_(folder + L"\\sdk-journal.jsonl"), scriptPath_(folder + L"\\sdk-script.json") {}
+
+SdkJournal SdkJournal::BesideHost() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD units = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        // Too small a buffer leaves the name cut and, under Wine, unterminated.
+        if (units < path.size() || path.size() >= 32768) {
+            path.resize(std::min<size_t>(units, path.size()));
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const size_t slash = path.find_last_of(L"\\/");
+    return SdkJournal(slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash));
+}
+
+bool SdkJournal::Prepare(std::string& error) {
+    if (!RemoveIfPresent(journalPath_, error) || !RemoveIfPresent(scriptPath_, error)) return false;
+    if (!SetEnvironmentVariableW(kJournalVariable, journalPath_.c_str()) ||
+        !SetEnvironmentVariableW(kScriptVariable, scriptPath_.c_str())) {
+        error = ErrorText("SetEnvironmentVariableW");
+        return false;
+    }
+    return true;
+}
+
+bool SdkJournal::WriteScript(const rapidjson::Value* script, std::string& error) {
+    if (script == nullptr) return RemoveIfPresent(scriptPath_, error);
+    if (!script->IsObject()) {
+        error = "an SDK script is a JSON object";
+        return false;
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    script->Accept(writer);
+    UniqueFile file(CreateFileW(scriptPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (!file || !WriteFile(file.get(), buffer.GetString(), static_cast<DWORD>(buffer.GetSize()), &written, nullptr) ||
+        written != buffer.GetSize()) {
+        error = ErrorText("writing the SDK script " + Narrow(scriptPath_));
+        return false;
+    }
+    return true;
+}
+
+bool SdkJournal::ReadFrom(std::uint64_t& position, std::vector<SdkArrival>& out, std::string& error) const {
+    UniqueFile file(CreateFileW(journalPath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;  // nothing has been loaded yet
+        error = ErrorText("opening the SDK journal");
+        return false;
+    }
+    LARGE_INTEGER size{};
+    LARGE_INTEGER start{};
+    start.QuadPart = static_cast<LONGLONG>(position);
+    if (!GetFileSizeEx(file.get(), &size) || !SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) {
+        error = ErrorText("reading the SDK journal");
+        return false;
+    }
+    if (static_cast<std::uint64_t>(size.QuadPart) <= position) return true;
+    std::string content(static_cast<size_t>(static_cast<std::uint64_t>(size.QuadPart) - position), '\0');
+    size_t done = 0;
+    while (done < content.size()) {
+        DWORD read = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
+        if (!ReadFile(file.get(), content.data() + done, chunk, &read, nullptr) || read == 0) break;
+        done += read;
+    }
+    content.resize(done);
+    // A record is whole once its line end is there.
+    size_t lineStart = 0;
+    for (size_t end = content.find('\n'); end != std::string::npos; end = content.find('\n', lineStart)) {
+        SdkArrival arrival;
+        arrival.record.Parse(content.data() + lineStart, end - lineStart);
+        if (arrival.record.HasParseError() || !arrival.record.IsObject()) {
+            error = "the SDK journal holds a line that is not a JSON object: " +
+                    content.substr(lineStart, std::min<size_t>(end - lineStart, 200));
+            return false;
+        }
+        out.push_back(std::move(arrival));
+        lineStart = end + 1;
+    }
+    position += lineStart;
+    return true;
+}
+
+}  // namespace MOR::Host

@@ -1,0 +1,107 @@
+// One scenario step while it runs: its definition, the names it may use, what
+// it records, its error, and the host services its handler reaches.
+#pragma once
+
+#include "plugin_library.h"
+#include "texts.h"
+
+#include "mor/translation_event_listener.h"
+
+#include <rapidjson/document.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace MOR::Host {
+
+class SdkJournal;
+struct Scope;
+
+// A listener kept under a name. Null after the factory released it; foreign
+// listeners are the host's own (owned by the host, never the plug-in's).
+struct KeptListener {
+    ITranslationEventListener* pointer = nullptr;
+    bool foreign = false;
+};
+
+// Names the steps keep, and where in a repeat block they run.
+struct Scope {
+    std::map<std::string, Text> sessions;
+    std::map<std::string, KeptListener> listeners;
+    // Listeners a repeat block borrowed from its outer scope: usable, never released there.
+    std::set<std::string> borrowed;
+    // The worker's index in its repeat block and the block's run, for {"format": ...}
+    // texts; both 0 outside repeat blocks.
+    int thread = 0;
+    long long run = 0;
+};
+
+// What handlers reach beyond their step. Implemented by the scenario runner.
+class HostServices {
+public:
+    virtual ~HostServices() = default;
+    virtual PluginLibrary& Plugin() = 0;
+    virtual SdkJournal& Journal() = 0;
+    // Runs steps (a JSON array) and appends one record per step to records;
+    // the number of failed steps.
+    [[nodiscard]] virtual int RunSteps(const rapidjson::Value& steps, Scope& scope, rapidjson::Value& records,
+                                       Allocator& allocator, bool detail, int depth) = 0;
+    // Keeps a listener of the host's own until the host ends; returns it.
+    virtual ITranslationEventListener* AdoptForeignListener() = 0;
+};
+
+struct Step {
+    Step(const rapidjson::Value& definition_, Scope& scope_, Allocator& allocator_, HostServices& host_, bool detail_,
+         int depth_)
+        : definition(definition_), scope(scope_), allocator(allocator_), host(host_), detail(detail_), depth(depth_) {}
+
+    const rapidjson::Value& definition;
+    Scope& scope;
+    Allocator& allocator;
+    HostServices& host;
+    // Top level of the scenario: connector calls and SDK arrivals can be
+    // attributed to this step (inside a repeat block several threads run).
+    bool detail;
+    int depth;
+    rapidjson::Value args{rapidjson::kObjectType};
+    rapidjson::Value result{rapidjson::kObjectType};
+    std::string error;
+    // Repeat blocks: the thread id of each worker and its index.
+    std::map<unsigned long, int> workers;
+
+    // Keeps the first failure; always false.
+    bool Fail(std::string message);
+
+    // The definition's member, or null.
+    const rapidjson::Value* Member(const char* name) const;
+
+    void Arg(const char* name, rapidjson::Value value);
+    void Result(const char* name, rapidjson::Value value);
+
+    // A narrow text argument, recorded in args; absent gives fallback (or
+    // fails without one). Beyond the forms of ParseText: {"session": "name"}
+    // (the id kept under name) and {"format": "w{thread}-{run}"}.
+    [[nodiscard]] bool TextArg(const char* name, Text& out, const Text* fallback);
+    // A wide text in the same forms as TextArg (and {"hex"} as 16-bit units).
+    [[nodiscard]] bool WideArg(const rapidjson::Value& value, WideText& out);
+    // A non-empty name (a kept name's key), recorded in args.
+    [[nodiscard]] bool NameArg(const char* name, std::string& out);
+    // As NameArg, but absent leaves out unchanged and succeeds.
+    [[nodiscard]] bool OptionalName(const char* name, std::string& out);
+    [[nodiscard]] bool BoolArg(const char* name, bool& out, bool fallback);
+    // An optional switch: absent is false and is not recorded.
+    [[nodiscard]] bool FlagArg(const char* name, bool& out);
+    [[nodiscard]] bool IntArg(const char* name, int& out, int fallback, int low, int high);
+
+    // The listener kept under name (null, with the step failed, when none is
+    // kept or it was released).
+    ITranslationEventListener* Listener(const std::string& name);
+
+private:
+    // {"format": ...} and {"session": ...}: handled tells whether value was
+    // one of them; false when it was and is wrong (the step failed).
+    [[nodiscard]] bool ExpandText(const rapidjson::Value& value, Text& out, bool& handled);
+};
+
+}  // namespace MOR::Host
