@@ -1,55 +1,24 @@
-// One workdata event as the plug-in builds it: a core with "type" and "scope",
-// a component facet with a few attributes, ToJson, then ToJsonText. Beside it,
-// a baseline that writes the same bytes straight through RapidJSON's writer
+// One workdata event as the plug-in builds it (workdata_event.h). Beside it, a
+// baseline that writes the same bytes straight through RapidJSON's writer
 // interface, with no tree at all. Lock traffic is counted by the counting
-// build of RecursiveLock that this program links.
+// build of RecursiveLock that this program links; on Windows the calls on
+// kernel objects are counted too.
 #include <cstdio>
 #include <string>
 
 #include "base/recursive_lock.h"
-#include "facets/component_facet.h"
-#include "facets/facet_core.h"
-#include "json/json_text.h"
 #include "json/rapidjson_config.h"
 #include "support/bench_support.h"
+#include "workdata_event.h"
 
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
 namespace rj = JsonDetail::rapidjson;
 
-struct EventData {
-    SdkString type = SdkString::FromCString("C");
-    int scope = 25;
-    SdkString componentId = SdkString::FromCString("{4A1F3B2C-9D8E-4F70-A1B2-C3D4E5F60718}");
-    SdkString componentType = SdkString::FromCString("Translator");
-    SdkString componentName = SdkString::FromCString("Order translation");
-    Facet::Component::AttributeMap attributes = {
-        {SdkString::FromCString("input_format"), SdkString::FromCString("XML")},
-        {SdkString::FromCString("output_format"), SdkString::FromCString("JSON")},
-        {SdkString::FromCString("record_count"), SdkString::FromCString("1250")},
-    };
-};
-
-const EventData& Event() {
-    static const EventData event;
-    return event;
-}
-
-// What the workdata listener does for one event, up to the JSON text.
-std::string BuildEventText(const EventData& event) {
-    Facet::Core core;
-    core.SetValue(SdkString::FromCString("type"), JsonValue::FromText(event.type.CStr()));
-    core.SetScope(event.scope);
-    auto* component = static_cast<Facet::Component*>(core.Facet(Facet::Component::TypeName(), Facet::FacetMode::Create));
-    component->SetValue(SdkString::FromCString("component_id"), JsonValue::FromText(event.componentId.CStr()));
-    component->SetValue(SdkString::FromCString("component_type"), JsonValue::FromText(event.componentType.CStr()));
-    component->SetValue(SdkString::FromCString("component_name"), JsonValue::FromText(event.componentName.CStr()));
-    for (const auto& attribute : event.attributes) {
-        component->SetAttribute(attribute.first, attribute.second);
-    }
-    return ToJsonText(core.ToJson(JsonValue()));
-}
+using Bench::BuildEventText;
+using Bench::Event;
+using Bench::EventData;
 
 // The same bytes written directly through RapidJSON's writer.
 std::string WriteEventDirectly(const EventData& event) {
@@ -88,6 +57,9 @@ void BM_WorkdataEvent(benchmark::State& state) {
     const std::uint64_t creates = RecursiveLockCounters::creates.load();
     const std::uint64_t acquires = RecursiveLockCounters::acquires.load();
     const std::uint64_t releases = RecursiveLockCounters::releases.load();
+#ifdef _WIN32
+    const std::uint64_t kernelCalls = Bench::KernelObjectCalls();
+#endif
     for (auto _ : state) {
         std::string text = BuildEventText(event);
         benchmark::DoNotOptimize(text.data());
@@ -99,8 +71,11 @@ void BM_WorkdataEvent(benchmark::State& state) {
     state.counters["lock_creates"] = perEvent(RecursiveLockCounters::creates.load() - creates);
     state.counters["lock_acquires"] = perEvent(RecursiveLockCounters::acquires.load() - acquires);
     state.counters["lock_releases"] = perEvent(RecursiveLockCounters::releases.load() - releases);
+#ifdef _WIN32
+    state.counters["kernel_object_calls"] = perEvent(Bench::KernelObjectCalls() - kernelCalls);
+#endif
 }
-BENCHMARK(BM_WorkdataEvent);
+BENCHMARK(BM_WorkdataEvent)->Repetitions(Bench::kRepetitions);
 
 void BM_WriterBaseline(benchmark::State& state) {
     const EventData& event = Event();
@@ -111,7 +86,7 @@ void BM_WriterBaseline(benchmark::State& state) {
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_WriterBaseline);
+BENCHMARK(BM_WriterBaseline)->Repetitions(Bench::kRepetitions);
 
 }  // namespace
 
@@ -120,6 +95,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the baseline does not write the bytes of the event\n");
         return 1;
     }
+#ifdef _WIN32
+    if (!Bench::KernelObjectCallsAreCounted()) {
+        std::fprintf(stderr, "the count of kernel-object calls does not see them\n");
+        return 1;
+    }
+#endif
     const auto results = Bench::RunAll(argc, argv);
     const auto event = results.find("BM_WorkdataEvent");
     const auto baseline = results.find("BM_WriterBaseline");
@@ -136,9 +117,16 @@ int main(int argc, char** argv) {
     Bench::PrintFigure("workdata event lock creates", counter(event->second, "lock_creates"), "per event");
     Bench::PrintFigure("workdata event lock acquires", counter(event->second, "lock_acquires"), "per event");
     Bench::PrintFigure("workdata event lock releases", counter(event->second, "lock_releases"), "per event");
+#ifdef _WIN32
+    Bench::PrintFigure("workdata event kernel object calls", counter(event->second, "kernel_object_calls"), "per event");
+#endif
     Bench::PrintFigure("workdata writer baseline", baseline->second.nanoseconds, "ns");
     Bench::PrintFigure("workdata writer baseline heap allocations", counter(baseline->second, "allocations"),
                        "per event");
-    Bench::PrintRatio("workdata event", event->second.nanoseconds / baseline->second.nanoseconds);
+    Bench::PrintFigure("workdata event to baseline, fastest runs", event->second.nanoseconds / baseline->second.nanoseconds,
+                       "");
+    Bench::PrintRatio("workdata event", Bench::InterleavedRatio(
+                                            [] { benchmark::DoNotOptimize(BuildEventText(Event()).size()); },
+                                            [] { benchmark::DoNotOptimize(WriteEventDirectly(Event()).size()); }));
     return 0;
 }

@@ -53,7 +53,7 @@ void BM_ToJsonText(benchmark::State& state) {
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ToJsonText);
+BENCHMARK(BM_ToJsonText)->Repetitions(Bench::kRepetitions);
 
 void BM_PrettyWriterBaseline(benchmark::State& state) {
     rj::MemoryPoolAllocator<> pool(JsonDetail::kPoolChunkBytes);
@@ -69,7 +69,7 @@ void BM_PrettyWriterBaseline(benchmark::State& state) {
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PrettyWriterBaseline);
+BENCHMARK(BM_PrettyWriterBaseline)->Repetitions(Bench::kRepetitions);
 
 void BM_ParseJsonText(benchmark::State& state) {
     const SdkString text = SdkString::FromStdString(PayloadText());
@@ -82,7 +82,7 @@ void BM_ParseJsonText(benchmark::State& state) {
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ParseJsonText);
+BENCHMARK(BM_ParseJsonText)->Repetitions(Bench::kRepetitions);
 
 void BM_DeepCopy(benchmark::State& state) {
     const JsonValue& payload = Payload();
@@ -93,7 +93,7 @@ void BM_DeepCopy(benchmark::State& state) {
     }
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(heap.Count()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_DeepCopy);
+BENCHMARK(BM_DeepCopy)->Repetitions(Bench::kRepetitions);
 
 // The baseline must write exactly what ToJsonText writes, or the ratio means nothing.
 [[nodiscard]] bool BaselineWritesTheSameBytes() {

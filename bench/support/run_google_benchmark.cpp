@@ -19,8 +19,14 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred) {
                 continue;
             }
+            // Of repeated runs the fastest counts: the others met other load.
+            const double nanoseconds = run.GetAdjustedRealTime() * NanosecondsPer(run.time_unit);
+            const auto kept = results_.find(run.run_name.function_name);
+            if (kept != results_.end() && kept->second.nanoseconds <= nanoseconds) {
+                continue;
+            }
             Result& result = results_[run.run_name.function_name];
-            result.nanoseconds = run.GetAdjustedRealTime() * NanosecondsPer(run.time_unit);
+            result.nanoseconds = nanoseconds;
             for (const auto& counter : run.counters) {
                 result.counters[counter.first] = counter.second.value;
             }

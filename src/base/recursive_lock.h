@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#ifdef ZULCONNECTION_LOCK_COUNTERS
+#if defined(_WIN32) || defined(ZULCONNECTION_LOCK_COUNTERS)
 #include <atomic>
 #endif
 
@@ -14,13 +14,22 @@
 
 namespace Quellon::ZULDesktopSDK {
 
-// A recursive lock: on Windows one unnamed Win32 mutex, not initially owned;
-// in the native build the same semantics over the standard library.
+// A recursive lock. Not a Win32 mutex: creating or waiting on one is a kernel
+// call (about 40 us under Wine, a system call on Windows); a workdata event
+// made 44 of them, and the process topped out at about 3,500 events a second
+// on any number of threads. This one costs nothing to create, and an
+// uncontended acquire makes no system call. The native build has the same
+// semantics over the standard library.
 // Thread safety: every operation may be called from any thread. The owning
 // thread may acquire again; each successful Acquire is matched by one Release.
+// A thread that ends while holding the lock keeps it: nothing hands it over (no
+// WAIT_ABANDONED), and every other thread's Acquire waits until its limit. Our
+// own code never ends a thread while holding a lock; only foreign code run
+// under a sender's lock (a library's initialisation) could.
 class RecursiveLock {
 public:
-    // Creates the mutex. When that fails, Valid() is false and Acquire fails.
+    // Ready to use; Valid() is false (and Acquire fails) only when the Windows
+    // form could not get the per-thread slot that names owners.
     RecursiveLock();
     ~RecursiveLock();
     RecursiveLock(const RecursiveLock&) = delete;
@@ -28,14 +37,13 @@ public:
 
     [[nodiscard]] bool Valid() const;
 
-    // Waits at most timeoutMs milliseconds (a negative value waits without limit).
-    // True when the calling thread now owns the lock. That includes taking over a
-    // Win32 mutex whose owner thread ended while holding it (WAIT_ABANDONED): the
-    // caller then owns it and must release it, or it would stay held forever.
+    // Waits at most timeoutMs milliseconds (a negative value waits without
+    // limit). True when the calling thread now owns the lock. On Windows the
+    // thread's last error is kept.
     [[nodiscard]] bool Acquire(std::int64_t timeoutMs = -1);
 
     // Releases one acquisition. False, with nothing changed, when the calling
-    // thread does not own the lock.
+    // thread does not own the lock. On Windows the thread's last error is kept.
     [[nodiscard]] bool Release();
 
     // Acquires on construction and, on destruction, releases only what it
@@ -56,7 +64,23 @@ public:
 
 private:
 #ifdef _WIN32
-    void* mutex_;  // HANDLE; null when creation failed
+    // The owner is named by a token that no other thread of the process ever
+    // gets, not by its thread id: Wine hands the id of an ended thread to a
+    // later thread, which would then pass as the owner of a lock the ended
+    // thread kept. A free lock is taken by swapping its owner from 0 in user
+    // mode; only a thread that must wait uses the SRW lock and condition
+    // variable (each one pointer whose initial state is zero, kept as void* so
+    // that this header needs no windows.h).
+    std::atomic<std::uint64_t> owner_{0};    // 0: free
+    std::uint64_t depth_ = 0;                // read and written by the owner only
+    std::atomic<std::uint32_t> waiters_{0};  // threads in the slow path
+    void* state_ = nullptr;                  // SRWLOCK: guards the waiting
+    void* released_ = nullptr;               // CONDITION_VARIABLE: a release with waiters
+    bool valid_;
+
+    // The slow path of Acquire: waits until the lock is free and takes it, or
+    // gives up at the limit (negative: none). True when this thread owns it.
+    [[nodiscard]] bool AcquireWaiting(std::uint64_t self, std::int64_t timeoutMs);
 #else
     // Ownership is explicit (rather than a std::recursive_timed_mutex) so that a
     // Release by another thread is refused instead of being undefined behaviour.

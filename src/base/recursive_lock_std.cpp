@@ -1,5 +1,6 @@
 #include "base/recursive_lock.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace Quellon::ZULDesktopSDK {
@@ -18,9 +19,12 @@ bool RecursiveLock::Acquire(std::int64_t timeoutMs) {
         return true;
     }
     const auto unowned = [this] { return owner_ == std::thread::id(); };
+    // wait_for counts in nanoseconds from now, which overflows for limits beyond
+    // about 292 years; a century is as good as any longer limit.
+    constexpr std::int64_t kLongestWaitMs = std::int64_t{100} * 365 * 24 * 60 * 60 * 1000;
     if (timeoutMs < 0) {
         released_.wait(hold, unowned);
-    } else if (!released_.wait_for(hold, std::chrono::milliseconds(timeoutMs), unowned)) {
+    } else if (!released_.wait_for(hold, std::chrono::milliseconds(std::min(timeoutMs, kLongestWaitMs)), unowned)) {
         return false;
     }
     owner_ = self;

@@ -4,7 +4,7 @@
 
 namespace Quellon::ZULDesktopSDK::Facet {
 
-Component::Component() : Base(nullptr, false) { SetData(nullptr, false); }
+Component::Component() : Base(nullptr, false) {}
 
 const char* Component::Name() const { return Keys::kComponentName; }
 
@@ -45,10 +45,9 @@ void Component::SetAttributes(const AttributeMap& attributes) {
 
 Component::AttributeMap Component::Attributes() const {
     AttributeMap attributes;
-    const JsonValue& stored = FindMember(Data(), Keys::kComponentAttributes);
-    for (const SdkString& name : MemberNames(stored)) {
-        attributes.emplace(name, Text(FindMember(stored, name)));
-    }
+    ForEachMember(FindMember(Data(), Keys::kComponentAttributes), [&](const char* name, const JsonValue& value) {
+        attributes.emplace_hint(attributes.end(), SdkString::FromCString(name), Text(value));
+    });
     return attributes;
 }
 

@@ -5,7 +5,7 @@
 
 namespace Quellon::ZULDesktopSDK::Facet {
 
-Content::Content() : Base(nullptr, false) { SetData(nullptr, false); }
+Content::Content() : Base(nullptr, false) {}
 
 const char* Content::Name() const { return Keys::kContentName; }
 

@@ -1,7 +1,7 @@
 #include "facets/facet_base.h"
 
-#include <new>
-#include <string>
+#include <cstring>
+#include <utility>
 
 #include "facets/facet_keys.h"
 
@@ -9,51 +9,69 @@ namespace Quellon::ZULDesktopSDK::Facet {
 
 namespace {
 
-// A facet whose lock is missing, or whose wait failed, goes on unlocked; the
+// A facet whose lock is not valid, or whose wait failed, goes on unlocked; the
 // guard releases only what it acquired.
 using Guard = RecursiveLock::Guard;
 
 }  // namespace
 
-Base::Base(JsonValue* value, bool copy) : lock_(new (std::nothrow) RecursiveLock) { SetData(value, copy); }
+Base::Base(JsonValue* value, bool copy) { SetDataUnlocked(value, copy); }
 
-Base::Base(const Base& other) : lock_(new (std::nothrow) RecursiveLock) {
-    Guard guard(lock_.get());
-    const JsonValue* source = other.data_;
-    data_ = source != nullptr ? new JsonValue(*source) : new JsonValue();
-    ownsData_ = true;
+Base::Base(const Base& other) {
+    const JsonValue* source = HandleOf(other);
+    Use(std::make_unique<JsonValue>(source != nullptr ? *source : JsonValue()), nullptr);
 }
 
-Base::Base(Base&& other) noexcept
-    : data_(other.data_), ownsData_(other.ownsData_), lock_(new (std::nothrow) RecursiveLock) {
-    other.data_ = nullptr;
-    other.ownsData_ = false;
+Base::Base(Base&& other) noexcept {
+    JsonValue* borrowed = nullptr;
+    std::unique_ptr<JsonValue> owned;
+    {
+        Guard guard(other.Lock());
+        owned = std::move(other.owned_);
+        borrowed = other.data_;
+        other.Use(nullptr, nullptr);
+    }
+    Use(std::move(owned), borrowed);
 }
 
 Base& Base::operator=(Base&& other) noexcept {
-    if (this != &other) {
-        SetData(nullptr, false);
-        Guard guard(lock_.get());
-        data_ = other.data_;
-        ownsData_ = other.ownsData_;
-        other.data_ = nullptr;
-        other.ownsData_ = false;
+    if (this == &other) {
+        return *this;
     }
+    SetData(nullptr, false);
+    JsonValue* borrowed = nullptr;
+    std::unique_ptr<JsonValue> owned;
+    {
+        Guard guard(other.Lock());
+        owned = std::move(other.owned_);
+        borrowed = other.data_;
+        other.Use(nullptr, nullptr);
+    }
+    Guard guard(Lock());
+    Use(std::move(owned), borrowed);
     return *this;
 }
 
-Base::~Base() { SetData(nullptr, false); }
+Base::~Base() = default;
 
-void Base::ReleaseOwnedData() noexcept {
-    if (ownsData_) {
-        delete data_;
+void Base::DataHandleChanged(JsonValue*) noexcept {}
+
+void Base::Use(std::unique_ptr<JsonValue> owned, JsonValue* borrowed) noexcept {
+    std::unique_ptr<JsonValue> previous = std::exchange(owned_, std::move(owned));
+    JsonValue* const before = data_;
+    data_ = owned_ != nullptr ? owned_.get() : borrowed;
+    if (data_ != before) {
+        DataHandleChanged(data_);
     }
-    data_ = nullptr;
-    ownsData_ = false;
+    // previous goes only now: the facets that borrowed it no longer point at it.
 }
 
 void Base::SetData(JsonValue* value, bool copy) {
-    Guard guard(lock_.get());
+    Guard guard(Lock());
+    SetDataUnlocked(value, copy);
+}
+
+void Base::SetDataUnlocked(JsonValue* value, bool copy) {
     if (value == data_ && data_ != nullptr) {
         return;
     }
@@ -62,45 +80,68 @@ void Base::SetData(JsonValue* value, bool copy) {
             return;
         }
         // Copied before the old data goes: value may lie inside it.
-        auto* replacement = value != nullptr ? new JsonValue(*value) : new JsonValue();
-        ReleaseOwnedData();
-        data_ = replacement;
-        ownsData_ = true;
+        Use(std::make_unique<JsonValue>(value != nullptr ? *value : JsonValue()), nullptr);
         return;
     }
-    if (value == data_) {
-        return;
+    if (value != data_) {
+        Use(nullptr, value);
     }
-    ReleaseOwnedData();
-    data_ = value;
-    ownsData_ = false;
 }
 
 JsonValue* Base::MutableData() {
-    Guard guard(lock_.get());
+    Guard guard(Lock());
+    return MutableDataLocked();
+}
+
+JsonValue* Base::MutableDataLocked() {
     if (data_ == nullptr) {
-        data_ = new JsonValue();
-        ownsData_ = true;
+        Use(std::make_unique<JsonValue>(), nullptr);
     }
     return data_;
 }
 
 const JsonValue& Base::Data() const {
-    Guard guard(lock_.get());
+    Guard guard(Lock());
     return data_ != nullptr ? *data_ : SharedNull;
 }
 
-const JsonValue* Base::DataHandle() const {
-    Guard guard(lock_.get());
-    return data_;
+const JsonValue* Base::HandleOf(const Base& facet) {
+    Guard guard(facet.Lock());
+    return facet.data_;
 }
 
-void Base::SetValue(const SdkString& key, const JsonValue& value) {
+void Base::SetOwnedCopy(const JsonValue& value) {
+    auto copy = std::make_unique<JsonValue>(value);
+    Guard guard(Lock());
+    Use(std::move(copy), nullptr);
+}
+
+void Base::LendTo(Base& borrower, JsonValue* handle) {
+    Guard guard(borrower.Lock());
+    LendToNewFacet(borrower, handle);
+}
+
+void Base::LendToNewFacet(Base& fresh, JsonValue* handle) {
+    if (fresh.owned_ == nullptr) {
+        fresh.Use(nullptr, handle);
+    }
+}
+
+void Base::SetValue(const SdkString& key, JsonValue value) {
     JsonValue& data = *MutableData();
     if (value.IsNull()) {
         RemoveMember(data, key);
     } else {
-        Assign(Member(data, key), value);
+        Member(data, key) = std::move(value);
+    }
+}
+
+void Base::SetValue(const char* key, JsonValue value) {
+    JsonValue& data = *MutableData();
+    if (value.IsNull()) {
+        RemoveMember(data, key);
+    } else {
+        Member(data, key) = std::move(value);
     }
 }
 
@@ -121,27 +162,28 @@ bool Base::MergeMembers(JsonValue& target, const JsonValue& source, bool overwri
         return true;
     }
     bool complete = true;
-    for (const SdkString& key : MemberNames(source)) {
+    ForEachMember(source, [&](const char* key, const JsonValue& member) {
         if (overwrite || !HasMember(target, key)) {
-            Assign(Member(target, key), FindMember(source, key));
+            Assign(Member(target, key), member);
         } else {
             complete = false;
         }
-    }
+    });
     return complete;
 }
 
 void Base::Clear() {
-    Guard guard(lock_.get());
+    Guard guard(Lock());
     if (data_ == nullptr) {
         return;
     }
-    const std::string prefix = std::string(Name()) + Keys::kPrefixSeparator;
-    for (const SdkString& key : MemberNames(*data_)) {
-        if (key.ToStdString().compare(0, prefix.size(), prefix) == 0) {
-            RemoveMember(*MutableData(), key);
-        }
-    }
+    const char* name = Name();
+    const std::size_t nameLength = std::strlen(name);
+    const std::size_t separatorLength = std::strlen(Keys::kPrefixSeparator);
+    static_cast<void>(RemoveMembersIf(*data_, [&](const char* key) {  // how many went does not matter
+        return std::strncmp(key, name, nameLength) == 0 &&
+               std::strncmp(key + nameLength, Keys::kPrefixSeparator, separatorLength) == 0;
+    }));
 }
 
 }  // namespace Quellon::ZULDesktopSDK::Facet

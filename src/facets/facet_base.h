@@ -13,14 +13,15 @@ namespace Quellon::ZULDesktopSDK::Facet {
 class Core;
 
 // Thread safety: the facet's own RecursiveLock guards the data handle pointer
-// and ownership (SetData, MutableData, Data, Clear, destruction). The JSON
-// object's contents are not guarded: SetValue, ToJson and MergeMembers work on
-// them unlocked, so callers serialise changes to one facet's properties.
-// A facet whose lock could not be created, or whose wait fails, works unlocked.
+// and ownership (SetData, MutableData, Data, Clear). The JSON object's contents
+// are not guarded: SetValue, ToJson and MergeMembers work on them unlocked, so
+// callers serialise changes to one facet's properties. A facet under
+// construction or being destroyed is seen by no other thread and takes no lock.
+// A facet whose lock is not valid, or whose wait fails, works unlocked.
 // Lock order: a core's lock before the lock of a facet attached to it.
 class Base {
 public:
-    // Creates the lock (without throwing; null when that fails), then SetData(value, copy).
+    // SetData(value, copy) on the new facet.
     explicit Base(JsonValue* value = nullptr, bool copy = false);
     // A deep copy of other's data, owned; never borrows. Its own lock.
     Base(const Base& other);
@@ -29,7 +30,7 @@ public:
     // Releases this facet's data (if owned), then takes other's. Locks stay.
     Base& operator=(Base&& other) noexcept;
     Base& operator=(const Base&) = delete;
-    // SetData(nullptr, false): releases owned data, never borrowed data.
+    // Releases owned data, never borrowed data.
     virtual ~Base();
 
     // A deep copy of Data() with the members of extra added where absent
@@ -53,29 +54,49 @@ public:
     [[nodiscard]] JsonValue* MutableData();
     // The data, or SharedNull when there is none; creates nothing.
     const JsonValue& Data() const;
-    // A null value removes key; any other value is stored as a deep copy.
-    void SetValue(const SdkString& key, const JsonValue& value);
+    // A null value removes key; any other value is stored, moved in (pass an
+    // lvalue to store a copy). A null key means "".
+    void SetValue(const SdkString& key, JsonValue value);
+    void SetValue(const char* key, JsonValue value);
 
     // Adds source's members to target: all of them when overwrite, else only
     // the absent ones. A null target becomes a copy of source. False when a
-    // member was skipped because target already had it.
+    // member was skipped because target already had it. source may be target
+    // itself but must not lie inside target's tree.
     static bool MergeMembers(JsonValue& target, const JsonValue& source, bool overwrite);
 
 protected:
-    // The handle the facet reads and writes (null when it has none), read under
-    // the lock; Core compares it by identity. Owned as MutableData says.
-    const JsonValue* DataHandle() const;
-    // The facet's lock, owned by the facet; null when it could not be created.
-    RecursiveLock* Lock() const { return lock_.get(); }
+    // The handle facet reads and writes (null when it has none), read under its
+    // lock; a core compares it by identity. Owned as MutableData says.
+    static const JsonValue* HandleOf(const Base& facet);
+    // The facet's lock, owned by the facet.
+    RecursiveLock* Lock() const { return &lock_; }
+    // As MutableData, for a caller that already holds Lock().
+    [[nodiscard]] JsonValue* MutableDataLocked();
+    // The data becomes an owned deep copy of value (under the lock).
+    void SetOwnedCopy(const JsonValue& value);
+    // A facet that does not own its data borrows handle from now on (under its
+    // lock); a facet that owns its data keeps it. LendToNewFacet is the same for
+    // a facet that no other thread can reach yet, and takes no lock.
+    static void LendTo(Base& borrower, JsonValue* handle);
+    static void LendToNewFacet(Base& fresh, JsonValue* handle);
 
 private:
-    friend class Core;
-    // Releases owned data; the caller holds the lock.
-    void ReleaseOwnedData() noexcept;
+    // Called with the lock held after the handle this facet uses has changed
+    // to handle (null included), before owned data it replaced is released. A
+    // core re-points the facets that borrow from it. While a facet is being
+    // constructed or destroyed this is Base's, which does nothing.
+    virtual void DataHandleChanged(JsonValue* handle) noexcept;
+    // SetData without taking the lock.
+    void SetDataUnlocked(JsonValue* value, bool copy);
+    // The facet uses owned from now on, or borrowed when owned is null; data it
+    // owned before is released after DataHandleChanged. The caller holds the
+    // lock or is the only thread that can reach the facet.
+    void Use(std::unique_ptr<JsonValue> owned, JsonValue* borrowed) noexcept;
 
-    JsonValue* data_ = nullptr;             // null until first needed
-    bool ownsData_ = false;                 // false when borrowed from a core
-    std::unique_ptr<RecursiveLock> lock_;  // null if its allocation failed
+    JsonValue* data_ = nullptr;          // the handle in use: owned_, a borrowed one, or null
+    std::unique_ptr<JsonValue> owned_;   // set exactly when the facet owns data_
+    mutable RecursiveLock lock_;
 };
 
 }  // namespace Quellon::ZULDesktopSDK::Facet

@@ -22,57 +22,48 @@ constexpr int kScopeCodes = static_cast<int>(sizeof kScopeLetters / sizeof kScop
 Core::Core(JsonValue* value, bool copy) : Base(value, copy) {}
 
 Core::Core(const Core& other) : Base() {
-    if (other.data_ == nullptr) {
+    const JsonValue* source = HandleOf(other);
+    if (source == nullptr) {
         return;  // no data, so no facets either
     }
-    {
-        RecursiveLock::Guard guard(Lock());
-        ReleaseOwnedData();
-        data_ = new JsonValue(*other.data_);
-        ownsData_ = true;
-    }
-    if (other.facets_ != nullptr) {
-        for (const auto& entry : *other.facets_) {
-            if (facets_ == nullptr) {
-                facets_ = std::make_unique<FacetMap>();
-            }
-            facets_->emplace(entry.first, std::unique_ptr<Base>(entry.second->Clone()));
+    SetOwnedCopy(*source);
+    for (std::size_t slot = 0; slot < facets_.size(); ++slot) {
+        if (other.facets_[slot] != nullptr) {
+            facets_[slot].reset(other.facets_[slot]->Clone());
         }
     }
 }
 
-Core::Core(Core&& other) noexcept : Base(std::move(other)), facets_(std::move(other.facets_)) {}
+Core::Core(Core&& other) noexcept : Base(), facets_(std::move(other.facets_)) {
+    // The facets first, so that taking the data re-points those that borrow.
+    Base::operator=(std::move(other));
+}
 
 Core& Core::operator=(Core&& other) noexcept {
     if (this == &other) {
         return *this;
     }
-    Base::operator=(std::move(other));
+    // The maps first, so that moving the data re-points each core's borrowing
+    // facets to the handle of the core that now holds them.
     std::swap(facets_, other.facets_);
-    // The facets other received borrowed the data just released; they must not
-    // keep pointing at it.
-    if (other.facets_ != nullptr) {
-        for (auto& entry : *other.facets_) {
-            entry.second->SetData(other.data_, false);
-        }
-    }
+    Base::operator=(std::move(other));
     return *this;
 }
 
-Core::~Core() {
-    DestroyFacets();
-    RecursiveLock::Guard guard(Lock());
-    ReleaseOwnedData();
+Core::~Core() { DestroyFacets(); }
+
+void Core::DataHandleChanged(JsonValue* handle) noexcept {
+    for (auto& facet : facets_) {
+        if (facet != nullptr) {
+            LendTo(*facet, handle);
+        }
+    }
 }
 
 void Core::DestroyFacets() noexcept {
-    if (facets_ == nullptr) {
-        return;
+    for (auto& facet : facets_) {
+        facet.reset();
     }
-    for (auto& entry : *facets_) {
-        entry.second.reset();
-    }
-    facets_.reset();
 }
 
 const char* Core::Name() const { return Keys::kCoreName; }
@@ -81,7 +72,7 @@ Base* Core::Clone() const { return new Core(*this); }
 
 void Core::SetScope(int code) {
     const char* letter = code >= 1 && code <= kScopeCodes ? kScopeLetters[code] : nullptr;
-    SetValue(SdkString::FromCString(Keys::kScope), JsonValue::FromText(letter));
+    SetValue(Keys::kScope, JsonValue::FromText(letter));
 }
 
 }  // namespace Quellon::ZULDesktopSDK::Facet

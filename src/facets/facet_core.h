@@ -2,18 +2,22 @@
 // the facets attached to it, which live in the core's JSON object.
 #pragma once
 
-#include <map>
+#include <array>
 #include <memory>
 
 #include "facets/facet_base.h"
+#include "facets/facet_keys.h"
 
 namespace Quellon::ZULDesktopSDK::Facet {
 
 // What Core::Facet does with a name. Any other value acts as Find.
 enum class FacetMode : int { Find = 0, Create = 1, Remove = 2 };
 
-// Owns its attached facets (one per name, ordered by SdkString Less); each
-// borrows the core's data handle, so their keys sit beside the core's own.
+// Owns its attached facets (one per name, in name order); each borrows the
+// core's data handle, so their keys sit beside the core's own. Whenever the
+// core's handle changes (SetData, MutableData, moves), every attached facet
+// that does not own its data is re-pointed to the new one; facets that own
+// their data (the clones in a copied core) keep it.
 // Thread safety: Facet() runs under the core's lock, so attach, find and
 // remove may race with each other. Copying, moving, destroying and ToJson
 // expect no other thread to change the attached facets meanwhile.
@@ -26,7 +30,8 @@ public:
     // Takes other's data and attached facets; other keeps none.
     Core(Core&& other) noexcept;
     // Releases this core's data, takes other's, and exchanges the attached
-    // facets; those handed to other then borrow other's (now empty) data.
+    // facets; those handed to other that borrowed then borrow other's (now
+    // empty) data, and those that own their data keep it.
     Core& operator=(Core&& other) noexcept;
     Core& operator=(const Core&) = delete;
     // Destroys the attached facets in name order, then releases owned data once.
@@ -52,11 +57,16 @@ public:
     [[nodiscard]] Base* Facet(const char* name, FacetMode mode);
 
 private:
-    using FacetMap = std::map<SdkString, std::unique_ptr<Base>>;
-    // Destroys the attached facets in name order and frees the map.
+    // One slot per named facet, in name order (facet_creation.h); a facet is
+    // attached when its slot is set.
+    using FacetSlots = std::array<std::unique_ptr<Base>, Keys::kNamedFacetCount>;
+
+    // Re-points the attached facets that borrow to the core's new handle.
+    void DataHandleChanged(JsonValue* handle) noexcept override;
+    // Destroys the attached facets in name order.
     void DestroyFacets() noexcept;
 
-    std::unique_ptr<FacetMap> facets_;  // null until the first attach
+    FacetSlots facets_;
 };
 
 }  // namespace Quellon::ZULDesktopSDK::Facet

@@ -2,6 +2,8 @@
 // A facet's keys start with its name and "_", which is what Clear() removes.
 #pragma once
 
+#include <cstddef>
+
 namespace Quellon::ZULDesktopSDK::Facet::Keys {
 
 // Facet names, also the prefixes of their keys.
@@ -16,6 +18,10 @@ inline constexpr char kOperationName[] = "operation";
 inline constexpr char kEntitlementName[] = "entitlement";
 inline constexpr char kDeviceName[] = "device";
 inline constexpr char kComponentName[] = "component";
+
+// How many named facets there are (every name above but the core's), which is
+// how many a core can attach.
+inline constexpr std::size_t kNamedFacetCount = 10;
 
 // The separator between a facet's name and the rest of its keys.
 inline constexpr char kPrefixSeparator[] = "_";

@@ -7,46 +7,49 @@ namespace Quellon::ZULDesktopSDK::Facet {
 
 Base* Core::Facet(const char* name, FacetMode mode) {
     RecursiveLock::Guard guard(Lock());
-    if (facets_ == nullptr) {
-        facets_ = std::make_unique<FacetMap>();
+    // Only the named facets can ever be attached, so a name without a slot is
+    // found nowhere and creates nothing.
+    const int slot = FacetSlot(name);
+    if (slot < 0) {
+        return nullptr;
     }
-    const SdkString key = SdkString::FromCString(name);
-    const auto found = facets_->find(key);
-    if (found != facets_->end()) {
+    std::unique_ptr<Base>& attached = facets_[static_cast<std::size_t>(slot)];
+    if (attached != nullptr) {
         if (mode == FacetMode::Remove) {
-            found->second->Clear();
-            facets_->erase(found);
+            attached->Clear();
+            attached.reset();
             return nullptr;
         }
-        return found->second.get();
+        return attached.get();
     }
     if (mode != FacetMode::Create) {
         return nullptr;
     }
-    std::unique_ptr<Base> created = CreateFacet(name);
+    std::unique_ptr<Base> created = CreateFacetInSlot(slot);
     if (created == nullptr) {
         return nullptr;
     }
-    Base* facet = created.get();
-    facets_->emplace(key, std::move(created));
-    facet->SetData(MutableData(), false);
-    return facet;
+    // Lent before the facet enters its slot, where other threads can find it.
+    LendToNewFacet(*created, MutableDataLocked());
+    attached = std::move(created);
+    return attached.get();
 }
 
 JsonValue Core::ToJson(const JsonValue& extra) const {
-    JsonValue result(Data());
+    const JsonValue* own = HandleOf(*this);
+    JsonValue result = own != nullptr ? JsonValue(*own) : JsonValue();
     JsonValue names;
-    const JsonValue* own = DataHandle();
-    if (facets_ != nullptr) {
-        for (const auto& entry : *facets_) {
-            const Base& facet = *entry.second;
-            // A facet that shares the core's object has its keys in result already.
-            if (facet.DataHandle() != own) {
-                MergeMembers(result, facet.ToJson(JsonValue()), false);
-            }
-            const char* name = facet.Name();
-            Element(names, -1) = JsonValue::FromText(name != nullptr ? name : "");
+    for (const auto& attached : facets_) {
+        if (attached == nullptr) {
+            continue;
         }
+        const Base& facet = *attached;
+        // A facet that shares the core's object has its keys in result already.
+        if (HandleOf(facet) != own) {
+            MergeMembers(result, facet.ToJson(JsonValue()), false);
+        }
+        const char* name = facet.Name();
+        Element(names, -1) = JsonValue::FromText(name != nullptr ? name : "");
     }
     if (IsTrue(extra)) {
         MergeMembers(result, extra, false);

@@ -5,9 +5,9 @@
 
 #include <functional>
 #include <map>
-#include <string>
 #include <vector>
 
+#include "json/inline_text.h"
 #include "json/json_value.h"
 
 namespace Quellon::ZULDesktopSDK {
@@ -17,9 +17,9 @@ namespace Quellon::ZULDesktopSDK {
 struct JsonValue::Node {
     JsonType type = JsonType::Null;
     double number = 0.0;
-    std::string text;
+    InlineText text;
     std::vector<JsonValue> elements;
-    std::map<std::string, JsonValue, std::less<>> members;
+    std::map<InlineText, JsonValue, std::less<>> members;
 };
 
 // The one door to a handle's node.

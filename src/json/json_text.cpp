@@ -1,12 +1,13 @@
 #include "json/json_text.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "json/json_node.h"
 #include "json/rapidjson_config.h"
+#include "json/small_stack.h"
 #include "json/utf8_repair.h"
 
 namespace Quellon::ZULDesktopSDK {
@@ -14,159 +15,256 @@ namespace Quellon::ZULDesktopSDK {
 namespace {
 
 using JsonDetail::Document;
-using JsonDetail::TextWriter;
 using Node = JsonNodeAccess::Node;
 using RapidValue = JsonDetail::rapidjson::Value;
 using Pool = JsonDetail::rapidjson::MemoryPoolAllocator<>;
 using JsonDetail::rapidjson::SizeType;
 
-// Texts are referenced by the document; only ill-formed ones are copied, as
-// repaired text, because the writer stops at the first byte it cannot encode.
-RapidValue TextValue(const std::string& text, Pool& pool) {
-    if (IsWellFormedUtf8(text)) {
-        return RapidValue(JsonDetail::rapidjson::StringRef(text.data(), static_cast<SizeType>(text.size())));
+// The writer's output: the text itself, sized once to a bound of its length
+// and written through a cursor; Finish cuts it to what was written. Should the
+// bound ever fall short, the text grows instead of being overrun.
+class TextOutput {
+public:
+    using Ch = char;
+    TextOutput(std::string& text, std::size_t bound) : text_(text) {
+        text_.resize(bound);
+        cursor_ = text_.data();
+        end_ = cursor_ + text_.size();
     }
-    std::string repaired;
-    AppendRepairedUtf8(text, repaired);
-    return RapidValue(repaired.data(), static_cast<SizeType>(repaired.size()), pool);
+    void Put(char c) {
+        if (cursor_ == end_) {
+            Grow(1);
+        }
+        *cursor_++ = c;
+    }
+    void Append(std::string_view bytes) {
+        if (static_cast<std::size_t>(end_ - cursor_) < bytes.size()) {
+            Grow(bytes.size());
+        }
+        std::memcpy(cursor_, bytes.data(), bytes.size());
+        cursor_ += bytes.size();
+    }
+    void Flush() noexcept {}
+    void Finish() { text_.resize(static_cast<std::size_t>(cursor_ - text_.data())); }
+
+private:
+    // Room for at least needed more bytes.
+    void Grow(std::size_t needed) {
+        const std::size_t written = static_cast<std::size_t>(cursor_ - text_.data());
+        text_.resize(written + needed + written / 2 + 64);
+        cursor_ = text_.data() + written;
+        end_ = text_.data() + text_.size();
+    }
+
+    std::string& text_;
+    char* cursor_;
+    char* end_;
+};
+// RapidJSON's writer calls these by argument-dependent lookup.
+inline void PutReserve(TextOutput&, std::size_t) noexcept {}
+inline void PutUnsafe(TextOutput& output, char c) { output.Put(c); }
+
+// The writer of ToJsonText: as JsonDetail::TextWriter, but into the text
+// itself and with its level stack in the conversion's pool.
+using PoolTextWriter =
+    JsonDetail::rapidjson::PrettyWriter<TextOutput, JsonDetail::rapidjson::UTF8<>, JsonDetail::rapidjson::ASCII<>, Pool>;
+
+// The writer's level stack starts on the call stack; only nesting deeper than
+// about fifty levels takes a chunk of kPoolChunkBytes from the heap.
+constexpr std::size_t kStackPoolBytes = 1024;
+
+// The most bytes the writer puts out for each byte of a text: a control
+// character is written as six, a quote or backslash as two, other printable
+// ASCII as itself; a byte above 0x7F is part of a UTF-8 sequence (of n bytes:
+// one six-character escape for n = 2 or 3, two for n = 4) or ill-formed and
+// written as the six of U+FFFD: six at most.
+struct WrittenBytesTable {
+    unsigned char bytes[256];
+    constexpr WrittenBytesTable() : bytes() {
+        for (int b = 0; b < 256; ++b) {
+            bytes[b] = b < 0x20 || b > 0x7F ? 6 : (b == '"' || b == '\\') ? 2 : 1;
+        }
+    }
+};
+constexpr WrittenBytesTable kWrittenBytes;
+
+// The most bytes the writer can put out for a text, quotes included.
+std::size_t WrittenTextBound(std::string_view text) noexcept {
+    std::size_t bound = 2;
+    for (const char c : text) {
+        bound += kWrittenBytes.bytes[static_cast<unsigned char>(c)];
+    }
+    return bound;
 }
 
-void SetScalar(const Node& node, RapidValue& target, Pool& pool) {
+// The most bytes a scalar that is not a text takes: null, true, false, {} and
+// ""; an integer of 64 bits with its sign; a double in RapidJSON's shortest
+// form (at most 25).
+constexpr std::size_t kScalarBound = 32;
+// The bytes before a value at depth (the comma, newline and indentation of its
+// line), and a container's brackets with its closing line.
+constexpr std::size_t LineBound(std::size_t depth) noexcept { return 2 + 4 * depth; }
+constexpr std::size_t BracketsBound(std::size_t depth) noexcept { return 3 + 4 * depth; }
+
+// The most bytes ToJsonText writes for the tree, so that the text is sized once.
+std::size_t WrittenBound(const Node& root) {
+    struct Job {
+        const Node* node;
+        std::size_t depth;
+    };
+    std::size_t bound = 0;
+    SmallStack<Job> jobs;
+    jobs.Push({&root, 0});
+    while (!jobs.Empty()) {
+        const Job job = jobs.Pop();
+        const Node& node = *job.node;
+        // Each child's line is counted here, with its key; the child adds its own content.
+        if (!node.members.empty()) {
+            bound += BracketsBound(job.depth);
+            for (const auto& member : node.members) {
+                bound += LineBound(job.depth + 1) + WrittenTextBound(member.first) + 2;  // ": "
+                if (const Node* child = JsonNodeAccess::Get(member.second)) {
+                    jobs.Push({child, job.depth + 1});
+                } else {
+                    bound += kScalarBound;
+                }
+            }
+        } else if (!node.elements.empty()) {
+            bound += BracketsBound(job.depth);
+            for (const JsonValue& element : node.elements) {
+                bound += LineBound(job.depth + 1);
+                if (const Node* child = JsonNodeAccess::Get(element)) {
+                    jobs.Push({child, job.depth + 1});
+                } else {
+                    bound += kScalarBound;
+                }
+            }
+        } else {
+            bound += node.text.empty() ? kScalarBound : WrittenTextBound(node.text);
+        }
+    }
+    return bound;
+}
+
+// True when the writer puts text out as it is: ASCII from the space up (DEL
+// included) without a quote or backslash, which nearly every key and text of
+// the SDK is.
+bool WrittenAsItIs(std::string_view text) noexcept {
+    unsigned escaped = 0;
+    for (const char c : text) {
+        escaped |= kWrittenBytes.bytes[static_cast<unsigned char>(c)] - 1u;  // 0 only for a byte written as itself
+    }
+    return escaped == 0;
+}
+
+// Writes a text or key. One the writer would put out as it is goes straight to
+// the output after the writer has written what comes before it (the same bytes
+// as String, without transcoding every character); an ill-formed one is written
+// repaired (in repaired, reused), because the writer stops at the first byte it
+// cannot encode.
+[[nodiscard]] bool WriteText(std::string_view text, std::string& repaired, PoolTextWriter& writer, TextOutput& output) {
+    if (WrittenAsItIs(text)) {
+        // The writer's prefix (separator, indentation), then the opening quote.
+        if (!writer.RawValue("\"", 1, JsonDetail::rapidjson::kStringType)) {
+            return false;
+        }
+        output.Append(text);
+        output.Put('"');
+        return true;
+    }
+    if (!IsWellFormedUtf8(text)) {
+        repaired.clear();
+        AppendRepairedUtf8(text, repaired);
+        text = repaired;
+    }
+    return writer.String(text.data(), static_cast<SizeType>(text.size()));
+}
+
+// Writes a node without members or elements, by its text or else its type.
+[[nodiscard]] bool WriteScalar(const Node& node, std::string& repaired, PoolTextWriter& writer, TextOutput& output) {
     if (!node.text.empty()) {
-        target = TextValue(node.text, pool);
-        return;
+        return WriteText(node.text, repaired, writer, output);
     }
     switch (node.type) {
         case JsonType::Null:
-            target.SetNull();
-            return;
+            return writer.Null();
         case JsonType::Container:
-            target.SetObject();
-            return;
+            return writer.StartObject() && writer.EndObject(0);
         case JsonType::String:
-            target.SetString("", 0);
-            return;
+            return writer.String("", 0);
         case JsonType::Boolean:
-            target.SetBool(node.number != 0);  // as IsTrue: NaN is true
-            return;
+            return writer.Bool(node.number != 0);  // as IsTrue: NaN is true
         default:
             break;
     }
     const double number = node.number;
     if (!std::isfinite(number)) {
-        target.SetNull();  // JSON has no literal for it
-    } else if (number >= -9223372036854775808.0 && number < 9223372036854775808.0 &&
-               static_cast<double>(static_cast<std::int64_t>(number)) == number) {
-        target.SetInt64(static_cast<std::int64_t>(number));
-    } else {
-        target.SetDouble(number);
+        return writer.Null();  // JSON has no literal for it
     }
+    if (number >= -9223372036854775808.0 && number < 9223372036854775808.0 &&
+        static_cast<double>(static_cast<std::int64_t>(number)) == number) {
+        return writer.Int64(static_cast<std::int64_t>(number));
+    }
+    return writer.Double(number);
 }
 
-// Builds the document top-down with an explicit stack, so that no depth of
-// tree can exhaust the call stack.
-void BuildDocument(const Node& root, RapidValue& rootTarget, Pool& pool) {
-    struct Job {
-        const Node* node;
-        RapidValue* target;
-    };
-    std::vector<Job> jobs;
-    jobs.push_back({&root, &rootTarget});
-    while (!jobs.empty()) {
-        const Job job = jobs.back();
-        jobs.pop_back();
-        const Node& node = *job.node;
-        RapidValue& target = *job.target;
-        if (!node.members.empty()) {
-            target.SetObject();
-            for (const auto& member : node.members) {
-                RapidValue key = TextValue(member.first, pool);
-                RapidValue placeholder;
-                target.AddMember(key, placeholder, pool);
-            }
-            // Slots are taken only after the last AddMember, which may move them.
-            auto slot = target.MemberBegin();
-            for (const auto& member : node.members) {
-                if (const Node* child = JsonNodeAccess::Get(member.second)) {
-                    jobs.push_back({child, &slot->value});
-                }
-                ++slot;
-            }
-        } else if (!node.elements.empty()) {
-            target.SetArray();
-            target.Reserve(static_cast<SizeType>(node.elements.size()), pool);
-            for (std::size_t i = 0; i < node.elements.size(); ++i) {
-                RapidValue placeholder;
-                target.PushBack(placeholder, pool);
-            }
-            for (std::size_t i = 0; i < node.elements.size(); ++i) {
-                if (const Node* child = JsonNodeAccess::Get(node.elements[i])) {
-                    jobs.push_back({child, &target[static_cast<SizeType>(i)]});
-                }
-            }
-        } else {
-            SetScalar(node, target, pool);
-        }
-    }
-}
-
-// Writes a value as RapidJSON's Accept would, but with an explicit stack.
-// False when the writer refused a value; the text then ends there.
-[[nodiscard]] bool WriteDocument(const RapidValue& root, TextWriter& writer) {
+// Writes the tree straight to the writer, as the writer would write a RapidJSON
+// document built from it (every byte the same), with an explicit stack so that
+// no depth of tree can exhaust the call stack. False when the writer refused a
+// value; the text then ends there.
+[[nodiscard]] bool WriteTree(const Node& root, PoolTextWriter& writer, TextOutput& output) {
+    using MemberPosition = decltype(root.members.begin());
     struct Frame {
-        const RapidValue* container;
-        SizeType next;
+        const Node* node;
+        MemberPosition member;  // the next member of an object
+        std::size_t element;    // the next element of an array
     };
-    std::vector<Frame> frames;
+    SmallStack<Frame> frames;
+    std::string repaired;
     // Writes a scalar, or opens a container and pushes its frame.
-    const auto open = [&](const RapidValue& value) -> bool {
-        switch (value.GetType()) {
-            case JsonDetail::rapidjson::kObjectType:
-                frames.push_back({&value, 0});
-                return writer.StartObject();
-            case JsonDetail::rapidjson::kArrayType:
-                frames.push_back({&value, 0});
-                return writer.StartArray();
-            case JsonDetail::rapidjson::kNullType:
-                return writer.Null();
-            case JsonDetail::rapidjson::kFalseType:
-                return writer.Bool(false);
-            case JsonDetail::rapidjson::kTrueType:
-                return writer.Bool(true);
-            case JsonDetail::rapidjson::kStringType:
-                return writer.String(value.GetString(), value.GetStringLength());
-            case JsonDetail::rapidjson::kNumberType:
-                return value.IsInt64() ? writer.Int64(value.GetInt64()) : writer.Double(value.GetDouble());
+    const auto open = [&](const Node* node) -> bool {
+        if (node == nullptr) {
+            return writer.Null();
         }
-        return false;
+        if (!node->members.empty()) {
+            frames.Push({node, node->members.begin(), 0});
+            return writer.StartObject();
+        }
+        if (!node->elements.empty()) {
+            frames.Push({node, MemberPosition(), 0});
+            return writer.StartArray();
+        }
+        return WriteScalar(*node, repaired, writer, output);
     };
-    if (!open(root)) {
+    if (!open(&root)) {
         return false;
     }
-    while (!frames.empty()) {
-        const RapidValue& container = *frames.back().container;
-        const SizeType index = frames.back().next++;
-        if (container.IsObject()) {
-            if (index == container.MemberCount()) {
-                frames.pop_back();
-                if (!writer.EndObject(index)) {
+    while (!frames.Empty()) {
+        // The frame is not used after open, whose push may move it.
+        Frame& frame = frames.Top();
+        const Node& node = *frame.node;
+        if (!node.members.empty()) {
+            if (frame.member == node.members.end()) {
+                static_cast<void>(frames.Pop());  // the object just finished
+                if (!writer.EndObject(static_cast<SizeType>(node.members.size()))) {
                     return false;
                 }
                 continue;
             }
-            const auto member = container.MemberBegin() + index;
-            if (!writer.Key(member->name.GetString(), member->name.GetStringLength()) || !open(member->value)) {
+            const auto member = frame.member++;
+            // The writer's prefix tells a key from a value by its place.
+            if (!WriteText(member->first, repaired, writer, output) || !open(JsonNodeAccess::Get(member->second))) {
                 return false;
             }
         } else {
-            if (index == container.Size()) {
-                frames.pop_back();
-                if (!writer.EndArray(index)) {
+            if (frame.element == node.elements.size()) {
+                static_cast<void>(frames.Pop());  // the array just finished
+                if (!writer.EndArray(static_cast<SizeType>(node.elements.size()))) {
                     return false;
                 }
                 continue;
             }
-            if (!open(container[index])) {
+            if (!open(JsonNodeAccess::Get(node.elements[frame.element++]))) {
                 return false;
             }
         }
@@ -239,7 +337,7 @@ void ConvertInto(const RapidValue& value, Node& node) {
                 const std::string_view key = UpToNul(member->name.GetString(), member->name.GetStringLength());
                 auto place = node.members.lower_bound(key);
                 if (place == node.members.end() || place->first != key) {
-                    place = node.members.emplace_hint(place, std::string(key), JsonValue());
+                    place = node.members.emplace_hint(place, InlineText(key), JsonValue());
                 }
                 if (member->value.IsNull()) {
                     place->second = JsonValue();  // a repeated key: the last one wins
@@ -292,16 +390,18 @@ std::string ToJsonText(const JsonValue& value) {
         return "null";
     }
     try {
-        Pool pool(JsonDetail::kPoolChunkBytes);
-        Document document(&pool);
-        BuildDocument(*root, document, pool);
-        JsonDetail::rapidjson::StringBuffer buffer;
-        TextWriter writer(buffer);
+        alignas(std::max_align_t) unsigned char firstChunk[kStackPoolBytes];
+        JsonDetail::rapidjson::CrtAllocator chunkSource;  // so that the pool allocates none of its own
+        Pool pool(firstChunk, sizeof firstChunk, JsonDetail::kPoolChunkBytes, &chunkSource);
+        std::string text;
+        TextOutput output(text, WrittenBound(*root));
+        PoolTextWriter writer(output, &pool);
         writer.SetIndent(' ', 4);
-        if (!WriteDocument(document, writer)) {
+        if (!WriteTree(*root, writer, output)) {
             return std::string();  // never a document cut short
         }
-        return std::string(buffer.GetString(), buffer.GetSize());
+        output.Finish();
+        return text;
     } catch (const JsonDetail::RapidJsonAssertion&) {
         return std::string();
     }

@@ -1,6 +1,5 @@
 #include "json/json_value.h"
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "json/json_node.h"
+#include "json/small_stack.h"
 #include "json/text_conversion.h"
 
 namespace Quellon::ZULDesktopSDK {
@@ -19,34 +19,6 @@ using Node = JsonNodeAccess::Node;
 const JsonValue SharedNull;
 
 namespace {
-
-// A work stack that lives on the call stack for small trees and moves to the
-// heap only for large or deep ones, so that no tree walk needs recursion.
-template <typename T, std::size_t N = 32>
-class SmallStack {
-public:
-    bool Empty() const noexcept { return inline_ == 0 && heap_.empty(); }
-    void Push(const T& item) {
-        if (heap_.empty() && inline_ < N) {
-            items_[inline_++] = item;
-        } else {
-            heap_.push_back(item);
-        }
-    }
-    T Pop() noexcept {
-        if (!heap_.empty()) {
-            T item = heap_.back();
-            heap_.pop_back();
-            return item;
-        }
-        return items_[--inline_];
-    }
-
-private:
-    std::array<T, N> items_{};
-    std::size_t inline_ = 0;
-    std::vector<T> heap_;
-};
 
 const Node* NodeOf(const JsonValue& value) noexcept { return JsonNodeAccess::Get(value); }
 Node* NodeOf(JsonValue& value) noexcept { return JsonNodeAccess::Get(value); }
@@ -91,7 +63,7 @@ int SaturatingDifference(std::size_t a, std::size_t b) noexcept {
 }
 
 // Compares as NUL-terminated unsigned bytes: -1, 0 or 1.
-int CompareCText(const std::string& a, const std::string& b) noexcept {
+int CompareCText(const InlineText& a, const InlineText& b) noexcept {
     const int order = std::strcmp(a.c_str(), b.c_str());
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
@@ -199,8 +171,8 @@ public:
         struct Job {
             const JsonValue* a;
             const JsonValue* b;
-            const std::string* keyA;
-            const std::string* keyB;
+            const InlineText* keyA;
+            const InlineText* keyB;
         };
         SmallStack<Job> jobs;
         jobs.Push({&a, &b, nullptr, nullptr});
@@ -346,7 +318,7 @@ JsonValue& MemberByText(JsonValue& value, std::string_view key) {
     node.type = JsonType::Container;
     auto place = node.members.lower_bound(key);
     if (place == node.members.end() || place->first != key) {
-        place = node.members.emplace_hint(place, std::string(key), JsonValue());
+        place = node.members.emplace_hint(place, InlineText(key), JsonValue());
     }
     return place->second;
 }
@@ -482,10 +454,38 @@ std::set<SdkString> MemberNames(const JsonValue& value) {
     std::set<SdkString> names;
     if (const Node* node = NodeOf(value)) {
         for (const auto& member : node->members) {
-            names.insert(names.end(), SdkString::FromStdString(member.first));
+            names.insert(names.end(), SdkString::FromCString(member.first.c_str()));
         }
     }
     return names;
+}
+
+void VisitMembers(const JsonValue& value, MemberVisitor visit, void* context) {
+    if (const Node* node = NodeOf(value)) {
+        for (const auto& member : node->members) {
+            visit(context, member.first.c_str(), member.second);
+        }
+    }
+}
+
+std::size_t RemoveMembersWhere(JsonValue& value, MemberTest remove, void* context) {
+    Node* node = NodeOf(value);
+    if (node == nullptr) {
+        return 0;
+    }
+    std::size_t removed = 0;
+    for (auto member = node->members.begin(); member != node->members.end();) {
+        if (remove(context, member->first.c_str())) {
+            member = node->members.erase(member);
+            ++removed;
+        } else {
+            ++member;
+        }
+    }
+    if (removed != 0 && !HasChildren(*node)) {
+        value = JsonValue();
+    }
+    return removed;
 }
 
 void MemberNamesArray(const JsonValue& value, JsonValue& out) {
@@ -509,7 +509,7 @@ JsonType Type(const JsonValue& value) noexcept {
 
 SdkString Text(const JsonValue& value) {
     const Node* node = NodeOf(value);
-    return node != nullptr ? SdkString::FromStdString(node->text) : SdkString();
+    return node != nullptr ? SdkString::FromCString(node->text.c_str()) : SdkString();
 }
 
 std::int32_t AsInt(const JsonValue& value) {

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <type_traits>
 
 #include "json/sdk_string.h"
 
@@ -111,6 +113,25 @@ std::set<SdkString> MemberNames(const JsonValue& value);
 // member keys in order; out is left null when value is null or has no members.
 void MemberNamesArray(const JsonValue& value, JsonValue& out);
 
+// Calls visit(name, member) for every member of value in key order: nothing
+// for a null handle or a node without members. name is NUL-terminated (keys
+// hold no NUL) and valid during the call; visit may change member's contents
+// through other handles but must not add or remove members of value.
+template <typename Visit>
+void ForEachMember(const JsonValue& value, Visit&& visit);
+// Erases, in key order, every member whose name makes remove(name) true and
+// returns how many went. When one or more went and the node is left with
+// neither members nor elements, it is released and the handle becomes null,
+// as RemoveMember does; when none went nothing changes.
+template <typename Predicate>
+std::size_t RemoveMembersIf(JsonValue& value, Predicate&& remove);
+
+// The non-template forms of the two above: the callable is passed as context.
+using MemberVisitor = void (*)(void* context, const char* name, const JsonValue& member);
+void VisitMembers(const JsonValue& value, MemberVisitor visit, void* context);
+using MemberTest = bool (*)(void* context, const char* name);
+std::size_t RemoveMembersWhere(JsonValue& value, MemberTest remove, void* context);
+
 // The node's type as constructors and member or element access set it
 // (Null for a null handle). What the node reads as follows the effective kind
 // above, not this alone.
@@ -130,5 +151,24 @@ bool IsTrue(const JsonValue& value);
 // Three-way comparison; 0 means equal. Numbers differing by 1 or more give the
 // difference truncated and saturated to int; a NaN difference gives 0.
 int Compare(const JsonValue& a, const JsonValue& b);
+
+template <typename Visit>
+void ForEachMember(const JsonValue& value, Visit&& visit) {
+    using Callable = std::remove_reference_t<Visit>;
+    VisitMembers(
+        value,
+        [](void* context, const char* name, const JsonValue& member) {
+            (*static_cast<Callable*>(context))(name, member);
+        },
+        const_cast<void*>(static_cast<const void*>(std::addressof(visit))));
+}
+
+template <typename Predicate>
+std::size_t RemoveMembersIf(JsonValue& value, Predicate&& remove) {
+    using Callable = std::remove_reference_t<Predicate>;
+    return RemoveMembersWhere(
+        value, [](void* context, const char* name) { return static_cast<bool>((*static_cast<Callable*>(context))(name)); },
+        const_cast<void*>(static_cast<const void*>(std::addressof(remove))));
+}
 
 }  // namespace Quellon::ZULDesktopSDK

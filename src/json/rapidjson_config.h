@@ -62,8 +62,9 @@ namespace Quellon::ZULDesktopSDK::JsonDetail {
 // The document type of every conversion: UTF-8, pooled in 64 KiB chunks.
 using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>>;
 constexpr std::size_t kPoolChunkBytes = 64 * 1024;
-// The writer of every conversion: UTF-8 in, ASCII out, four-space indentation
-// (the indent is set where a writer is made).
+// The writer settings of every conversion: UTF-8 in, ASCII out, four-space
+// indentation (the indent is set where a writer is made). ToJsonText uses them
+// with an output and a level stack of its own.
 using TextWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>>;
 
 }  // namespace Quellon::ZULDesktopSDK::JsonDetail

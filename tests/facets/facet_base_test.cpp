@@ -50,6 +50,39 @@ TEST(FacetBase, SetValueCreatesOwnedDataAndNullRemoves) {
     EXPECT_NE(&facet.Data(), &SharedNull) << "the handle stays, now null";
 }
 
+TEST(FacetBase, SetValueMovesAnRvalueInAndCopiesAnLvalueByEitherKey) {
+    struct Case {
+        const char* what;
+        void (*set)(Facet::User& facet, JsonValue& value);
+        bool movedFrom;  // the caller's value is left null
+    };
+    const Case cases[] = {
+        {"text key, moved", [](Facet::User& f, JsonValue& v) { f.SetValue("k", std::move(v)); }, true},
+        {"text key, copied", [](Facet::User& f, JsonValue& v) { f.SetValue("k", v); }, false},
+        {"SdkString key, moved", [](Facet::User& f, JsonValue& v) { f.SetValue(Key("k"), std::move(v)); }, true},
+        {"SdkString key, copied", [](Facet::User& f, JsonValue& v) { f.SetValue(Key("k"), v); }, false},
+    };
+    for (const Case& c : cases) {
+        Facet::User facet;
+        JsonValue value = Parsed("{\"x\":[1,2]}");
+        c.set(facet, value);
+        EXPECT_EQ(Compact(facet.Data()), "{\"k\":{\"x\":[1,2]}}") << c.what;
+        EXPECT_EQ(value.IsNull(), c.movedFrom) << c.what;
+        if (!c.movedFrom) {
+            Member(value, "later") = JsonValue::FromNumber(1);
+            EXPECT_FALSE(HasMember(FindMember(facet.Data(), "k"), "later")) << c.what << ": a copy";
+        }
+    }
+    // A null key is the empty key, and a null value removes it, by either form.
+    Facet::User facet;
+    facet.SetValue(static_cast<const char*>(nullptr), JsonValue::FromNumber(1));
+    EXPECT_EQ(Compact(facet.Data()), "{\"\":1}");
+    facet.SetValue(SdkString(), JsonValue::FromNumber(2));
+    EXPECT_EQ(Compact(facet.Data()), "{\"\":2}");
+    facet.SetValue("", JsonValue());
+    EXPECT_TRUE(facet.Data().IsNull());
+}
+
 TEST(FacetBase, BorrowedDataIsSeenAndNeverReleased) {
     JsonValue shared = Parsed("{\"a\":1}");
     {

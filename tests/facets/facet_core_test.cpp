@@ -133,4 +133,114 @@ TEST(FacetCore, MoveAssignmentLeavesNoFacetPointingAtReleasedData) {
     EXPECT_EQ(source.Facet("component", FacetMode::Remove), nullptr);
 }
 
+// Stands in for any facet that takes over a core's data through the base's
+// move operations, where the core's own code never runs.
+class Taker final : public Facet::Base {
+public:
+    Taker() = default;
+    explicit Taker(Facet::Base&& other) : Base(std::move(other)) {}
+    const char* Name() const override { return "taker"; }
+    Base* Clone() const override { return new Taker(*this); }
+};
+
+// Every operation that changes the core's data handle must take the attached
+// facets that borrow it along. Without that they keep the released handle, and
+// AddressSanitizer reports the ToJson below as a read of freed memory.
+TEST(FacetCore, AttachedFacetsFollowEveryChangeOfTheCoresHandle) {
+    struct Case {
+        const char* what;
+        void (*change)(Core& core, JsonValue& external);
+        const char* payload;       // compact ToJson right after the change
+        const char* payloadAfter;  // after "type" and "user_hub_id" are set again
+        const char* external;      // compact external value at the end
+    };
+    const Case cases[] = {
+        {"SetData with copy", [](Core& core, JsonValue& external) { core.SetData(&external, true); },
+         "{\"facets\":[\"user\"],\"x\":1}",
+         "{\"facets\":[\"user\"],\"type\":\"after\",\"user_hub_id\":\"h\",\"x\":1}", "{\"x\":1}"},
+        {"SetData without copy", [](Core& core, JsonValue& external) { core.SetData(&external, false); },
+         "{\"facets\":[\"user\"],\"x\":1}",
+         "{\"facets\":[\"user\"],\"type\":\"after\",\"user_hub_id\":\"h\",\"x\":1}",
+         "{\"type\":\"after\",\"user_hub_id\":\"h\",\"x\":1}"},
+        {"SetData with null, without copy", [](Core& core, JsonValue&) { core.SetData(nullptr, false); },
+         "{\"facets\":[\"user\"]}", "{\"facets\":[\"user\"],\"type\":\"after\",\"user_hub_id\":\"h\"}",
+         "{\"x\":1}"},
+        {"SetData with null, with copy, keeps the data", [](Core& core, JsonValue&) { core.SetData(nullptr, true); },
+         "{\"facets\":[\"user\"],\"type\":\"C\",\"user_info\":\"u\"}",
+         "{\"facets\":[\"user\"],\"type\":\"after\",\"user_hub_id\":\"h\",\"user_info\":\"u\"}", "{\"x\":1}"},
+        {"move assignment into the core through Base&",
+         [](Core& core, JsonValue& external) {
+             Taker other;
+             other.SetData(&external, true);
+             static_cast<Facet::Base&>(core) = std::move(other);
+         },
+         "{\"facets\":[\"user\"],\"x\":1}",
+         "{\"facets\":[\"user\"],\"type\":\"after\",\"user_hub_id\":\"h\",\"x\":1}", "{\"x\":1}"},
+        {"move assignment out of the core through Base&",
+         [](Core& core, JsonValue&) {
+             Taker other;
+             static_cast<Facet::Base&>(other) = std::move(static_cast<Facet::Base&>(core));
+         },  // other, which took the data, is gone again
+         "{\"facets\":[\"user\"]}", "{\"facets\":[\"user\"],\"type\":\"after\",\"user_hub_id\":\"h\"}",
+         "{\"x\":1}"},
+        {"move construction out of the core through Base&",
+         [](Core& core, JsonValue&) { Taker other(std::move(static_cast<Facet::Base&>(core))); },
+         "{\"facets\":[\"user\"]}", "{\"facets\":[\"user\"],\"type\":\"after\",\"user_hub_id\":\"h\"}",
+         "{\"x\":1}"},
+    };
+    for (const Case& c : cases) {
+        JsonValue external;
+        Member(external, "x") = JsonValue::FromNumber(1);
+        Core core;
+        core.SetValue("type", JsonValue::FromText("C"));
+        Facet::Base* user = core.Facet("user", FacetMode::Create);
+        ASSERT_NE(user, nullptr);
+        user->SetValue("user_info", JsonValue::FromText("u"));
+
+        c.change(core, external);
+        EXPECT_EQ(&user->Data(), &core.Data()) << c.what;
+        EXPECT_EQ(Compact(core.ToJson(JsonValue())), c.payload) << c.what;
+
+        core.SetValue("type", JsonValue::FromText("after"));
+        user->SetValue("user_hub_id", JsonValue::FromText("h"));
+        EXPECT_EQ(&user->Data(), &core.Data()) << c.what << ": a handle made later is lent too";
+        EXPECT_EQ(Compact(core.ToJson(JsonValue())), c.payloadAfter) << c.what;
+        EXPECT_EQ(Compact(external), c.external) << c.what;
+    }
+}
+
+// A copied core holds clones that own their data. Handed to another core by a
+// move assignment, they keep it; only the facets that borrowed follow the data.
+TEST(FacetCore, MoveAssignmentHandsOverOwningFacetsWithTheirData) {
+    Core original;
+    FillEvent(original);
+    Core holder(original);  // its component owns a copy of the data
+    ASSERT_NE(holder.Facet("user", FacetMode::Create), nullptr);  // borrows holder's data
+    holder.Facet("user", FacetMode::Find)->SetValue("user_info", JsonValue::FromText("u"));
+    Core fresh;
+    fresh.SetValue("type", JsonValue::FromText("F"));
+    ASSERT_NE(fresh.Facet("geo", FacetMode::Create), nullptr);
+    fresh.Facet("geo", FacetMode::Find)->SetValue("geo_ip", JsonValue::FromText("1"));
+
+    holder = std::move(fresh);
+
+    Facet::Base* geo = holder.Facet("geo", FacetMode::Find);
+    ASSERT_NE(geo, nullptr);
+    EXPECT_EQ(&geo->Data(), &holder.Data());
+    EXPECT_EQ(Compact(holder.ToJson(JsonValue())), "{\"facets\":[\"geo\"],\"geo_ip\":\"1\",\"type\":\"F\"}");
+
+    Facet::Base* component = fresh.Facet("component", FacetMode::Find);
+    Facet::Base* user = fresh.Facet("user", FacetMode::Find);
+    ASSERT_NE(component, nullptr);
+    ASSERT_NE(user, nullptr);
+    EXPECT_STREQ(Text(FindMember(component->Data(), "component_id")).CStr(), "source-id")
+        << "an owning facet keeps its data";
+    EXPECT_EQ(&user->Data(), &fresh.Data()) << "a borrowing facet follows its new core's (empty) data";
+    EXPECT_EQ(&fresh.Data(), &SharedNull);
+    const JsonValue payload = fresh.ToJson(JsonValue());
+    EXPECT_STREQ(Text(FindMember(payload, "component_id")).CStr(), "source-id");
+    EXPECT_FALSE(HasMember(payload, "user_info"));
+    EXPECT_EQ(Compact(FindMember(payload, "facets")), "[\"component\",\"user\"]");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "facets/component_facet.h"
 #include "facets/content_facet.h"
+#include "facets/facet_keys.h"
 #include "facets/named_facets.h"
 #include "json/json_value.h"
 
@@ -41,6 +42,25 @@ TEST(FacetCreation, AnyOtherNameMakesNothing) {
         EXPECT_EQ(Facet::CreateFacet(name), nullptr) << name;
     }
     EXPECT_EQ(Facet::CreateFacet(nullptr), nullptr);
+}
+
+TEST(FacetCreation, SlotsFollowTheNamesByteOrder) {
+    // "component" sorts before "content": 'm' is below 'n'.
+    const char* const expected[] = {"browser", "component", "content", "device", "entitlement",
+                                    "geo",     "http",      "operation", "product", "user"};
+    for (int slot = 0; slot < static_cast<int>(Facet::Keys::kNamedFacetCount); ++slot) {
+        EXPECT_EQ(Facet::FacetSlot(expected[slot]), slot) << expected[slot];
+        const std::unique_ptr<Facet::Base> facet = Facet::CreateFacetInSlot(slot);
+        ASSERT_NE(facet, nullptr) << slot;
+        EXPECT_STREQ(facet->Name(), expected[slot]);
+    }
+    for (const char* name : {"core", "Component", "component ", "", "unknown"}) {
+        EXPECT_EQ(Facet::FacetSlot(name), -1) << name;
+    }
+    EXPECT_EQ(Facet::FacetSlot(nullptr), -1);
+    for (int slot : {-1, static_cast<int>(Facet::Keys::kNamedFacetCount), 1000}) {
+        EXPECT_EQ(Facet::CreateFacetInSlot(slot), nullptr) << slot;
+    }
 }
 
 }  // namespace

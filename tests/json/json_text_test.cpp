@@ -9,6 +9,10 @@
 
 #include "json_test_support.h"
 
+#include <cstdio>
+
+#include "json/rapidjson_config.h"
+
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
@@ -367,6 +371,81 @@ TEST(JsonText, ParseWriteRoundTripsAreStable) {
         ASSERT_TRUE(ParseJsonText(SdkString::FromStdString(written), second)) << written;
         EXPECT_EQ(Compare(first, second), 0) << written;
         EXPECT_EQ(ToJsonText(second), written);
+    }
+}
+
+// What RapidJSON's own writer, with the same settings, writes for a document
+// parsed from text: the reference for values the model holds exactly as
+// RapidJSON does (keys in byte order, no empty arrays, no integral doubles).
+std::string WrittenByRapidJson(const std::string& text) {
+    JsonDetail::rapidjson::MemoryPoolAllocator<> pool(JsonDetail::kPoolChunkBytes);
+    JsonDetail::Document document(&pool);
+    document.Parse(text.c_str());
+    EXPECT_FALSE(document.HasParseError()) << text.substr(0, 80);
+    JsonDetail::rapidjson::StringBuffer buffer;
+    JsonDetail::TextWriter writer(buffer);
+    writer.SetIndent(' ', 4);
+    document.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string Nested(int depth, const std::string& leaf) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += i % 2 == 0 ? "{\"k\":" : "[";
+    }
+    text += leaf;
+    for (int i = depth; i-- > 0;) {
+        text += i % 2 == 0 ? "}" : "]";
+    }
+    return text;
+}
+
+// ToJsonText writes the tree straight to the writer and sizes its text from a
+// bound; the bytes must be those of RapidJSON writing a document, also for
+// every kind of escape, for texts far longer than any bound of a short one,
+// and for nesting deeper than the writer's first level stack.
+TEST(ToJsonText, WritesWhatRapidJsonWritesForTheSameDocument) {
+    std::string controls = "\"";
+    for (int c = 1; c < 0x20; ++c) {
+        controls += "\\u00" + std::string(1, "0123456789abcdef"[c / 16]) + "0123456789abcdef"[c % 16];
+    }
+    controls += "\\\"\\\\/\x7F\"";
+    std::string printable;
+    for (int c = 0x20; c < 0x80; ++c) {
+        if (c != '"' && c != '\\') {
+            printable += static_cast<char>(c);
+        }
+    }
+    std::string manyEscapes = "\"";
+    for (int i = 0; i < 5000; ++i) {
+        manyEscapes += "\\n\\\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    }
+    manyEscapes += "\"";
+    std::string wide = "{";
+    for (int i = 0; i < 300; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "\"k%04d\":", i);
+        wide += std::string(i == 0 ? "" : ",") + key + "[" + std::to_string(i) + ",\"" + std::string(40, 'x') + "\"]";
+    }
+    wide += "}";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"control characters, quote, backslash, slash and DEL", "{\"a\\u0001\\n\":" + controls + "}"},
+        {"sequences of two, three and four bytes", "[\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\",\"\xF4\x8F\xBF\xBF\"]"},
+        {"many escapes in one long text", "{\"t\":" + manyEscapes + "}"},
+        {"numbers", "[0,-1,9007199254740992,-9223372036854775808,0.5,-2.25e-300,1.7976931348623157e308]"},
+        {"literals", "{\"f\":false,\"n\":null,\"t\":true}"},
+        {"texts written as they are, DEL and every printable", "{\" ~\x7F\":\"" + printable + "\",\"e\":\"\"}"},
+        {"three hundred members", wide},
+        {"nesting of 400 levels", Nested(400, "\"leaf\"")},
+    };
+    for (const auto& c : cases) {
+        JsonValue value;
+        ASSERT_TRUE(ParseJsonText(SdkString::FromStdString(c.text), value)) << c.what;
+        EXPECT_EQ(ToJsonText(value), WrittenByRapidJson(c.text)) << c.what;
     }
 }
 

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "json_test_support.h"
 
@@ -354,6 +356,112 @@ TEST(JsonValue, DeepTreesCopyCompareAndReleaseWithoutRecursion) {
         Assign(copy, JsonValue());
         EXPECT_TRUE(copy.IsNull());
     }
+}
+
+TEST(JsonValue, ForEachMemberVisitsNamesAndValuesInKeyOrder) {
+    struct Case {
+        const char* what;
+        std::function<JsonValue()> make;
+        const char* visited;  // "name=compact value;" per member
+    };
+    const Case cases[] = {
+        {"object", [] { return Parsed("{\"b\":[1],\"a\":\"x\",\"\\u00e9\":null,\"A\":{}}"); },
+         "A={};a=\"x\";b=[1];\xC3\xA9=null;"},
+        {"null handle", [] { return JsonValue(); }, ""},
+        {"string without members", [] { return JsonValue::FromText("abc"); }, ""},
+        {"array without members", [] { return Parsed("[1,2]"); }, ""},
+        {"members beside text", [] {
+             JsonValue value = JsonValue::FromText("abc");
+             Member(value, "k") = JsonValue::FromNumber(1);
+             return value;
+         }, "k=1;"},
+    };
+    for (const Case& c : cases) {
+        const JsonValue value = c.make();
+        std::string visited;
+        ForEachMember(value, [&](const char* name, const JsonValue& member) {
+            EXPECT_EQ(&member, &FindMember(value, name)) << c.what << ": the member itself, not a copy";
+            visited += std::string(name) + "=" + Compact(member) + ";";
+        });
+        EXPECT_EQ(visited, c.visited) << c.what;
+    }
+}
+
+TEST(JsonValue, RemoveMembersIfErasesMatchesAndReleasesAnEmptiedNode) {
+    struct Case {
+        const char* what;
+        std::function<JsonValue()> make;
+        const char* prefix;  // members whose name starts with it go
+        std::size_t removed;
+        const char* after;  // compact text; "(null handle)" when released
+    };
+    const Case cases[] = {
+        {"some of several", [] { return Parsed("{\"pa\":1,\"pb\":{\"x\":2},\"q\":3,\"p\":4}"); }, "p", 3, "{\"q\":3}"},
+        {"every member releases the node", [] { return Parsed("{\"pa\":1,\"pb\":2}"); }, "p", 2, "(null handle)"},
+        {"none keeps even a node without children", [] { return JsonValue::FromText("pa"); }, "p", 0, "\"pa\""},
+        {"none of an object's", [] { return Parsed("{\"a\":1}"); }, "p", 0, "{\"a\":1}"},
+        {"elements keep the node", [] {
+             JsonValue value = Parsed("[1]");
+             Member(value, "pa") = JsonValue::FromNumber(2);
+             return value;
+         }, "p", 1, "[1]"},
+        {"null handle", [] { return JsonValue(); }, "p", 0, "(null handle)"},
+    };
+    for (const Case& c : cases) {
+        JsonValue value = c.make();
+        const std::string prefix = c.prefix;
+        std::string asked;
+        const std::size_t removed = RemoveMembersIf(value, [&](const char* name) {
+            asked += std::string(name) + ";";
+            return std::string(name).compare(0, prefix.size(), prefix) == 0;
+        });
+        EXPECT_EQ(removed, c.removed) << c.what;
+        EXPECT_EQ(value.IsNull() ? std::string("(null handle)") : Compact(value), c.after) << c.what;
+        if (std::string(c.what) == "some of several") {
+            EXPECT_EQ(asked, "p;pa;pb;q;") << "every name once, in key order";
+        }
+    }
+}
+
+// Texts and keys up to a few dozen bytes are held inside their node or member
+// and longer ones on the heap; every length around that limit, and a change
+// from one side to the other, must keep the bytes, the order and the copies.
+TEST(JsonValue, TextsAndKeysOfEveryLengthAroundTheInlineLimitKeepTheirBytes) {
+    for (std::size_t length = 0; length <= 80; ++length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += static_cast<char>('a' + i % 26);
+        }
+        JsonValue value = JsonValue::FromText(text.c_str());
+        EXPECT_EQ(Text(value).ToStdString(), text) << length;
+        Member(value, text.c_str()) = JsonValue::FromText(text.c_str());
+        EXPECT_EQ(Text(FindMember(value, text.c_str())).ToStdString(), text) << length;
+        const JsonValue copy(value);
+        EXPECT_EQ(Compare(copy, value), 0) << length;
+        EXPECT_EQ(Text(copy).ToStdString(), text) << length;
+        std::string names;
+        ForEachMember(copy, [&](const char* name, const JsonValue&) { names += name; });
+        EXPECT_EQ(names, text) << length;
+
+        // Grow and shrink one text across the limit: from short to long and back.
+        for (const std::size_t other : {std::size_t{3}, std::size_t{39}, std::size_t{40}, std::size_t{70}}) {
+            JsonValue changed = JsonValue::FromText(text.c_str());
+            Assign(changed, JsonValue::FromText(std::string(other, 'z').c_str()));
+            EXPECT_EQ(Text(changed).ToStdString(), std::string(other, 'z')) << length << " to " << other;
+        }
+    }
+    // Keys on both sides of the limit sort by their bytes, as unsigned values.
+    JsonValue object;
+    const std::string longKey(50, 'b');
+    for (const std::string& key : {longKey, std::string("b"), std::string(45, 'a'), std::string("\xC3\xA9"),
+                                   std::string(41, '\xC3'), std::string("bb")}) {
+        Member(object, key.c_str()) = JsonValue::FromNumber(1);
+    }
+    std::vector<std::string> order;
+    ForEachMember(object, [&](const char* name, const JsonValue&) { order.push_back(name); });
+    const std::vector<std::string> expected = {std::string(45, 'a'), "b", "bb", longKey, "\xC3\xA9",
+                                               std::string(41, '\xC3')};
+    EXPECT_EQ(order, expected);
 }
 
 }  // namespace

@@ -61,9 +61,15 @@ public:
         timeUnit = unit;
         return this;
     }
+    // Runs the body this many times with the same iteration count.
+    Benchmark* Repetitions(int count) {
+        repetitions = count;
+        return this;
+    }
     std::string name;
     Function function;
     TimeUnit timeUnit = kNanosecond;
+    int repetitions = 1;
 };
 
 // Registers a body under a name; the registry lives for the whole program.

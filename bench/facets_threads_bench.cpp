@@ -1,0 +1,112 @@
+// Workdata events per second on 1, 2, 4 and 8 threads and on every core, each
+// thread building its own events (workdata_event.h), and the speed-up over one
+// thread. Natively the goal is at least 0.8 times the thread count; under Wine
+// the process heap serialises threads, so its figures are reported only.
+// Each figure is the best of several runs. This program counts nothing: a
+// shared counter would itself limit scaling.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/bench_support.h"
+#include "workdata_event.h"
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+
+constexpr double kSecondsPerRun = 0.3;
+constexpr int kRunsPerPoint = 7;  // the best run counts: the others met other load
+
+// One thread's count on a cache line of its own, so that counting shares nothing.
+struct alignas(64) ThreadCount {
+    std::uint64_t events = 0;
+};
+
+// Events per second, all threads together, while threads each build events
+// for about kSecondsPerRun.
+double EventsPerSecondOnce(unsigned threads) {
+    std::vector<ThreadCount> counts(threads);
+    std::atomic<unsigned> ready{0};
+    std::atomic<bool> go{false};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            const Bench::EventData& event = Bench::Event();
+            ready.fetch_add(1);
+            while (!go.load(std::memory_order_acquire)) {
+                std::this_thread::yield();
+            }
+            std::uint64_t events = 0;
+            while (!stop.load(std::memory_order_relaxed)) {
+                std::string text = Bench::BuildEventText(event);
+                benchmark::DoNotOptimize(text.data());
+                ++events;
+            }
+            counts[t].events = events;
+        });
+    }
+    while (ready.load() != threads) {
+        std::this_thread::yield();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    go.store(true, std::memory_order_release);
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSecondsPerRun));
+    stop.store(true, std::memory_order_relaxed);
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::uint64_t total = 0;
+    for (const ThreadCount& count : counts) {
+        total += count.events;
+    }
+    return static_cast<double>(total) / seconds;
+}
+
+// The best of kRunsPerPoint runs.
+double EventsPerSecond(unsigned threads) {
+    double best = 0;
+    for (int run = 0; run < kRunsPerPoint; ++run) {
+        best = std::max(best, EventsPerSecondOnce(threads));
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<unsigned> points = {1, 2, 4, 8, cores};
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+
+    static_cast<void>(Bench::BuildEventText(Bench::Event()));  // first-use costs stay out of the figures
+    Bench::PrintFigure("cores", cores, "");
+    double single = 0;
+    for (unsigned threads : points) {
+        const double rate = EventsPerSecond(threads);
+        if (threads == 1) {
+            single = rate;
+        }
+        const std::string name = "workdata events on " + std::to_string(threads) + " thread" + (threads == 1 ? "" : "s");
+        Bench::PrintFigure(name, rate, "per second");
+        if (threads > 1 && single > 0) {
+#ifdef _WIN32
+            const std::string goal = "(reported only: Wine's heap serialises threads)";
+#else
+            char goal[32];
+            std::snprintf(goal, sizeof goal, "(goal %.1f)", 0.8 * threads);
+#endif
+            Bench::PrintFigure(name + " speed-up", rate / single, std::string("x one thread ") + goal);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,124 @@
+// The text of a JSON node and the key of a member, for the JSON model's own
+// files (not installed). Like std::string, but texts of up to kInlineBytes
+// bytes live inside the object: the keys, GUIDs, session ids and names of the
+// SDK's messages do, where std::string's 15 bytes hold few of them and each
+// longer text costs a heap allocation per node and per copy.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace Quellon::ZULDesktopSDK {
+
+class InlineText {
+public:
+    static constexpr std::size_t kInlineBytes = 39;
+
+    // Empty.
+    InlineText() noexcept { inline_[0] = '\0'; }
+    // A copy of text (which may hold NUL bytes; the JSON model never stores any).
+    explicit InlineText(std::string_view text) : InlineText() { Assign(text); }
+    InlineText(const InlineText& other) : InlineText() { Assign(other.View()); }
+    InlineText(InlineText&& other) noexcept : InlineText() { Take(other); }
+    InlineText& operator=(const InlineText& other) {
+        if (this != &other) {
+            Assign(other.View());
+        }
+        return *this;
+    }
+    InlineText& operator=(InlineText&& other) noexcept {
+        if (this != &other) {
+            Release();
+            Take(other);
+        }
+        return *this;
+    }
+    // text may lie inside this object's own text.
+    InlineText& operator=(std::string_view text) {
+        Assign(text);
+        return *this;
+    }
+    ~InlineText() { Release(); }
+
+    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    // The bytes, always followed by a NUL; valid until the next change.
+    [[nodiscard]] const char* data() const noexcept { return OnHeap() ? heap_.bytes : inline_; }
+    [[nodiscard]] const char* c_str() const noexcept { return data(); }
+    [[nodiscard]] std::string_view View() const noexcept { return std::string_view(data(), size_); }
+    operator std::string_view() const noexcept { return View(); }
+
+    void clear() noexcept { Release(); }
+
+private:
+    bool OnHeap() const noexcept { return size_ > kInlineBytes; }
+
+    void Assign(std::string_view text) {
+        if (text.size() <= kInlineBytes) {
+            // Moved before the heap buffer goes: text may lie inside it.
+            char copy[kInlineBytes + 1];
+            std::memcpy(copy, text.data(), text.size());
+            Release();
+            std::memcpy(inline_, copy, text.size());
+            inline_[text.size()] = '\0';
+            size_ = text.size();
+            return;
+        }
+        if (OnHeap() && heap_.capacity >= text.size()) {
+            std::memmove(heap_.bytes, text.data(), text.size());
+            heap_.bytes[text.size()] = '\0';
+            size_ = text.size();
+            return;
+        }
+        char* bytes = new char[text.size() + 1];
+        std::memcpy(bytes, text.data(), text.size());
+        bytes[text.size()] = '\0';
+        Release();
+        heap_.bytes = bytes;
+        heap_.capacity = text.size();
+        size_ = text.size();
+    }
+
+    // Takes other's text, leaving other empty; this holds nothing.
+    void Take(InlineText& other) noexcept {
+        size_ = other.size_;
+        if (other.OnHeap()) {
+            heap_ = other.heap_;
+        } else {
+            std::memcpy(inline_, other.inline_, other.size_ + 1);
+        }
+        other.size_ = 0;
+        other.inline_[0] = '\0';
+    }
+
+    // Frees a heap buffer; the text is then empty, held inline.
+    void Release() noexcept {
+        if (OnHeap()) {
+            delete[] heap_.bytes;
+        }
+        size_ = 0;
+        inline_[0] = '\0';
+    }
+
+    struct Heap {
+        char* bytes;           // size_ bytes and a NUL
+        std::size_t capacity;  // bytes the buffer holds before its NUL
+    };
+    std::size_t size_ = 0;
+    union {
+        char inline_[kInlineBytes + 1];
+        Heap heap_;
+    };
+};
+
+// Byte order as unsigned bytes, shorter first on a common prefix: the order of
+// the members (std::string_view compares through char_traits<char>, whose
+// order is that of unsigned char).
+inline bool operator<(const InlineText& a, const InlineText& b) noexcept { return a.View() < b.View(); }
+inline bool operator<(const InlineText& a, std::string_view b) noexcept { return a.View() < b; }
+inline bool operator<(std::string_view a, const InlineText& b) noexcept { return a < b.View(); }
+inline bool operator==(const InlineText& a, std::string_view b) noexcept { return a.View() == b; }
+inline bool operator!=(const InlineText& a, std::string_view b) noexcept { return a.View() != b; }
+
+}  // namespace Quellon::ZULDesktopSDK
