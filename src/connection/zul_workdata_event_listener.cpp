@@ -101,12 +101,13 @@ int ZULWorkdataEventListener::HandleWorkdataEvent(WorkdataEvent* event) {
     component->SetAttributes(Attributes(hostProductId_, *event));
 
     const Sdk::SdkString session = Sdk::SdkString::FromCString(sessionId_.Value());
+    // The core goes once the event is sent, so its data moves into the payload.
     if (inProcess_) {
-        return Sdk::TrackEvent(session, core, nullptr);
+        return Sdk::TrackEvent(session, std::move(core), nullptr);
     }
     Sdk::JsonValue moreData;
     Sdk::Member(moreData, kHostSessionMember) = Sdk::JsonValue::FromText(hostSessionId_.Value());
-    return Sdk::TrackEvent(session, core, &moreData);
+    return Sdk::TrackEvent(session, std::move(core), &moreData);
 }
 
 }  // namespace MOR
