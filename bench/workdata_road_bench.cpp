@@ -421,7 +421,7 @@ void BM_PartAnswer(benchmark::State& state) {
     Bench::HeapAllocationCounter heap;
     for (auto _ : state) {
         JsonValue answer;
-        static_cast<void>(ParseJsonText(SdkString::FromStdString(text), answer));  // the code below is what counts
+        static_cast<void>(ParseJsonText(text, answer));  // the code below is what counts
         benchmark::DoNotOptimize(AsInt(FindMember(answer, "_returnCode")));
     }
     state.counters["allocations"] = PerEvent(heap.Count());
