@@ -93,7 +93,7 @@ void SdkString::AssignWide(const wchar_t* text) {
         return;
     }
     std::string narrow;
-    WideToUtf8(std::wstring(text), narrow);
+    WideToUtf8(text, narrow);
     Assign(narrow.c_str());
 }
 
