@@ -448,6 +448,23 @@ void BM_PartDirectRequestText(benchmark::State& state) {
 }
 BENCHMARK(BM_PartDirectRequestText);
 
+// What one heap allocation costs here: a batch of blocks of the sizes the
+// road allocates (tree nodes, map nodes, texts), allocated and then freed, per block.
+constexpr int kHeapBatch = 50;
+void BM_PartHeapBlock(benchmark::State& state) {
+    void* blocks[kHeapBatch];
+    for (auto _ : state) {
+        for (int i = 0; i < kHeapBatch; ++i) {
+            blocks[i] = ::operator new(static_cast<std::size_t>(32 + (i * 37) % 160));
+            benchmark::DoNotOptimize(blocks[i]);
+        }
+        for (int i = 0; i < kHeapBatch; ++i) {
+            ::operator delete(blocks[i]);
+        }
+    }
+}
+BENCHMARK(BM_PartHeapBlock);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -497,6 +514,8 @@ int main(int argc, char** argv) {
                        "per event");
     Bench::PrintFigure("whole road part baseline answer", nanoseconds(find("BM_PartDirectAnswer")), "ns");
     Bench::PrintFigure("whole road part baseline request text", nanoseconds(find("BM_PartDirectRequestText")), "ns");
+    Bench::PrintFigure("whole road part heap allocation and release", nanoseconds(find("BM_PartHeapBlock")) / kHeapBatch,
+                       "ns per block");
     Bench::PrintFigure("whole road to baseline, fastest runs", road->nanoseconds / baseline->nanoseconds, "");
     Bench::PrintRatio("whole road", Bench::InterleavedRatio([] { TheRoad().Deliver(); },
                                                             [] { benchmark::DoNotOptimize(SendDirectly(TheDirectEvent())); }));
