@@ -28,8 +28,8 @@ namespace Quellon::ZULDesktopSDK {
 [[nodiscard]] int TrackEvent(CommandSenders& senders, const SdkString& sessionId, const Facet::Core& event,
                              const JsonValue* additionalData);
 // The same request, built from an event that is about to go: its payload
-// takes the event's own data instead of a copy (Core::TakeJson), so the event
-// is left without data. Returns the code.
+// takes the data the event owns instead of a copy (Core::TakeJson), so the
+// event is left without it; borrowed data is copied. Returns the code.
 [[nodiscard]] int TrackEvent(CommandSenders& senders, const SdkString& sessionId, Facet::Core&& event,
                              const JsonValue* additionalData);
 
