@@ -3,6 +3,8 @@
 #include "facets/facet_core.h"
 #include "json/json_text.h"
 
+#include <utility>
+
 namespace Quellon::ZULDesktopSDK::Bench {
 
 const EventData& Event() {
@@ -21,7 +23,9 @@ std::string BuildEventText(const EventData& event) {
     for (const auto& attribute : event.attributes) {
         component->SetAttribute(attribute.first, attribute.second);
     }
-    return ToJsonText(core.ToJson(JsonValue()));
+    // As the listener sends it: the core goes after the event, so its data
+    // moves into the payload.
+    return ToJsonText(std::move(core).TakeJson(JsonValue()));
 }
 
 }  // namespace Quellon::ZULDesktopSDK::Bench

@@ -1,6 +1,7 @@
 // One workdata event as the plug-in builds it, for the benchmarks that measure
 // the per-event work: a core with "type" and "scope", a component facet with
-// its keys and a few attributes, ToJson, then ToJsonText.
+// its keys and a few attributes, the payload (TakeJson, as the listener takes
+// it), then ToJsonText.
 #pragma once
 
 #include <string>

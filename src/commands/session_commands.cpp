@@ -3,6 +3,8 @@
 #include "commands/key_value_command.h"
 #include "commands/return_codes.h"
 
+#include <utility>
+
 namespace Quellon::ZULDesktopSDK {
 
 namespace {
@@ -24,16 +26,29 @@ int Initialize(CommandSenders& senders, const Facet::Base& product, SdkString& s
     return code;
 }
 
-int TrackEvent(CommandSenders& senders, const SdkString& sessionId, const Facet::Core& event,
-               const JsonValue* additionalData) {
-    // Never null: the payload always holds "facets".
-    JsonValue payload = event.ToJson(SharedNull);
+namespace {
+
+// "TrackEvent" with the event's payload, which is never null: it always holds "facets".
+int SendTrackEvent(CommandSenders& senders, const SdkString& sessionId, JsonValue payload,
+                   const JsonValue* additionalData) {
     Member(payload, kSessionIdMember) = JsonValue::FromText(sessionId.TextOrEmpty());
     if (additionalData != nullptr && Size(*additionalData) > 0) {
         Member(payload, kMoreDataMember) = *additionalData;
     }
     JsonValue answer;
     return senders.LoadAndSend(SdkLibrary::Core, kTrackEventCommand, payload, answer);
+}
+
+}  // namespace
+
+int TrackEvent(CommandSenders& senders, const SdkString& sessionId, const Facet::Core& event,
+               const JsonValue* additionalData) {
+    return SendTrackEvent(senders, sessionId, event.ToJson(SharedNull), additionalData);
+}
+
+int TrackEvent(CommandSenders& senders, const SdkString& sessionId, Facet::Core&& event,
+               const JsonValue* additionalData) {
+    return SendTrackEvent(senders, sessionId, std::move(event).TakeJson(SharedNull), additionalData);
 }
 
 int FlushEvent(CommandSenders& senders, const JsonValue* request) {

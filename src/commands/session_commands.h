@@ -27,6 +27,11 @@ namespace Quellon::ZULDesktopSDK {
 // not empty. The event is not changed. Returns the code.
 [[nodiscard]] int TrackEvent(CommandSenders& senders, const SdkString& sessionId, const Facet::Core& event,
                              const JsonValue* additionalData);
+// The same request, built from an event that is about to go: its payload
+// takes the data the event owns instead of a copy (Core::TakeJson), so the
+// event is left without it; borrowed data is copied. Returns the code.
+[[nodiscard]] int TrackEvent(CommandSenders& senders, const SdkString& sessionId, Facet::Core&& event,
+                             const JsonValue* additionalData);
 
 // 0 without sending when neither the core nor the UI library is loaded (both
 // senders are taken, neither loads). Otherwise sends "FlushEvent" to the core
@@ -42,6 +47,7 @@ namespace Quellon::ZULDesktopSDK {
 // The same over the library registry's shared senders.
 [[nodiscard]] int Initialize(const Facet::Base& product, SdkString& sessionId);
 [[nodiscard]] int TrackEvent(const SdkString& sessionId, const Facet::Core& event, const JsonValue* additionalData);
+[[nodiscard]] int TrackEvent(const SdkString& sessionId, Facet::Core&& event, const JsonValue* additionalData);
 [[nodiscard]] int FlushEvent(const JsonValue* request);
 [[nodiscard]] int UnInitialize(const SdkString& sessionId);
 #endif

@@ -2,6 +2,8 @@
 
 #include "commands/registry_senders.h"
 
+#include <utility>
+
 namespace Quellon::ZULDesktopSDK {
 
 int Initialize(const Facet::Base& product, SdkString& sessionId) {
@@ -12,6 +14,11 @@ int Initialize(const Facet::Base& product, SdkString& sessionId) {
 int TrackEvent(const SdkString& sessionId, const Facet::Core& event, const JsonValue* additionalData) {
     RegistrySenders senders;
     return TrackEvent(senders, sessionId, event, additionalData);
+}
+
+int TrackEvent(const SdkString& sessionId, Facet::Core&& event, const JsonValue* additionalData) {
+    RegistrySenders senders;
+    return TrackEvent(senders, sessionId, std::move(event), additionalData);
 }
 
 int FlushEvent(const JsonValue* request) {

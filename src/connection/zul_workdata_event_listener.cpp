@@ -9,6 +9,8 @@
 #include "mor/name_value_pair_set.h"
 #include "mor/utf16_string.h"
 
+#include <utility>
+
 namespace MOR {
 
 namespace {
@@ -47,7 +49,7 @@ Sdk::Facet::Component::AttributeMap Attributes(const UTF8String& hostProductId, 
         attributeName.AssignWide(name.Value());
         // An empty value stays an empty, non-null text, so that the attribute is sent.
         const wchar_t* valueText = value.Value() != nullptr ? value.Value() : L"";
-        attributes[attributeName] = Sdk::SdkString::FromWide(valueText);
+        attributes.insert_or_assign(std::move(attributeName), Sdk::SdkString::FromWide(valueText));
     }
     return attributes;
 }
@@ -85,7 +87,7 @@ int ZULWorkdataEventListener::HandleWorkdataEvent(WorkdataEvent* event) {
         return kNotProcessed;
     }
     Sdk::Facet::Core core;
-    core.SetValue(Key(Keys::kType), Sdk::JsonValue::FromText(kEventType));
+    core.SetValue(Keys::kType, Sdk::JsonValue::FromText(kEventType));
     core.SetScope(kComponentScope);
     auto* component = dynamic_cast<Sdk::Facet::Component*>(
         core.Facet(Sdk::Facet::Component::TypeName(), Sdk::Facet::FacetMode::Create));
@@ -93,18 +95,19 @@ int ZULWorkdataEventListener::HandleWorkdataEvent(WorkdataEvent* event) {
         return kNotProcessed;  // the creation table always makes one; checked because Facet may answer null
     }
     const UTF8String componentName = event->ComponentName();
-    component->SetValue(Key(Keys::kComponentId), Sdk::JsonValue::FromText(componentId_.Value()));
-    component->SetValue(Key(Keys::kComponentType), Sdk::JsonValue::FromText(kComponentType));
-    component->SetValue(Key(Keys::kComponentNameKey), Sdk::JsonValue::FromText(componentName.Value()));
+    component->SetValue(Keys::kComponentId, Sdk::JsonValue::FromText(componentId_.Value()));
+    component->SetValue(Keys::kComponentType, Sdk::JsonValue::FromText(kComponentType));
+    component->SetValue(Keys::kComponentNameKey, Sdk::JsonValue::FromText(componentName.Value()));
     component->SetAttributes(Attributes(hostProductId_, *event));
 
     const Sdk::SdkString session = Sdk::SdkString::FromCString(sessionId_.Value());
+    // The core goes once the event is sent, so its data moves into the payload.
     if (inProcess_) {
-        return Sdk::TrackEvent(session, core, nullptr);
+        return Sdk::TrackEvent(session, std::move(core), nullptr);
     }
     Sdk::JsonValue moreData;
     Sdk::Member(moreData, kHostSessionMember) = Sdk::JsonValue::FromText(hostSessionId_.Value());
-    return Sdk::TrackEvent(session, core, &moreData);
+    return Sdk::TrackEvent(session, std::move(core), &moreData);
 }
 
 }  // namespace MOR

@@ -116,6 +116,14 @@ void Base::SetOwnedCopy(const JsonValue& value) {
     Use(std::move(copy), nullptr);
 }
 
+JsonValue Base::TakeOwnedOrCopyData() {
+    Guard guard(Lock());
+    if (owned_ != nullptr) {
+        return std::move(*owned_);
+    }
+    return data_ != nullptr ? JsonValue(*data_) : JsonValue();
+}
+
 void Base::LendTo(Base& borrower, JsonValue* handle) {
     Guard guard(borrower.Lock());
     LendToNewFacet(borrower, handle);

@@ -41,6 +41,11 @@ public:
     // facets that own their data (where absent), extra's members (where
     // absent, when IsTrue), and "facets": the attached names, or null. Never null.
     JsonValue ToJson(const JsonValue& extra) const override;
+    // The same payload, for a core that is about to go: data the core owns is
+    // taken into the payload instead of copied, and the core is left without
+    // data (its attached facets stay); borrowed data is copied and left alone.
+    // extra must not lie inside the core's data.
+    [[nodiscard]] JsonValue TakeJson(const JsonValue& extra) &&;
     // "core".
     const char* Name() const override;
     // A new Core copy-constructed from this one; the caller owns it.
@@ -65,6 +70,9 @@ private:
     void DataHandleChanged(JsonValue* handle) noexcept override;
     // Destroys the attached facets in name order.
     void DestroyFacets() noexcept;
+    // ToJson's steps after the core's own data (own: the core's handle, by
+    // which the facets that share it are told apart) went into result.
+    JsonValue CompletePayload(JsonValue result, const JsonValue* own, const JsonValue& extra) const;
 
     FacetSlots facets_;
 };

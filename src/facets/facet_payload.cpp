@@ -37,7 +37,15 @@ Base* Core::Facet(const char* name, FacetMode mode) {
 
 JsonValue Core::ToJson(const JsonValue& extra) const {
     const JsonValue* own = HandleOf(*this);
-    JsonValue result = own != nullptr ? JsonValue(*own) : JsonValue();
+    return CompletePayload(own != nullptr ? JsonValue(*own) : JsonValue(), own, extra);
+}
+
+JsonValue Core::TakeJson(const JsonValue& extra) && {
+    const JsonValue* own = HandleOf(*this);
+    return CompletePayload(TakeOwnedOrCopyData(), own, extra);
+}
+
+JsonValue Core::CompletePayload(JsonValue result, const JsonValue* own, const JsonValue& extra) const {
     JsonValue names;
     for (const auto& attached : facets_) {
         if (attached == nullptr) {

@@ -14,7 +14,6 @@ namespace Quellon::ZULDesktopSDK {
 
 namespace {
 
-using JsonDetail::Document;
 using Node = JsonNodeAccess::Node;
 using RapidValue = JsonDetail::rapidjson::Value;
 using Pool = JsonDetail::rapidjson::MemoryPoolAllocator<>;
@@ -358,11 +357,26 @@ void ConvertInto(const RapidValue& value, Node& node) {
     }
 }
 
+// The parser's document: values in the pool, and its stacks (the document's
+// and its reader's) in a pool of their own, so that both can start on the
+// call stack.
+using ParseDocument =
+    JsonDetail::rapidjson::GenericDocument<JsonDetail::rapidjson::UTF8<>, Pool, Pool>;
+// The document's stack starts this small (it grows as the text nests), and
+// so does its reader's (RapidJSON's default): both fit the first stack chunk.
+constexpr std::size_t kParseStackBytes = 256;
+
 [[nodiscard]] bool ParseInto(std::string_view text, JsonValue& target) {
     Node& node = JsonNodeAccess::Ensure(target);
     try {
-        Pool pool(JsonDetail::kPoolChunkBytes);
-        Document document(&pool);
+        // Small texts (answers, the SDK's files) parse in storage on the call
+        // stack; larger ones take chunks of kPoolChunkBytes from the heap.
+        alignas(std::max_align_t) unsigned char firstValueChunk[kStackPoolBytes];
+        alignas(std::max_align_t) unsigned char firstStackChunk[kStackPoolBytes];
+        JsonDetail::rapidjson::CrtAllocator chunkSource;  // so that the pools allocate none of their own
+        Pool pool(firstValueChunk, sizeof firstValueChunk, JsonDetail::kPoolChunkBytes, &chunkSource);
+        Pool stackPool(firstStackChunk, sizeof firstStackChunk, JsonDetail::kPoolChunkBytes, &chunkSource);
+        ParseDocument document(&pool, kParseStackBytes, &stackPool);
         if (text.empty() || !NestingWithinLimit(text)) {
             ResetNode(node);
             node.type = JsonType::Null;

@@ -59,7 +59,8 @@ private:
 
 namespace Quellon::ZULDesktopSDK::JsonDetail {
 
-// The document type of every conversion: UTF-8, pooled in 64 KiB chunks.
+// A document of UTF-8 values pooled in 64 KiB chunks; ParseJsonText's pools
+// (values and its stack) start on the call stack and go on in such chunks.
 using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>>;
 constexpr std::size_t kPoolChunkBytes = 64 * 1024;
 // The writer settings of every conversion: UTF-8 in, ASCII out, four-space

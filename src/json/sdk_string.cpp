@@ -2,13 +2,17 @@
 
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
+#include "json/inline_text.h"
 #include "json/text_conversion.h"
 
 namespace Quellon::ZULDesktopSDK {
 
+// Texts of up to InlineText::kInlineBytes bytes (names, ids, most values) live
+// inside the text object, so that a handle costs one allocation.
 struct SdkString::Text {
-    std::string narrow;
+    InlineText narrow;
     std::wstring wide;  // empty until WideCStr fills it
 };
 
@@ -51,7 +55,7 @@ SdkString SdkString::FromCString(const char* text) {
 }
 
 SdkString SdkString::FromStdString(const std::string& text) {
-    return SdkString(new Text{text.substr(0, LengthToNul(text)), {}});
+    return SdkString(new Text{InlineText(std::string_view(text.data(), LengthToNul(text))), {}});
 }
 
 SdkString SdkString::FromWide(const wchar_t* text) {
@@ -78,12 +82,12 @@ void SdkString::Assign(const char* text) {
         return;
     }
     if (text_ == nullptr) {
-        text_ = new Text{text, {}};
+        text_ = new Text{InlineText(std::string_view(text)), {}};
         return;
     }
     // text may point into our own narrow text (Assign(s.CStr())), which
-    // std::string::assign handles.
-    text_->narrow.assign(text);
+    // InlineText's assignment handles.
+    text_->narrow = std::string_view(text);
     text_->wide.clear();
 }
 
@@ -93,7 +97,7 @@ void SdkString::AssignWide(const wchar_t* text) {
         return;
     }
     std::string narrow;
-    WideToUtf8(std::wstring(text), narrow);
+    WideToUtf8(text, narrow);
     Assign(narrow.c_str());
 }
 
@@ -109,7 +113,7 @@ char SdkString::CharAt(int position) const noexcept {
     if (text_ == nullptr || position < 0 || static_cast<std::size_t>(position) >= text_->narrow.size()) {
         return 0;
     }
-    return text_->narrow[static_cast<std::size_t>(position)];
+    return text_->narrow.data()[position];
 }
 
 const wchar_t* SdkString::WideCStr() const {
@@ -117,12 +121,14 @@ const wchar_t* SdkString::WideCStr() const {
         return nullptr;
     }
     if (text_->wide.empty() && !text_->narrow.empty()) {
-        Utf8ToWide(text_->narrow, text_->wide);
+        Utf8ToWide(std::string(text_->narrow.View()), text_->wide);
     }
     return text_->wide.c_str();
 }
 
-std::string SdkString::ToStdString() const { return text_ != nullptr ? text_->narrow : std::string(); }
+std::string SdkString::ToStdString() const {
+    return text_ != nullptr ? std::string(text_->narrow.View()) : std::string();
+}
 
 int Compare(const SdkString& a, const SdkString& b) noexcept {
     if (&a == &b) {

@@ -8,6 +8,8 @@ std::wstring Utf8ToWide(const std::string& in) {
     return out;
 }
 
+void WideToUtf8(const std::wstring& in, std::string& out) { WideToUtf8(in.c_str(), out); }
+
 std::string WideToUtf8(const std::wstring& in) {
     std::string out;
     WideToUtf8(in, out);

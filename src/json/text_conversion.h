@@ -14,6 +14,8 @@ void Utf8ToWide(const std::string& in, std::wstring& out);
 // Empties out, then converts in (up to its first NUL) from UTF-16 to UTF-8.
 // An unpaired surrogate becomes U+FFFD. A failure leaves out empty.
 void WideToUtf8(const std::wstring& in, std::string& out);
+// The same for a NUL-terminated text, which must not be null.
+void WideToUtf8(const wchar_t* in, std::string& out);
 
 // By-value forms of the two above.
 std::wstring Utf8ToWide(const std::string& in);

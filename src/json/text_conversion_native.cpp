@@ -110,9 +110,8 @@ void Utf8ToWide(const std::string& in, std::wstring& out) {
     }
 }
 
-void WideToUtf8(const std::wstring& in, std::string& out) {
+void WideToUtf8(const wchar_t* text, std::string& out) {
     out.clear();
-    const wchar_t* text = in.c_str();
     for (size_t i = 0; text[i] != L'\0'; ++i) {
         auto unit = static_cast<std::uint32_t>(text[i]);
         char32_t cp = unit;

@@ -2,25 +2,24 @@
 
 #include "json/text_conversion.h"
 
-#include <vector>
-
 namespace Quellon::ZULDesktopSDK {
 
 namespace {
 
 constexpr UINT kUtf8CodePage = 65001;
 
-// The converted text is bounded by the count the second call returned: an
-// ill-formed sequence at the very end can swallow the terminator, and the
-// buffer then holds no NUL at all.
-template <typename Char, typename Text>
-void TakeConverted(const std::vector<Char>& buffer, int written, Text& out) {
+// Converted into out itself, sized by the first call. The text is bounded by
+// the count the second call returned: an ill-formed sequence at the very end
+// can swallow the terminator, and the text then holds no NUL at all.
+template <typename Text>
+void KeepConverted(int written, Text& out) {
+    const size_t count = written > 0 ? static_cast<size_t>(written) : 0;
+    const size_t bound = count < out.size() ? count : out.size();
     size_t length = 0;
-    const size_t bound = static_cast<size_t>(written) < buffer.size() ? static_cast<size_t>(written) : buffer.size();
-    while (length < bound && buffer[length] != 0) {
+    while (length < bound && out[length] != 0) {
         ++length;
     }
-    out.assign(buffer.data(), length);
+    out.resize(length);
 }
 
 }  // namespace
@@ -33,24 +32,18 @@ void Utf8ToWide(const std::string& in, std::wstring& out) {
     if (units <= 0) {
         return;
     }
-    std::vector<wchar_t> buffer(static_cast<size_t>(units), L'\0');
-    const int written = MultiByteToWideChar(kUtf8CodePage, 0, in.c_str(), -1, buffer.data(), units);
-    if (written > 0) {
-        TakeConverted(buffer, written, out);
-    }
+    out.resize(static_cast<size_t>(units));
+    KeepConverted(MultiByteToWideChar(kUtf8CodePage, 0, in.c_str(), -1, out.data(), units), out);
 }
 
-void WideToUtf8(const std::wstring& in, std::string& out) {
+void WideToUtf8(const wchar_t* in, std::string& out) {
     out.clear();
-    const int bytes = WideCharToMultiByte(kUtf8CodePage, 0, in.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    const int bytes = WideCharToMultiByte(kUtf8CodePage, 0, in, -1, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0) {
         return;
     }
-    std::vector<char> buffer(static_cast<size_t>(bytes), '\0');
-    const int written = WideCharToMultiByte(kUtf8CodePage, 0, in.c_str(), -1, buffer.data(), bytes, nullptr, nullptr);
-    if (written > 0) {
-        TakeConverted(buffer, written, out);
-    }
+    out.resize(static_cast<size_t>(bytes));
+    KeepConverted(WideCharToMultiByte(kUtf8CodePage, 0, in, -1, out.data(), bytes, nullptr, nullptr), out);
 }
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -2,6 +2,8 @@
 
 #include "json/json_text.h"
 
+#include <algorithm>
+
 namespace Quellon::ZULDesktopSDK {
 
 namespace {
@@ -23,7 +25,12 @@ int MessageSender::SendMessage(const std::string& command, JsonValue& request, J
     }
     // An unparsable answer leaves a Null node, an empty one a null handle;
     // both lack "_returnCode", which is all that is asked of the answer here.
-    static_cast<void>(ParseJsonText(SdkString::FromStdString(answerText), answer));
+    // The text is parsed where it is, as far as its first NUL.
+    answer = JsonValue();
+    answerText.resize(std::min(answerText.find('\0'), answerText.size()));
+    if (!answerText.empty()) {
+        static_cast<void>(ParseJsonText(answerText, answer));
+    }
     if (!HasMember(answer, kReturnCodeMember)) {
         return kNoUsableAnswer;
     }

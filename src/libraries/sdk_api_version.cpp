@@ -3,9 +3,10 @@
 namespace Quellon::ZULDesktopSDK {
 
 void StampSdkApiVersion(JsonValue& request) {
-    // FindElement answers the shared null itself exactly when there is no element 0.
+    // FindElement answers the shared null itself exactly when there is no
+    // element 0; without elements, Size counts the members.
     const bool hasElements = &FindElement(request, 0) != &SharedNull;
-    if (request.IsNull() || MemberNames(request).empty() || hasElements) {
+    if (request.IsNull() || hasElements || Size(request) == 0) {
         return;
     }
     Member(request, kSdkApiVersionMember) = JsonValue::FromText(kSdkApiVersion);

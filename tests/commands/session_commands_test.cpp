@@ -125,6 +125,59 @@ TEST(TrackEventTest, AnEmptyEventStillSendsFacetsAndTheSessionId) {
               (std::vector<Exchange>{Sent(kCore, "TrackEvent", "{" + kStamp + R"(,"facets":null,"session_id":""})")}));
 }
 
+TEST(TrackEventTest, AnEventAboutToGoSendsTheSameBytesAndGivesUpOnlyItsOwnData) {
+    struct Case {
+        const char* name;
+        bool borrows;                // the event borrows its data instead of owning it
+        bool copied;                 // the event is a copy, whose facets own their data
+        const char* additionalData;  // JSON; null: none given
+    };
+    const Case cases[] = {
+        {"owned data", false, false, nullptr},
+        {"owned data, additional data", false, false, R"({"hostSessionID": "h"})"},
+        {"borrowed data", true, false, R"({"hostSessionID": "h"})"},
+        {"a copied event", false, true, nullptr},
+    };
+    const auto fill = [](Facet::Core& event) {
+        event.SetValue("type", JsonValue::FromText("C"));
+        event.SetScope(25);
+        Facet::Base* attached = event.Facet("component", Facet::FacetMode::Create);
+        ASSERT_NE(attached, nullptr);
+        attached->SetValue("component_id", JsonValue::FromText("c1"));
+        static_cast<Facet::Component*>(attached)->SetAttributes({{SdkString::FromCString("a"), SdkString::FromCString("1")}});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JsonValue additional = c.additionalData != nullptr ? Parsed(c.additionalData) : JsonValue();
+        const JsonValue* given = c.additionalData != nullptr ? &additional : nullptr;
+        JsonValue kept;
+        JsonValue givenUp;
+        Facet::Core keptSource(c.borrows ? &kept : nullptr, false);
+        Facet::Core goingSource(c.borrows ? &givenUp : nullptr, false);
+        fill(keptSource);
+        fill(goingSource);
+        Facet::Core keptEvent = c.copied ? Facet::Core(keptSource) : std::move(keptSource);
+        Facet::Core goingEvent = c.copied ? Facet::Core(goingSource) : std::move(goingSource);
+
+        // One FakeSenders at a time: the test functions reach the latest one.
+        std::vector<Exchange> keptSent;
+        {
+            FakeSenders senders;
+            EXPECT_EQ(TrackEvent(senders, SdkString::FromCString("s"), keptEvent, given), 0);
+            keptSent = senders.Exchanges();
+        }
+        const std::string dataBefore = Compact(goingEvent.Data());
+        FakeSenders senders;
+        EXPECT_EQ(TrackEvent(senders, SdkString::FromCString("s"), std::move(goingEvent), given), 0);
+        ASSERT_EQ(senders.Exchanges().size(), 1u);
+        EXPECT_EQ(senders.Exchanges(), keptSent) << "byte for byte";
+        EXPECT_EQ(Compact(goingEvent.Data()), c.borrows ? dataBefore : "null");
+        if (c.borrows) {
+            EXPECT_EQ(Compact(givenUp), dataBefore) << "borrowed data is left as it was";
+        }
+    }
+}
+
 TEST(FlushEventTest, SendsOnlyWhenTheCoreOrTheUiLibraryIsLoaded) {
     struct Case {
         const char* name;

@@ -170,6 +170,73 @@ TEST(FacetPayload, OwningFacetsAddOnlyKeysTheCoreLacks) {
               "{\"facets\":[\"user\"],\"type\":\"C\",\"user_hub_id\":\"h\",\"user_info\":\"core's\"}");
 }
 
+// Cores of every kind of data: owned with a facet that shares it, none at all,
+// borrowed, and copied (its clones own their data).
+struct TakenCoreCase {
+    const char* name;
+    bool borrows;  // the core borrows `borrowed`; otherwise it owns what it holds
+    void (*fill)(Core& core);
+};
+
+void FillEvent(Core& core) {
+    core.SetValue(S("type"), JsonValue::FromText("C"));
+    core.SetScope(25);
+    auto* component = static_cast<Facet::Component*>(core.Facet(Facet::Component::TypeName(), FacetMode::Create));
+    component->SetValue(S("component_id"), JsonValue::FromText("{0A1B2C3D}"));
+    component->SetAttributes({{S("source"), S("in.xml")}, {S("format"), S("XML")}});
+}
+
+TEST(FacetPayload, TakeJsonGivesToJsonsPayloadAndTakesOnlyOwnedData) {
+    const TakenCoreCase cases[] = {
+        {"owned, with a sharing facet", false, FillEvent},
+        {"no data, no facets", false, [](Core&) {}},
+        {"no data, facets only", false,
+         [](Core& core) { static_cast<void>(core.Facet("user", FacetMode::Create)); }},
+        {"borrowed, with a sharing facet", true, FillEvent},
+        {"copied core, facets owning their data", false,
+         [](Core& core) {
+             Core source;
+             source.SetValue(S("type"), JsonValue::FromText("C"));
+             source.SetValue(S("user_info"), JsonValue::FromText("core's"));
+             static_cast<void>(source.Facet("user", FacetMode::Create));
+             Core copy(source);
+             copy.Facet("user", FacetMode::Find)->SetValue(S("user_hub_id"), JsonValue::FromText("h"));
+             core = std::move(copy);
+         }},
+    };
+    JsonValue extra;
+    Member(extra, "type") = JsonValue::FromText("X");
+    Member(extra, "z") = JsonValue::FromNumber(1);
+    for (const TakenCoreCase& c : cases) {
+        for (const JsonValue* given : {&SharedNull, static_cast<const JsonValue*>(&extra)}) {
+            SCOPED_TRACE(std::string(c.name) + (given == &extra ? ", with extra" : ""));
+            JsonValue borrowedForCopy;
+            JsonValue borrowedForTake;
+            Core copied(c.borrows ? &borrowedForCopy : nullptr, false);
+            Core taken(c.borrows ? &borrowedForTake : nullptr, false);
+            c.fill(copied);
+            c.fill(taken);
+            const JsonValue expected = copied.ToJson(*given);
+            const std::string dataBefore = Compact(taken.Data());
+            const JsonValue payload = std::move(taken).TakeJson(*given);
+            EXPECT_EQ(ToJsonText(payload), ToJsonText(expected));
+            if (c.borrows) {
+                EXPECT_EQ(Compact(borrowedForTake), dataBefore) << "borrowed data is copied, never taken";
+                EXPECT_EQ(&taken.Data(), &borrowedForTake);
+            } else {
+                EXPECT_EQ(Compact(taken.Data()), "null") << "owned data went into the payload";
+            }
+            // The facets stay attached and still share the core's handle.
+            const Facet::Base* component = taken.Facet("component", FacetMode::Find);
+            if (component != nullptr) {
+                EXPECT_EQ(&component->Data(), &taken.Data());
+            }
+            EXPECT_EQ(Compact(FindMember(taken.ToJson(JsonValue()), "facets")),
+                      Compact(FindMember(expected, "facets")));
+        }
+    }
+}
+
 // Attach, find and remove race on one core; the core's lock keeps its map and
 // its data consistent. Run under ThreadSanitizer in the native-tsan build.
 TEST(FacetPayload, ConcurrentAttachFindAndRemoveOnOneCore) {

@@ -150,6 +150,9 @@ TEST(WideToUtf8, ReplacesUnpairedSurrogatesAsTheWindowsConverterDoes) {
         std::string out = "stale";
         WideToUtf8(input, out);
         EXPECT_EQ(out, c.expected);
+        std::string fromPointer = "stale";
+        WideToUtf8(input.c_str(), fromPointer);
+        EXPECT_EQ(fromPointer, c.expected) << "the NUL-terminated form";
     }
 }
 
