@@ -24,8 +24,14 @@
 find_program(ZULCONNECTION_WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH REQUIRED)
 find_program(ZULCONNECTION_WINESERVER64 wineserver64 PATHS /usr/lib/wine NO_DEFAULT_PATH REQUIRED)
 
+find_program(ZULCONNECTION_SETARCH setarch REQUIRED)
+
 set(ZUL_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-set(ZUL_WINE_ENV /usr/bin/env WINEPREFIX=${ZUL_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+# Without address randomisation: now and then (about 1 start in 3,000 here) a
+# randomised layout takes the fixed address of Wine's shared user data, and the
+# process ends at once with status 1 ("failed to map the shared user data").
+set(ZUL_WINE_ENV ${ZULCONNECTION_SETARCH} x86_64 -R
+    /usr/bin/env WINEPREFIX=${ZUL_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
 set(ZUL_WINE_COMMAND ${ZUL_WINE_ENV} ${ZULCONNECTION_WINE64})
 set(ZUL_WINESERVER_COMMAND ${ZUL_WINE_ENV} ${ZULCONNECTION_WINESERVER64})
 string(JOIN " " ZUL_WINE_ENV_LINE ${ZUL_WINE_ENV})
