@@ -2,8 +2,11 @@
 // core library, in scratch folders standing for the SDK bin and data folders.
 #include "commands/key_value_command.h"
 
-#include "../libraries/sender_test_support.h"
+#include "json/json_value.h"
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +16,11 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 
 class KeyValueLibraryTest : public testing::Test {
 protected:
-    Scratch scratch_;
+    ScratchFolder scratch_;
     const std::wstring bin_ = scratch_ / L"sdk-bin";
     const std::wstring data_ = scratch_ / L"sdk-data";
     const std::wstring journal_ = scratch_ / L"journal.jsonl";

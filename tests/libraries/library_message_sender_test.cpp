@@ -5,10 +5,15 @@
 #include "libraries/library_message_sender.h"
 
 #include "json/json_text.h"
+#include "json/json_value.h"
+#include "json/text_conversion.h"
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"
-#include "sender_test_support.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +26,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 
 class LibraryMessageSenderTest : public testing::Test {
 protected:
@@ -53,7 +58,7 @@ protected:
         return sender.LoadAndSend(command, request, answer);
     }
 
-    Scratch scratch_;
+    ScratchFolder scratch_;
     const std::wstring bin_ = scratch_ / L"sdk-bin";
     const std::wstring data_ = scratch_ / L"sdk-data";
     const std::wstring product_ = scratch_ / L"product";

@@ -5,7 +5,10 @@
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"
 
 #include "../json/json_test_support.h"
-#include "sender_test_support.h"
+#include "json/json_value.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 using JsonTestSupport::Compact;
 using JsonTestSupport::Parsed;
 
@@ -30,7 +33,7 @@ protected:
     std::vector<Record> Journal() const { return ReadJournal(journal_); }
     void ClearJournal() const { DeleteFileW(journal_.c_str()); }
 
-    Scratch scratch_;
+    ScratchFolder scratch_;
     const std::wstring bin_ = scratch_ / L"sdk-bin";
     const std::wstring journal_ = scratch_ / L"journal.jsonl";
     StandInEnvironment environment_{journal_};

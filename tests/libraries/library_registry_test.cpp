@@ -7,7 +7,12 @@
 
 #include "libraries/library_registry.h"
 
+#include "json/text_conversion.h"
 #include "registry_test_support.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,7 @@
 namespace {
 
 using namespace RegistryTestSupport;
+using namespace TestSupport;
 using Quellon::ZULDesktopSDK::WideToUtf8;
 
 class LibraryRegistry : public testing::Test {
@@ -32,14 +38,14 @@ protected:
     }
 
     void PlaceAllStandIns() {
-        for (const SdkLibrary& library : kSdkLibraries) {
+        for (const StandInLibrary& library : kStandInLibraries) {
             PlaceStandIn(plugin_, L"5.3.4.0", L"full", library.name);
         }
     }
 
     QuellonFolderGuard guard_;
     const QuellonPaths& paths_ = guard_.Paths();
-    Scratch scratch_;
+    ScratchFolder scratch_;
     const std::wstring host_ = scratch_ / L"host";
     const std::wstring plugin_ = scratch_ / L"plugin";
     const std::wstring journal_ = scratch_ / L"journal.jsonl";

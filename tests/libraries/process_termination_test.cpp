@@ -6,6 +6,9 @@
 #include "libraries/process_termination.h"
 
 #include "sender_test_support.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +19,11 @@ namespace {
 
 using namespace Quellon::ZULDesktopSDK;
 using namespace SenderTestSupport;
+using namespace TestSupport;
 
 class ProcessTerminationTest : public testing::Test {
 protected:
-    Scratch scratch_;
+    ScratchFolder scratch_;
     const std::wstring host_ = scratch_ / L"host";
     const std::wstring plugin_ = scratch_ / L"plugin";
     const std::wstring bin_ = scratch_ / L"sdk-bin";

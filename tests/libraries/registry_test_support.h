@@ -6,14 +6,16 @@
 
 #include "base/windows_first.h"
 
-#include "sender_test_support.h"
+#include "base/unique_handle.h"
+#include "json/text_conversion.h"
+#include "support/child_process.h"
+#include "support/platform_files.h"
 
 #include <knownfolders.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,7 +23,7 @@
 
 namespace RegistryTestSupport {
 
-using namespace SenderTestSupport;
+using Quellon::ZULDesktopSDK::UniqueHandle;
 
 // A known folder as the platform gives it; "" on failure.
 inline std::wstring KnownFolder(const GUID& id) {
@@ -55,28 +57,18 @@ inline std::string ExpectedReloadRequest(unsigned long processId) {
            std::to_string(processId) + ",\n    \"reset\": true\n}";
 }
 
-inline void RemoveTree(const std::wstring& path) {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(path), ignored);
-}
-
-inline bool IsFolderPath(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 // Takes the mirror and the reload request out of the way for one test and
 // puts everything back afterwards: the files as they were, the folders that
 // did not exist removed again.
 class QuellonFolderGuard {
 public:
     QuellonFolderGuard() {
-        vendorExisted_ = Exists(paths_.vendor);
-        dataExisted_ = Exists(paths_.data);
-        messageExisted_ = Exists(paths_.message);
+        vendorExisted_ = TestSupport::Exists(paths_.vendor);
+        dataExisted_ = TestSupport::Exists(paths_.data);
+        messageExisted_ = TestSupport::Exists(paths_.message);
         for (const std::wstring* file : {&paths_.mirror, &paths_.reload}) {
-            if (Exists(*file) && !IsFolderPath(*file)) {
-                saved_.emplace_back(*file, ReadFileBytes(*file));
+            if (TestSupport::Exists(*file) && !TestSupport::IsFolderPath(*file)) {
+                saved_.emplace_back(*file, TestSupport::ReadFileBytes(*file));
             }
         }
         Clear();
@@ -84,14 +76,14 @@ public:
     ~QuellonFolderGuard() {
         Clear();
         for (const auto& [file, content] : saved_) {
-            MakeFolders(file.substr(0, file.rfind(L'\\')));
-            EXPECT_TRUE(WriteFileBytes(file, content));
+            TestSupport::MakeFolders(file.substr(0, file.rfind(L'\\')));
+            EXPECT_TRUE(TestSupport::WriteFileBytes(file, content));
         }
         for (const auto& [existed, folder] : {std::pair{messageExisted_, &paths_.message},
                                               std::pair{dataExisted_, &paths_.data},
                                               std::pair{vendorExisted_, &paths_.vendor}}) {
             if (!existed) {
-                RemoveTree(*folder);
+                TestSupport::RemoveTree(*folder);
             }
         }
     }
@@ -102,9 +94,9 @@ public:
 
 private:
     void Clear() {
-        RemoveTree(paths_.mirror);
-        RemoveTree(paths_.reload);
-        RemoveTree(paths_.reload + L".saving");
+        TestSupport::RemoveTree(paths_.mirror);
+        TestSupport::RemoveTree(paths_.reload);
+        TestSupport::RemoveTree(paths_.reload + L".saving");
     }
 
     QuellonPaths paths_;
@@ -234,20 +226,20 @@ inline std::vector<std::wstring> Fields(const std::wstring& answer) {
 inline RegistryProbeResult RunRegistryProbe(const std::wstring& hostFolder, const std::wstring& pluginFolder,
                                             const std::wstring& steps, const wchar_t* ending) {
     const std::wstring host =
-        CopyInto(TestProgramFolder() + L"\\registry_probe_host.exe", hostFolder, L"registry_probe_host.exe");
+        TestSupport::CopyInto(TestSupport::TestProgramFolder() + L"\\registry_probe_host.exe", hostFolder, L"registry_probe_host.exe");
     const std::wstring plugin =
-        CopyInto(TestProgramFolder() + L"\\registry_probe_plugin.dll", pluginFolder, L"registry_probe_plugin.dll");
+        TestSupport::CopyInto(TestSupport::TestProgramFolder() + L"\\registry_probe_plugin.dll", pluginFolder, L"registry_probe_plugin.dll");
     const std::wstring result = hostFolder + L"\\registry-probe-result.txt";
     DeleteFileW(result.c_str());
     RegistryProbeResult probe;
     const UniqueHandle process =
-        StartProgram(host, L"\"" + plugin + L"\" " + steps + L" \"" + result + L"\" " + ending);
+        TestSupport::StartProgram(host, L"\"" + plugin + L"\" " + steps + L" \"" + result + L"\" " + ending);
     if (!process) {
         ADD_FAILURE() << "the registry probe host did not start";
         return probe;
     }
-    probe.exitCode = ExitCodeOf(process);
-    const std::string text = ReadFileBytes(result);
+    probe.exitCode = TestSupport::ExitCodeOf(process);
+    const std::string text = TestSupport::ReadFileBytes(result);
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) {

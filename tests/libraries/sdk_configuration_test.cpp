@@ -7,7 +7,11 @@
 
 #include "libraries/sdk_configuration.h"
 
+#include "json/text_conversion.h"
 #include "registry_test_support.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,7 @@
 namespace {
 
 using namespace RegistryTestSupport;
+using namespace TestSupport;
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr char kMissingFile[] = "<missing>";
@@ -71,7 +76,7 @@ protected:
 
     QuellonFolderGuard guard_;
     const QuellonPaths& paths_ = guard_.Paths();
-    Scratch scratch_;
+    ScratchFolder scratch_;
     const std::wstring host_ = scratch_ / L"host";
     const std::wstring plugin_ = scratch_ / L"plugin";
 };

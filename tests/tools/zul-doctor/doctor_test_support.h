@@ -10,7 +10,8 @@
 #include "json/json_text.h"
 #include "json/json_value.h"
 #include "json/text_conversion.h"
-#include "sender_test_support.h"
+#include "support/child_process.h"
+#include "support/platform_files.h"
 
 #include <gtest/gtest.h>
 #include <knownfolders.h>
@@ -24,7 +25,6 @@
 
 namespace DoctorTestSupport {
 
-using namespace SenderTestSupport;
 using Quellon::ZULDesktopSDK::JsonValue;
 
 inline std::wstring KnownFolder(const GUID& id) {
@@ -59,15 +59,15 @@ public:
         for (const std::wstring& base : bases_.All()) {
             const std::wstring folder = base + L"\\Quellon";
             const std::wstring aside = base + L"\\Quellon.set-aside-by-doctor-test";
-            if (Exists(aside)) {
+            if (TestSupport::Exists(aside)) {
                 ADD_FAILURE() << "a Quellon folder set aside earlier is still there: " << Narrow(aside);
                 continue;
             }
-            if (Exists(folder) && !MoveFileExW(folder.c_str(), aside.c_str(), 0)) {
+            if (TestSupport::Exists(folder) && !MoveFileExW(folder.c_str(), aside.c_str(), 0)) {
                 ADD_FAILURE() << "cannot set " << Narrow(folder) << " aside: " << GetLastError();
                 continue;
             }
-            moved_.push_back({folder, aside, Exists(aside)});
+            moved_.push_back({folder, aside, TestSupport::Exists(aside)});
         }
     }
     ~QuellonFoldersSetAside() {
@@ -185,47 +185,8 @@ inline std::string SnapshotChanges(const Snapshot& before, const Snapshot& after
     return changes;
 }
 
-// What one run of a program gave.
-struct ProgramRun {
-    DWORD exitCode = 0xFFFFFFFF;
-    std::string output;  // standard output and error together
-};
-
-// Runs program with the arguments, its standard output and error going to
-// outputFile (outside every folder a snapshot looks at); waits at most a
-// minute. The environment is this process's.
-inline ProgramRun RunProgram(const std::wstring& program, const std::wstring& arguments, const std::wstring& outputFile) {
-    ProgramRun run;
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    {
-        const UniqueFile output(CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!output) {
-            ADD_FAILURE() << "cannot make the output file";
-            return run;
-        }
-        std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nullptr;
-        startup.hStdOutput = output.get();
-        startup.hStdError = output.get();
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                            &process)) {
-            ADD_FAILURE() << "cannot start " << QuellonFoldersSetAside::Narrow(program);
-            return run;
-        }
-        CloseHandle(process.hThread);
-        run.exitCode = ExitCodeOf(UniqueHandle(process.hProcess));
-    }
-    run.output = ReadFileBytes(outputFile);
-    return run;
-}
-
 // zul-doctor.exe beside the test program.
-inline std::wstring DoctorProgram() { return TestProgramFolder() + L"\\zul-doctor.exe"; }
+inline std::wstring DoctorProgram() { return TestSupport::TestProgramFolder() + L"\\zul-doctor.exe"; }
 
 inline std::wstring Quote(const std::wstring& text) { return L"\"" + text + L"\""; }
 

@@ -6,6 +6,14 @@
 #include "base/windows_first.h"
 
 #include "doctor_test_support.h"
+#include "json/json_text.h"
+#include "json/json_value.h"
+#include "json/text_conversion.h"
+#include "support/child_process.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +28,7 @@
 namespace {
 
 using namespace DoctorTestSupport;
+using namespace TestSupport;
 using Quellon::ZULDesktopSDK::AsInt;
 using Quellon::ZULDesktopSDK::FindElement;
 using Quellon::ZULDesktopSDK::FindMember;
@@ -199,8 +208,8 @@ public:
 
 private:
     QuellonFoldersSetAside quellon_;
-    Scratch scratch_;
-    Scratch output_;  // outside every snapshot
+    ScratchFolder scratch_;
+    ScratchFolder output_;  // outside every snapshot
     Folders folders_;
     std::wstring host_;
     std::wstring plugin_;
@@ -413,8 +422,8 @@ TEST(ZulDoctor, TheTextReportNamesTheLoadedCopyFirstAndWhyTheOthersLost) {
 }
 
 TEST(ZulDoctor, WithoutAHostPathTheDoctorStandsInForItsOwnProcess) {
-    Scratch scratch;
-    Scratch output;
+    ScratchFolder scratch;
+    ScratchFolder output;
     const std::wstring plugin = CopyInto(TestProgramFolder() + L"\\doctor_probe_plugin.dll", scratch / L"plugin",
                                          L"doctor_probe_plugin.dll");
     const ProgramRun doctor = RunProgram(DoctorProgram(), L"--json " + Quote(plugin), output / L"doctor.txt");
@@ -426,8 +435,8 @@ TEST(ZulDoctor, WithoutAHostPathTheDoctorStandsInForItsOwnProcess) {
 }
 
 TEST(ZulDoctor, AWrongCommandLineOrAFileThatIsNotThereGivesStatus8AndTheUsage) {
-    Scratch scratch;
-    Scratch output;
+    ScratchFolder scratch;
+    ScratchFolder output;
     const std::wstring plugin = CopyInto(TestProgramFolder() + L"\\doctor_probe_plugin.dll", scratch / L"plugin",
                                          L"doctor_probe_plugin.dll");
     const struct {
