@@ -4,7 +4,6 @@
 // senders find them; the probe's outcomes; the stand-ins' journal.
 #pragma once
 
-#include "base/unique_handle.h"
 #include "json/text_conversion.h"
 #include "support/child_process.h"
 #include "support/platform_files.h"
@@ -19,8 +18,6 @@
 #include <vector>
 
 namespace CommandsProbeSupport {
-
-using Quellon::ZULDesktopSDK::UniqueHandle;
 
 // One probe run: its outcomes by label ("<label> <outcome>" lines) and the journal.
 struct ProbeRun {
@@ -58,7 +55,7 @@ public:
         for (const wchar_t* library : libraries) {
             TestSupport::PlaceStandIn(folder_, L"5.3.4.0", L"full", library);
         }
-        probe_ = TestSupport::CopyInto(TestSupport::TestProgramFolder() + L"\\commands_probe.exe", folder_, L"commands_probe.exe");
+        probe_ = TestSupport::CopyFromTestProgramFolder(L"commands_probe.exe", folder_);
     }
 
     void UseScript(const std::string& text) const { TestSupport::StandInEnvironment::UseScript(script_, text); }
@@ -67,25 +64,16 @@ public:
     ProbeRun Run(const std::string& probeCase, const std::string& argument = std::string()) const {
         DeleteFileW(journal_.c_str());
         const std::wstring result = folder_ + L"\\result.txt";
-        DeleteFileW(result.c_str());
         std::wstring arguments = Quellon::ZULDesktopSDK::Utf8ToWide(probeCase) + L" \"" + result + L"\"";
         if (!argument.empty()) {
             arguments += L" \"" + Quellon::ZULDesktopSDK::Utf8ToWide(argument) + L"\"";
         }
+        const TestSupport::ProbeOutput output = TestSupport::RunProbeProgram(probe_, arguments, result, "probe");
         ProbeRun run;
-        const UniqueHandle process = TestSupport::StartProgram(probe_, arguments);
-        if (!process) {
-            ADD_FAILURE() << "the probe did not start";
-            return run;
-        }
-        run.exitCode = TestSupport::ExitCodeOf(process);
-        const std::string text = TestSupport::ReadFileBytes(result);
-        for (std::size_t start = 0; start < text.size();) {
-            const std::size_t end = text.find('\n', start);
-            const std::string line = text.substr(start, end - start);
+        run.exitCode = output.exitCode;
+        for (const std::string& line : TestSupport::Lines(output.result)) {
             const std::size_t space = line.find(' ');
             run.outcomes[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-            start = end == std::string::npos ? text.size() : end + 1;
         }
         run.journal = TestSupport::ReadJournal(journal_);
         return run;

@@ -225,27 +225,14 @@ inline std::vector<std::wstring> Fields(const std::wstring& answer) {
 // reported. The journal setting of this process is inherited.
 inline RegistryProbeResult RunRegistryProbe(const std::wstring& hostFolder, const std::wstring& pluginFolder,
                                             const std::wstring& steps, const wchar_t* ending) {
-    const std::wstring host =
-        TestSupport::CopyInto(TestSupport::TestProgramFolder() + L"\\registry_probe_host.exe", hostFolder, L"registry_probe_host.exe");
-    const std::wstring plugin =
-        TestSupport::CopyInto(TestSupport::TestProgramFolder() + L"\\registry_probe_plugin.dll", pluginFolder, L"registry_probe_plugin.dll");
+    const std::wstring host = TestSupport::CopyFromTestProgramFolder(L"registry_probe_host.exe", hostFolder);
+    const std::wstring plugin = TestSupport::CopyFromTestProgramFolder(L"registry_probe_plugin.dll", pluginFolder);
     const std::wstring result = hostFolder + L"\\registry-probe-result.txt";
-    DeleteFileW(result.c_str());
+    const TestSupport::ProbeOutput output = TestSupport::RunProbeProgram(
+        host, L"\"" + plugin + L"\" " + steps + L" \"" + result + L"\" " + ending, result, "registry probe host");
     RegistryProbeResult probe;
-    const UniqueHandle process =
-        TestSupport::StartProgram(host, L"\"" + plugin + L"\" " + steps + L" \"" + result + L"\" " + ending);
-    if (!process) {
-        ADD_FAILURE() << "the registry probe host did not start";
-        return probe;
-    }
-    probe.exitCode = TestSupport::ExitCodeOf(process);
-    const std::string text = TestSupport::ReadFileBytes(result);
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string line = text.substr(start, end - start);
+    probe.exitCode = output.exitCode;
+    for (const std::string& line : TestSupport::Lines(output.result)) {
         const std::size_t tab = line.find('\t');
         if (tab != std::string::npos) {
             const std::wstring name = Quellon::ZULDesktopSDK::Utf8ToWide(line.substr(0, tab));
@@ -256,7 +243,6 @@ inline RegistryProbeResult RunRegistryProbe(const std::wstring& hostFolder, cons
                 probe.answers.emplace_back(name, answer);
             }
         }
-        start = end + 1;
     }
     return probe;
 }

@@ -5,18 +5,12 @@
 
 #include "base/windows_first.h"
 
-#include "base/unique_handle.h"
 #include "json/text_conversion.h"
 #include "support/child_process.h"
-#include "support/platform_files.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 
 namespace SenderTestSupport {
-
-using Quellon::ZULDesktopSDK::UniqueHandle;
 
 // What one run of the probe host (sender_probe_host.cpp) reported.
 struct ProbeResult {
@@ -32,24 +26,22 @@ struct ProbeResult {
 inline ProbeResult RunProbe(const std::wstring& hostFolder, const std::wstring& pluginFolder,
                             const std::wstring& binFolder, const std::wstring& dataFolder, const wchar_t* ending) {
     using namespace TestSupport;
-    const std::wstring host = CopyInto(TestProgramFolder() + L"\\sender_probe_host.exe", hostFolder, L"sender_probe_host.exe");
-    const std::wstring plugin =
-        CopyInto(TestProgramFolder() + L"\\sender_probe_plugin.dll", pluginFolder, L"sender_probe_plugin.dll");
+    const std::wstring host = CopyFromTestProgramFolder(L"sender_probe_host.exe", hostFolder);
+    const std::wstring plugin = CopyFromTestProgramFolder(L"sender_probe_plugin.dll", pluginFolder);
     const std::wstring result = hostFolder + L"\\probe-result.txt";
-    const auto folderArgument = [](const std::wstring& folder) { return folder.empty() ? std::wstring(L"-") : L"\"" + folder + L"\""; };
-    const UniqueHandle process = StartProgram(host, L"\"" + plugin + L"\" " + folderArgument(binFolder) + L" " +
-                                                        folderArgument(dataFolder) + L" \"" + result + L"\" " + ending);
+    const auto folderArgument = [](const std::wstring& folder) {
+        return folder.empty() ? std::wstring(L"-") : L"\"" + folder + L"\"";
+    };
+    const ProbeOutput output =
+        RunProbeProgram(host, L"\"" + plugin + L"\" " + folderArgument(binFolder) + L" " + folderArgument(dataFolder) +
+                                  L" \"" + result + L"\" " + ending,
+                        result, "probe host");
     ProbeResult probe;
-    if (!process) {
-        ADD_FAILURE() << "the probe host did not start";
-        return probe;
-    }
-    probe.exitCode = ExitCodeOf(process);
-    const std::string text = ReadFileBytes(result);
-    const std::size_t lineEnd = text.find('\n');
+    probe.exitCode = output.exitCode;
+    const std::size_t lineEnd = output.result.find('\n');
     if (lineEnd != std::string::npos) {
-        probe.code = std::stoi(text.substr(0, lineEnd));
-        probe.loadedFolder = Quellon::ZULDesktopSDK::Utf8ToWide(text.substr(lineEnd + 1));
+        probe.code = std::stoi(output.result.substr(0, lineEnd));
+        probe.loadedFolder = Quellon::ZULDesktopSDK::Utf8ToWide(output.result.substr(lineEnd + 1));
     }
     return probe;
 }

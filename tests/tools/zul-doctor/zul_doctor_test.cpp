@@ -153,8 +153,8 @@ public:
         folders_.beacon = quellon_.Bases().BeaconBinFolder();
         folders_.host = folders_.Expand(c.hostFolder);
         folders_.plugin = folders_.scratch + L"\\plugin";
-        host_ = CopyInto(TestProgramFolder() + L"\\doctor_probe_host.exe", folders_.host, L"doctor_probe_host.exe");
-        plugin_ = CopyInto(TestProgramFolder() + L"\\doctor_probe_plugin.dll", folders_.plugin, L"doctor_probe_plugin.dll");
+        host_ = CopyFromTestProgramFolder(L"doctor_probe_host.exe", folders_.host);
+        plugin_ = CopyFromTestProgramFolder(L"doctor_probe_plugin.dll", folders_.plugin);
         for (const Placement& copy : c.copies) {
             const std::wstring folder = folders_.Expand(copy.folder);
             if (copy.signing != nullptr) {
@@ -424,8 +424,7 @@ TEST(ZulDoctor, TheTextReportNamesTheLoadedCopyFirstAndWhyTheOthersLost) {
 TEST(ZulDoctor, WithoutAHostPathTheDoctorStandsInForItsOwnProcess) {
     ScratchFolder scratch;
     ScratchFolder output;
-    const std::wstring plugin = CopyInto(TestProgramFolder() + L"\\doctor_probe_plugin.dll", scratch / L"plugin",
-                                         L"doctor_probe_plugin.dll");
+    const std::wstring plugin = CopyFromTestProgramFolder(L"doctor_probe_plugin.dll", scratch / L"plugin");
     const ProgramRun doctor = RunProgram(DoctorProgram(), L"--json " + Quote(plugin), output / L"doctor.txt");
     const JsonValue report = ParseDoctorJson(doctor);
     const JsonValue& subject = FindMember(report, "subject");
@@ -437,8 +436,7 @@ TEST(ZulDoctor, WithoutAHostPathTheDoctorStandsInForItsOwnProcess) {
 TEST(ZulDoctor, AWrongCommandLineOrAFileThatIsNotThereGivesStatus8AndTheUsage) {
     ScratchFolder scratch;
     ScratchFolder output;
-    const std::wstring plugin = CopyInto(TestProgramFolder() + L"\\doctor_probe_plugin.dll", scratch / L"plugin",
-                                         L"doctor_probe_plugin.dll");
+    const std::wstring plugin = CopyFromTestProgramFolder(L"doctor_probe_plugin.dll", scratch / L"plugin");
     const struct {
         std::wstring arguments;
         DWORD status;
