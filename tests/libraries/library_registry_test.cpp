@@ -10,6 +10,7 @@
 #include "json/text_conversion.h"
 #include "registry_test_support.h"
 #include "support/platform_files.h"
+#include "support/quellon_folders.h"
 #include "support/scratch_folder.h"
 #include "support/standin_copies.h"
 #include "support/standin_journal.h"
@@ -43,7 +44,7 @@ protected:
         }
     }
 
-    QuellonFolderGuard guard_;
+    QuellonFoldersSetAside guard_;
     const QuellonPaths& paths_ = guard_.Paths();
     ScratchFolder scratch_;
     const std::wstring host_ = scratch_ / L"host";

@@ -1,7 +1,6 @@
 // Test support for the registry and configuration start-up tests under Wine:
-// the probe host and plug-in run in a fresh process per case, the Quellon
-// folders under the real known folders (the Wine prefix's) are put back as
-// they were after each test, and a folder watch counts the writes.
+// the probe host and plug-in run in a fresh process per case, the reload
+// request's expected text, and a folder watch that counts the writes.
 #pragma once
 
 #include "base/windows_first.h"
@@ -10,9 +9,6 @@
 #include "json/text_conversion.h"
 #include "support/child_process.h"
 #include "support/platform_files.h"
-
-#include <knownfolders.h>
-#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -25,86 +21,12 @@ namespace RegistryTestSupport {
 
 using Quellon::ZULDesktopSDK::UniqueHandle;
 
-// A known folder as the platform gives it; "" on failure.
-inline std::wstring KnownFolder(const GUID& id) {
-    wchar_t* path = nullptr;
-    std::wstring result;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) {
-        result = path;
-    }
-    CoTaskMemFree(path);
-    return result;
-}
-
-// The folders and files of the configuration start-up, for the account the
-// tests run under (never LocalSystem under Wine).
-struct QuellonPaths {
-    std::wstring roaming = KnownFolder(FOLDERID_RoamingAppData);
-    std::wstring commonFiles = KnownFolder(FOLDERID_ProgramFilesCommon);
-    std::wstring vendor = roaming + L"\\Quellon";
-    std::wstring data = vendor + L"\\ZULSDK";
-    std::wstring message = data + L"\\JSON";
-    std::wstring mirror = data + L"\\zuldesktopsdk.env";
-    std::wstring reload = message + L"\\InternalMessage.json.user";
-    std::wstring sdkBin = commonFiles + L"\\Quellon\\ZulDesktopSDK\\bin";
-    std::wstring beaconBin = commonFiles + L"\\Quellon\\ZulBeaconClient\\bin";
-};
-
 // The reload request's exact text for a process id, written out here rather
 // than taken from the code under test.
 inline std::string ExpectedReloadRequest(unsigned long processId) {
     return "{\n    \"_command\": \"InternalMessage\",\n    \"_msg\": \"ReloadConfig\",\n    \"_pid\": " +
            std::to_string(processId) + ",\n    \"reset\": true\n}";
 }
-
-// Takes the mirror and the reload request out of the way for one test and
-// puts everything back afterwards: the files as they were, the folders that
-// did not exist removed again.
-class QuellonFolderGuard {
-public:
-    QuellonFolderGuard() {
-        vendorExisted_ = TestSupport::Exists(paths_.vendor);
-        dataExisted_ = TestSupport::Exists(paths_.data);
-        messageExisted_ = TestSupport::Exists(paths_.message);
-        for (const std::wstring* file : {&paths_.mirror, &paths_.reload}) {
-            if (TestSupport::Exists(*file) && !TestSupport::IsFolderPath(*file)) {
-                saved_.emplace_back(*file, TestSupport::ReadFileBytes(*file));
-            }
-        }
-        Clear();
-    }
-    ~QuellonFolderGuard() {
-        Clear();
-        for (const auto& [file, content] : saved_) {
-            TestSupport::MakeFolders(file.substr(0, file.rfind(L'\\')));
-            EXPECT_TRUE(TestSupport::WriteFileBytes(file, content));
-        }
-        for (const auto& [existed, folder] : {std::pair{messageExisted_, &paths_.message},
-                                              std::pair{dataExisted_, &paths_.data},
-                                              std::pair{vendorExisted_, &paths_.vendor}}) {
-            if (!existed) {
-                TestSupport::RemoveTree(*folder);
-            }
-        }
-    }
-    QuellonFolderGuard(const QuellonFolderGuard&) = delete;
-    QuellonFolderGuard& operator=(const QuellonFolderGuard&) = delete;
-
-    const QuellonPaths& Paths() const { return paths_; }
-
-private:
-    void Clear() {
-        TestSupport::RemoveTree(paths_.mirror);
-        TestSupport::RemoveTree(paths_.reload);
-        TestSupport::RemoveTree(paths_.reload + L".saving");
-    }
-
-    QuellonPaths paths_;
-    bool vendorExisted_ = false;
-    bool dataExisted_ = false;
-    bool messageExisted_ = false;
-    std::vector<std::pair<std::wstring, std::string>> saved_;
-};
 
 // Counts the changes Windows reports in one folder (not its subfolders: Wine
 // reports nothing below the top) from construction on, whoever makes them.

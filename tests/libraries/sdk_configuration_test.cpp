@@ -10,10 +10,12 @@
 #include "json/text_conversion.h"
 #include "registry_test_support.h"
 #include "support/platform_files.h"
+#include "support/quellon_folders.h"
 #include "support/scratch_folder.h"
 #include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
+#include <knownfolders.h>
 
 #include <string>
 
@@ -74,7 +76,7 @@ protected:
         ASSERT_TRUE(WriteFileBytes(paths_.mirror, state));
     }
 
-    QuellonFolderGuard guard_;
+    QuellonFoldersSetAside guard_;
     const QuellonPaths& paths_ = guard_.Paths();
     ScratchFolder scratch_;
     const std::wstring host_ = scratch_ / L"host";
