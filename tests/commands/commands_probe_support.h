@@ -7,7 +7,6 @@
 #include "json/text_conversion.h"
 #include "support/child_process.h"
 #include "support/platform_files.h"
-#include "support/scratch_folder.h"
 #include "support/standin_copies.h"
 #include "support/standin_journal.h"
 
@@ -49,7 +48,7 @@ struct ProbeRun {
 
 // A folder of the probe's own, with the stand-ins of libraries (some of
 // ZulSDKCore, ZulSDKUI and BeaconCore) beside it, and the journal and script of its stand-ins.
-class ProbeFolder {
+class ProbeFolder : private TestSupport::StandInScratch {
 public:
     explicit ProbeFolder(std::initializer_list<const wchar_t*> libraries) {
         for (const wchar_t* library : libraries) {
@@ -80,11 +79,7 @@ public:
     }
 
 private:
-    TestSupport::ScratchFolder scratch_;
     const std::wstring folder_ = scratch_ / L"host";
-    const std::wstring journal_ = scratch_ / L"journal.jsonl";
-    const std::wstring script_ = scratch_ / L"script.json";
-    TestSupport::StandInEnvironment environment_{journal_};
     std::wstring probe_;
 };
 

@@ -4,7 +4,6 @@
 
 #include "json/json_value.h"
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"
-#include "support/scratch_folder.h"
 #include "support/standin_copies.h"
 #include "support/standin_journal.h"
 
@@ -18,13 +17,10 @@ namespace {
 using namespace Quellon::ZULDesktopSDK;
 using namespace TestSupport;
 
-class KeyValueLibraryTest : public testing::Test {
+class KeyValueLibraryTest : public testing::Test, protected StandInScratch {
 protected:
-    ScratchFolder scratch_;
     const std::wstring bin_ = scratch_ / L"sdk-bin";
     const std::wstring data_ = scratch_ / L"sdk-data";
-    const std::wstring journal_ = scratch_ / L"journal.jsonl";
-    StandInEnvironment environment_{journal_};
 };
 
 TEST_F(KeyValueLibraryTest, SendsThePairsThroughLoadAndSend) {

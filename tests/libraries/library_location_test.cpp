@@ -42,7 +42,7 @@ void WriteSlp(const std::wstring& dataFolder, const std::wstring& productFolder,
 
 std::wstring ThisProcessProductFolder() { return ParentFolder(ModuleFilePath(nullptr, false)); }
 
-class LibraryLocationTest : public testing::Test {
+class LibraryLocationTest : public testing::Test, protected StandInScratch {
 protected:
     std::unique_ptr<LibraryMessageSenderZULSDKWrapper> MakeSender() const {
         auto sender = std::make_unique<LibraryMessageSenderZULSDKWrapper>("ZulSDKCore.dll", "_ZulSDKCore", nullptr);
@@ -61,13 +61,9 @@ protected:
         return records.empty() ? std::string() : records.front().Text("path");
     }
 
-    ScratchFolder scratch_;
     const std::wstring bin_ = scratch_ / L"sdk-bin";
     const std::wstring data_ = scratch_ / L"sdk-data";
     const std::wstring product_ = scratch_ / L"product";
-    const std::wstring journal_ = scratch_ / L"journal.jsonl";
-    const std::wstring script_ = scratch_ / L"script.json";
-    StandInEnvironment environment_{journal_};
 };
 
 TEST_F(LibraryLocationTest, WithoutAnyCopyTheSearchAnswersThisModulesFolder) {

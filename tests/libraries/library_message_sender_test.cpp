@@ -11,7 +11,6 @@
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
 #include "support/platform_files.h"
-#include "support/scratch_folder.h"
 #include "support/standin_copies.h"
 #include "support/standin_journal.h"
 
@@ -28,7 +27,7 @@ namespace {
 using namespace Quellon::ZULDesktopSDK;
 using namespace TestSupport;
 
-class LibraryMessageSenderTest : public testing::Test {
+class LibraryMessageSenderTest : public testing::Test, protected StandInScratch {
 protected:
     std::unique_ptr<LibraryMessageSenderZULSDKWrapper> MakeSender(const char* file = "ZulSDKCore.dll",
                                                                   const char* suffix = "_ZulSDKCore") {
@@ -58,13 +57,9 @@ protected:
         return sender.LoadAndSend(command, request, answer);
     }
 
-    ScratchFolder scratch_;
     const std::wstring bin_ = scratch_ / L"sdk-bin";
     const std::wstring data_ = scratch_ / L"sdk-data";
     const std::wstring product_ = scratch_ / L"product";
-    const std::wstring journal_ = scratch_ / L"journal.jsonl";
-    const std::wstring script_ = scratch_ / L"script.json";
-    StandInEnvironment environment_{journal_};
 };
 
 // ---------------------------------------------------------------- exports

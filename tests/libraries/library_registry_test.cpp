@@ -11,7 +11,6 @@
 #include "registry_test_support.h"
 #include "support/platform_files.h"
 #include "support/quellon_folders.h"
-#include "support/scratch_folder.h"
 #include "support/standin_copies.h"
 #include "support/standin_journal.h"
 
@@ -27,7 +26,7 @@ using namespace RegistryTestSupport;
 using namespace TestSupport;
 using Quellon::ZULDesktopSDK::WideToUtf8;
 
-class LibraryRegistry : public testing::Test {
+class LibraryRegistry : public testing::Test, protected StandInScratch {
 protected:
     RegistryProbeResult Run(const std::wstring& steps, const wchar_t* ending = L"return") {
         return RunRegistryProbe(host_, plugin_, steps, ending);
@@ -46,11 +45,8 @@ protected:
 
     QuellonFoldersSetAside guard_;
     const QuellonPaths& paths_ = guard_.Paths();
-    ScratchFolder scratch_;
     const std::wstring host_ = scratch_ / L"host";
     const std::wstring plugin_ = scratch_ / L"plugin";
-    const std::wstring journal_ = scratch_ / L"journal.jsonl";
-    StandInEnvironment environment_{journal_};
 };
 
 struct ConcurrentCase {

@@ -5,6 +5,7 @@
 #include "base/windows_first.h"
 
 #include "json/json_value.h"
+#include "support/scratch_folder.h"
 
 #include <cstdint>
 #include <string>
@@ -56,6 +57,23 @@ public:
 
     // Writes the script's text and sets it for the stand-ins loaded from now on; fails the test when it cannot be written.
     static void UseScript(const std::wstring& script, const std::string& text);
+};
+
+// A scratch folder for a test whose stand-ins keep their journal in it:
+// scratch_\journal.jsonl is set for every stand-in loaded from now on, and
+// scratch_\script.json is where a test writes a script (UseScript). A test
+// fixture or a test's helper class derives from it.
+class StandInScratch {
+protected:
+    StandInScratch() = default;
+    ~StandInScratch() = default;
+    StandInScratch(const StandInScratch&) = delete;
+    StandInScratch& operator=(const StandInScratch&) = delete;
+
+    ScratchFolder scratch_;
+    const std::wstring journal_ = scratch_ / L"journal.jsonl";
+    const std::wstring script_ = scratch_ / L"script.json";
+    StandInEnvironment environment_{journal_};
 };
 
 }  // namespace TestSupport

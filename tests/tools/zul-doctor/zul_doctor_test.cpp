@@ -146,7 +146,7 @@ const std::vector<SearchCase>& SearchCases() {
 
 // One case's folders in a scratch folder and the known folders, with the
 // probe host and plug-in copied in.
-class DoctorCase {
+class DoctorCase : private StandInScratch {
 public:
     explicit DoctorCase(const SearchCase& c) {
         folders_.scratch = scratch_.Path();
@@ -209,13 +209,10 @@ public:
 
 private:
     QuellonFoldersSetAside quellon_;
-    ScratchFolder scratch_;
     ScratchFolder output_;  // outside every snapshot
     Folders folders_;
     std::wstring host_;
     std::wstring plugin_;
-    std::wstring journal_ = scratch_ / L"journal.jsonl";
-    StandInEnvironment environment_{journal_};
 };
 
 // The path of library's first "attach" record in the journal; "" without one.
