@@ -39,7 +39,25 @@ void MakeFolders(const std::wstring& folder) {
     std::filesystem::create_directories(std::filesystem::path(folder), ignored);
 }
 
+namespace {
+
+void ClearReadOnly(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        SetFileAttributesW(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    }
+}
+
+}  // namespace
+
 void RemoveTree(const std::wstring& path) {
+    // A read-only file cannot be deleted, so the tree is made writable first.
+    ClearReadOnly(path);
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(std::filesystem::path(path), error), end;
+         !error && it != end; it.increment(error)) {
+        ClearReadOnly(it->path().wstring());
+    }
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::path(path), ignored);
 }

@@ -35,7 +35,8 @@ void MakeFolder(const std::wstring& path);
 // Creates folder and its missing parents; a failure shows in what follows.
 void MakeFolders(const std::wstring& folder);
 
-// Removes the file or the folder with everything in it, if there is one.
+// Removes the file or the folder with everything in it, read-only files too,
+// if there is one; what cannot be removed stays.
 void RemoveTree(const std::wstring& path);
 
 // Copies a file into folder (created as needed) under name, and fails the
