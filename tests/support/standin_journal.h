@@ -22,7 +22,8 @@ struct Record {
     std::string line;
     Quellon::ZULDesktopSDK::JsonValue value;
 
-    // A member's text, number or flag; "", 0 or false when it is missing.
+    // A member's text, number or flag, as the JSON value model reads it;
+    // Has: whether the record has the member at all.
     std::string Text(const char* member) const;
     std::int64_t Number(const char* member) const;
     bool Flag(const char* member) const;
@@ -42,7 +43,8 @@ std::vector<std::string> Calls(const std::vector<Record>& records);
 // How many records have that "call".
 std::size_t CountOf(const std::vector<Record>& records, const std::string& call);
 
-// Two Windows paths name the same file (letter case aside); a is UTF-8, as the journal writes paths.
+// Two Windows paths name the same file (letter case aside); a is UTF-8, as
+// the journal writes paths.
 bool SameFile(const std::string& a, const std::wstring& b);
 
 // Sets the stand-ins' journal for every stand-in loaded from now on, in this
@@ -55,7 +57,8 @@ public:
     StandInEnvironment(const StandInEnvironment&) = delete;
     StandInEnvironment& operator=(const StandInEnvironment&) = delete;
 
-    // Writes the script's text and sets it for the stand-ins loaded from now on; fails the test when it cannot be written.
+    // Writes the script's text and sets it for the stand-ins loaded from now
+    // on; fails the test when it cannot be written.
     static void UseScript(const std::wstring& script, const std::string& text);
 };
 
