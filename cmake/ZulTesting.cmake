@@ -30,3 +30,24 @@ function(zul_add_gtest name)
     endif()
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
 endfunction()
+
+# The Windows tests' own programs and DLLs, which a test starts as a child
+# process or loads (from the test program's folder, or from a copy of it):
+# zul_add_test_program(<name> SOURCES <files...> LIBRARIES <targets...>)
+#     a wmain program
+# zul_add_test_module(<name> SOURCES <files...> LIBRARIES <targets...>)
+#     a DLL named <name>.dll, without an import library
+function(zul_add_test_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+    target_link_options(${name} PRIVATE -municode)
+    zul_target_warnings(${name})
+endfunction()
+function(zul_add_test_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".dll")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+    zul_target_warnings(${name})
+endfunction()

@@ -17,12 +17,7 @@ file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER}/work)
 set(work ${FOLDER}/work)
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${output}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/checked_run.cmake)
 
 # openssl -subj takes /type=value pairs; \, / and + in a value are escaped.
 function(subject out name)
@@ -31,6 +26,24 @@ function(subject out name)
     string(REPLACE "+" "\\+" name "${name}")
     set(${out} "/CN=${name}/O=${name}" PARENT_SCOPE)
 endfunction()
+
+# The two roots: the test root, and a second root that no store holds.
+set(roots test_root stranger_root)
+set(test_root_name "ZULConnection Test Root")
+set(stranger_root_name "ZULConnection Untrusted Test Root")
+set(root_sections "")
+foreach(root ${roots})
+    string(APPEND root_sections "[${root}]
+database = ${work}/${root}.index
+serial = ${work}/${root}.serial
+new_certs_dir = ${work}
+default_md = sha256
+policy = any_name
+unique_subject = no
+copy_extensions = none
+preserve = yes
+")
+endforeach()
 
 file(WRITE ${work}/openssl.cnf "
 [req]
@@ -54,40 +67,17 @@ keyUsage = critical,digitalSignature,keyEncipherment
 extendedKeyUsage = serverAuth
 subjectKeyIdentifier = hash
 authorityKeyIdentifier = keyid
-[test_root]
-database = ${work}/test_root.index
-serial = ${work}/test_root.serial
-new_certs_dir = ${work}
-default_md = sha256
-policy = any_name
-unique_subject = no
-copy_extensions = none
-preserve = yes
-[stranger_root]
-database = ${work}/stranger_root.index
-serial = ${work}/stranger_root.serial
-new_certs_dir = ${work}
-default_md = sha256
-policy = any_name
-unique_subject = no
-copy_extensions = none
-preserve = yes
-[any_name]
+${root_sections}[any_name]
 commonName = supplied
 organizationName = optional
 ")
 set(ENV{OPENSSL_CONF} ${work}/openssl.cnf)
 
-foreach(root test_root stranger_root)
-    if(root STREQUAL "test_root")
-        set(root_name "ZULConnection Test Root")
-    else()
-        set(root_name "ZULConnection Untrusted Test Root")
-    endif()
+foreach(root ${roots})
     file(WRITE ${work}/${root}.index "")
     file(WRITE ${work}/${root}.serial "1000\n")
     run(${OPENSSL} req -config ${work}/openssl.cnf -new -newkey rsa:2048 -nodes -sha256
-        -keyout ${work}/${root}.key -out ${work}/${root}.csr -subj "/CN=${root_name}")
+        -keyout ${work}/${root}.key -out ${work}/${root}.csr -subj "/CN=${${root}_name}")
     # Valid from before every leaf, so that each chain nests in time.
     run(${OPENSSL} ca -config ${work}/openssl.cnf -name ${root} -batch -notext -selfsign
         -keyfile ${work}/${root}.key -extensions root_ext -startdate 20200101000000Z -enddate 20491231235959Z

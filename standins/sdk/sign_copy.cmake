@@ -26,12 +26,7 @@ get_filename_component(output_folder ${OUTPUT} DIRECTORY)
 file(MAKE_DIRECTORY ${output_folder})
 file(REMOVE ${OUTPUT})
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${output}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/checked_run.cmake)
 
 # sign(<leaf> <in> <out> [NEST])
 function(sign leaf in out)

@@ -4,6 +4,7 @@
 #include "commands_probe_support.h"
 
 #include "storage/data_folders.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace CommandsProbeSupport;
+using TestSupport::Record;
 using Outcomes = std::map<std::string, std::string>;
 
 const std::string kStampedSession = "{\n    \"_sdk_api_version\": \"5.3.4.0\",\n    \"session_id\": \"s1\"\n}";

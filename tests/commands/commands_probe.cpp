@@ -20,6 +20,7 @@
 #include "json/json_text.h"
 #include "json/text_conversion.h"
 #include "libraries/library_registry.h"
+#include "support/whole_file.h"
 
 #include <cstdio>
 #include <string>
@@ -177,18 +178,6 @@ bool RunCase(const std::vector<std::string>& arguments, Outcomes& out) {
     return false;
 }
 
-bool WriteResult(const wchar_t* path, const std::string& text) {
-    const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != FALSE &&
-                    written == text.size();
-    CloseHandle(file);
-    return ok;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -206,5 +195,5 @@ int wmain(int argc, wchar_t** argv) {
     if (!RunCase(arguments, out)) {
         return 2;
     }
-    return WriteResult(argv[2], out.text) ? 0 : 2;
+    return TestSupport::WriteWholeFile(argv[2], out.text) ? 0 : 2;
 }

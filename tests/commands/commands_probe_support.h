@@ -4,7 +4,11 @@
 // senders find them; the probe's outcomes; the stand-ins' journal.
 #pragma once
 
-#include "../libraries/sender_test_support.h"
+#include "json/text_conversion.h"
+#include "support/child_process.h"
+#include "support/platform_files.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +18,16 @@
 
 namespace CommandsProbeSupport {
 
-using namespace SenderTestSupport;
-
-inline constexpr const wchar_t* kLibraryNames[] = {L"ZulSDKCore", L"ZulSDKUI", L"BeaconCore"};
-
 // One probe run: its outcomes by label ("<label> <outcome>" lines) and the journal.
 struct ProbeRun {
     DWORD exitCode = 0xFFFFFFFF;
     std::map<std::string, std::string> outcomes;
-    std::vector<Record> journal;
+    std::vector<TestSupport::Record> journal;
 
     // The ProcessMessage records, in order.
-    std::vector<const Record*> Messages() const {
-        std::vector<const Record*> messages;
-        for (const Record& record : journal) {
+    std::vector<const TestSupport::Record*> Messages() const {
+        std::vector<const TestSupport::Record*> messages;
+        for (const TestSupport::Record& record : journal) {
             if (record.Text("call") == "ProcessMessage") {
                 messages.push_back(&record);
             }
@@ -37,7 +37,7 @@ struct ProbeRun {
     // The libraries that were attached (loaded), in order.
     std::vector<std::string> Loaded() const {
         std::vector<std::string> loaded;
-        for (const Record& record : journal) {
+        for (const TestSupport::Record& record : journal) {
             if (record.Text("call") == "attach") {
                 loaded.push_back(record.Text("library"));
             }
@@ -46,53 +46,40 @@ struct ProbeRun {
     }
 };
 
-// A folder of the probe's own, with the stand-ins of libraries (a subset of
-// kLibraryNames) beside it, and the journal and script of its stand-ins.
-class ProbeFolder {
+// A folder of the probe's own, with the stand-ins of libraries (some of
+// ZulSDKCore, ZulSDKUI and BeaconCore) beside it, and the journal and script of its stand-ins.
+class ProbeFolder : private TestSupport::StandInScratch {
 public:
     explicit ProbeFolder(std::initializer_list<const wchar_t*> libraries) {
         for (const wchar_t* library : libraries) {
-            PlaceStandIn(folder_, L"5.3.4.0", L"full", library);
+            TestSupport::PlaceStandIn(folder_, L"5.3.4.0", L"full", library);
         }
-        probe_ = CopyInto(TestProgramFolder() + L"\\commands_probe.exe", folder_, L"commands_probe.exe");
+        probe_ = TestSupport::CopyFromTestProgramFolder(L"commands_probe.exe", folder_);
     }
 
-    void UseScript(const std::string& text) const { StandInEnvironment::UseScript(script_, text); }
+    void UseScript(const std::string& text) const { TestSupport::StandInEnvironment::UseScript(script_, text); }
 
     // Runs the probe with a case and its argument (empty: none).
     ProbeRun Run(const std::string& probeCase, const std::string& argument = std::string()) const {
         DeleteFileW(journal_.c_str());
         const std::wstring result = folder_ + L"\\result.txt";
-        DeleteFileW(result.c_str());
         std::wstring arguments = Quellon::ZULDesktopSDK::Utf8ToWide(probeCase) + L" \"" + result + L"\"";
         if (!argument.empty()) {
             arguments += L" \"" + Quellon::ZULDesktopSDK::Utf8ToWide(argument) + L"\"";
         }
+        const TestSupport::ProbeOutput output = TestSupport::RunProbeProgram(probe_, arguments, result, "probe");
         ProbeRun run;
-        const UniqueHandle process = StartProgram(probe_, arguments);
-        if (!process) {
-            ADD_FAILURE() << "the probe did not start";
-            return run;
-        }
-        run.exitCode = ExitCodeOf(process);
-        const std::string text = ReadFileBytes(result);
-        for (std::size_t start = 0; start < text.size();) {
-            const std::size_t end = text.find('\n', start);
-            const std::string line = text.substr(start, end - start);
+        run.exitCode = output.exitCode;
+        for (const std::string& line : TestSupport::Lines(output.result)) {
             const std::size_t space = line.find(' ');
             run.outcomes[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-            start = end == std::string::npos ? text.size() : end + 1;
         }
-        run.journal = ReadJournal(journal_);
+        run.journal = TestSupport::ReadJournal(journal_);
         return run;
     }
 
 private:
-    Scratch scratch_;
     const std::wstring folder_ = scratch_ / L"host";
-    const std::wstring journal_ = scratch_ / L"journal.jsonl";
-    const std::wstring script_ = scratch_ / L"script.json";
-    StandInEnvironment environment_{journal_};
     std::wstring probe_;
 };
 

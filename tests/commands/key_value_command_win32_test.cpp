@@ -2,8 +2,10 @@
 // core library, in scratch folders standing for the SDK bin and data folders.
 #include "commands/key_value_command.h"
 
-#include "../libraries/sender_test_support.h"
+#include "json/json_value.h"
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +15,12 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 
-class KeyValueLibraryTest : public testing::Test {
+class KeyValueLibraryTest : public testing::Test, protected StandInScratch {
 protected:
-    Scratch scratch_;
     const std::wstring bin_ = scratch_ / L"sdk-bin";
     const std::wstring data_ = scratch_ / L"sdk-data";
-    const std::wstring journal_ = scratch_ / L"journal.jsonl";
-    StandInEnvironment environment_{journal_};
 };
 
 TEST_F(KeyValueLibraryTest, SendsThePairsThroughLoadAndSend) {

@@ -1,6 +1,7 @@
 // Routed commands through the library registry and the stand-in SDK
 // libraries, each case in a probe process of its own.
 #include "commands_probe_support.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 namespace {
 
 using namespace CommandsProbeSupport;
+using TestSupport::Record;
 
 TEST(RoutedCommandRegistryTest, ReachesTheNamedLibraryAndLoadsNoOther) {
     struct Case {

@@ -1,8 +1,10 @@
 #include "base/windows_first.h"
 
+#include "connector_calls.h"
 #include "mor/framework_stand_in.h"
 #include "mor/utf8_string.h"
 #include "plugin_library.h"
+#include "support/platform_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,43 +17,14 @@
 
 namespace {
 
+using ConnectionTestSupport::Call;
+using ConnectionTestSupport::Calls;
+using ConnectionTestSupport::Kinds;
 using MOR::UTF8String;
 using MOR::Host::PluginLibrary;
-using MOR::StandIn::ConnectorCall;
 using MOR::StandIn::ConnectorCallKind;
 
-std::wstring PluginPath() {
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH - 1);
-    std::wstring path(self);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + L"ZULConnection.dll";
-}
-
-// A connector call with its texts copied out of the stand-in's record.
-struct Call {
-    ConnectorCallKind kind;
-    bool flag;
-    std::optional<std::string> first;
-    std::optional<std::string> second;
-    const void* factory;
-    const void* sessionManager;
-};
-
-std::vector<Call> Calls() {
-    std::vector<Call> calls;
-    ConnectorCall call{};
-    for (size_t i = 0; MOR::StandIn::GetConnectorCall(i, call); ++i) {
-        const auto text = [](const char* t) { return t ? std::optional<std::string>(t) : std::nullopt; };
-        calls.push_back({call.kind, call.flag, text(call.first), text(call.second), call.factory, call.sessionManager});
-    }
-    return calls;
-}
-
-std::vector<ConnectorCallKind> Kinds() {
-    std::vector<ConnectorCallKind> kinds;
-    for (const Call& call : Calls()) kinds.push_back(call.kind);
-    return kinds;
-}
+std::wstring PluginPath() { return TestSupport::TestProgramFolder() + L"\\ZULConnection.dll"; }
 
 constexpr auto kInit = ConnectorCallKind::Initialize;
 constexpr auto kUnInit = ConnectorCallKind::UnInitialize;

@@ -2,6 +2,7 @@
 
 #include "connection/zul_event_listener_factory.h"
 #include "connection/zul_workdata_event_listener.h"
+#include "connector_calls.h"
 #include "mor/framework_stand_in.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 namespace {
 
+using ConnectionTestSupport::Kinds;
 using MOR::ITranslationEventListener;
 using MOR::UTF8String;
 using MOR::StandIn::ConnectorCallKind;
@@ -37,13 +39,6 @@ protected:
     void SetUp() override { MOR::StandIn::ResetConnector(); }
     void TearDown() override { MOR::StandIn::ResetConnector(); }
 
-    std::vector<ConnectorCallKind> Calls() {
-        std::vector<ConnectorCallKind> kinds;
-        MOR::StandIn::ConnectorCall call{};
-        for (size_t i = 0; MOR::StandIn::GetConnectorCall(i, call); ++i) kinds.push_back(call.kind);
-        return kinds;
-    }
-
     MOR::ZULEventListenerFactory factory_;
 };
 
@@ -51,7 +46,7 @@ TEST_F(ZULEventListenerFactoryTest, CreateListenerAsksTheConnectorOnceEachInOrde
     MOR::StandIn::SetZULSessionIdForMOR("zs-1");
     ITranslationEventListener* listener = factory_.CreateListener(UTF8String("Comp.A"));
     ASSERT_NE(listener, nullptr);
-    EXPECT_EQ(Calls(), (std::vector<ConnectorCallKind>{ConnectorCallKind::HostZULSessionId,
+    EXPECT_EQ(Kinds(), (std::vector<ConnectorCallKind>{ConnectorCallKind::HostZULSessionId,
                                                        ConnectorCallKind::HostProductId,
                                                        ConnectorCallKind::ZULSessionIdForMOR,
                                                        ConnectorCallKind::IsInProcess}));

@@ -5,7 +5,9 @@
 #include "libraries/bin_copy_decision.h"
 
 #include "libraries/library_trust.h"
-#include "sender_test_support.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 
 struct DecisionCase {
     const char* name;
@@ -42,7 +44,7 @@ TEST(BinCopyDecision, OnlyANewerCopyIsCheckedAndOnlyTheExpectedSignerIsTriedFirs
     };
     for (const DecisionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Scratch scratch;
+        ScratchFolder scratch;
         const std::wstring bin = scratch / L"sdk-bin";
         const std::wstring chosen = scratch / L"chosen";
         MakeFolders(bin);
@@ -66,7 +68,7 @@ TEST(BinCopyDecision, OnlyANewerCopyIsCheckedAndOnlyTheExpectedSignerIsTriedFirs
 }
 
 TEST(BinCopyDecision, WithoutABinFolderOrWhenTheBinFolderIsTheChosenOneNothingIsChecked) {
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::wstring bin = scratch / L"sdk-bin";
     PlaceSignedCopy(bin, L"expected", L"6.0.0.0");
 

@@ -4,8 +4,9 @@
 
 #include "libraries/candidate_set.h"
 
-#include "sender_test_support.h"
 #include "storage/path_helpers.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 
 class CandidateSetTest : public testing::Test {
 protected:
@@ -39,7 +40,7 @@ protected:
         return std::wstring();
     }
 
-    Scratch scratch_;
+    ScratchFolder scratch_;
     const std::wstring product_ = scratch_ / L"product";
     const std::wstring bin_ = scratch_ / L"sdk-bin";
     const std::wstring explicit_ = scratch_ / L"explicit";
@@ -83,7 +84,7 @@ TEST_F(CandidateSetTest, EqualVersionsAreDecidedByTheFolderPriority) {
     };
     for (const PriorityCase& c : cases) {
         SCOPED_TRACE(std::to_string(PriorityOf(c.winner)) + " over " + std::to_string(PriorityOf(c.loser)));
-        Scratch round;
+        ScratchFolder round;
         auto folder = [&](CandidateSource source) { return round.Path() + FolderOf(source).substr(scratch_.Path().size()); };
         const std::wstring winnerCopy = PlaceStandIn(folder(c.winner), L"5.3.4.0");
         PlaceStandIn(folder(c.loser), L"5.3.4.0");
@@ -130,7 +131,7 @@ TEST_F(CandidateSetTest, ARelativeProductLibraryPathIsJoinedToItsKeyAndTriedBelo
     };
     for (const RelativeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Scratch round;
+        ScratchFolder round;
         const std::wstring key = round / L"product-key";
         for (const std::wstring& below : c.copies) {
             PlaceStandIn(key + L"\\" + below, L"5.3.2.0");

@@ -2,17 +2,17 @@
 
 #include "base/unique_handle.h"
 #include "libraries/entry_points.h"
-#include "libraries_test_support.h"
+#include "support/standin_copies.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace LibrariesTestSupport;
+using namespace TestSupport;
 
 TEST(EntryPointLookup, FindsEverySuffixedEntryPointOfTheStandIns) {
-    for (const SdkLibrary& library : kSdkLibraries) {
+    for (const StandInLibrary& library : kStandInLibraries) {
         UniqueModule module(LoadLibraryW(StandInPath(L"full", L"5.3.4.0", library.name).c_str()));
         ASSERT_TRUE(module);
         EXPECT_NE(LookUpEntryPoint<InitializeFunction>(module.get(), SuffixedName(kInitializeName, library.suffix)),

@@ -1,15 +1,18 @@
 #include "libraries/file_version.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
 
-#include "libraries_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace LibrariesTestSupport;
+using namespace TestSupport;
 
 std::string Narrow(const std::wstring& path) { return std::filesystem::path(path).string(); }
 
@@ -21,7 +24,7 @@ TEST(FileVersion, EveryVersionedStandInReadsAsItsBuildVersion) {
     const wchar_t* const variants[] = {L"full", L"initialize-only", L"no-process-message", L"no-free-message"};
     for (const wchar_t* variant : variants) {
         for (const std::wstring& version : StandInVersions()) {
-            for (const SdkLibrary& library : kSdkLibraries) {
+            for (const StandInLibrary& library : kStandInLibraries) {
                 const std::wstring path = StandInPath(variant, version, library.name);
                 ASSERT_TRUE(Exists(path)) << Narrow(path);
                 EXPECT_EQ(FileVersion(path), PackedVersion(version)) << Narrow(path);

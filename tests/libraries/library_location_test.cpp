@@ -7,11 +7,17 @@
 #include "libraries/library_message_sender.h"
 
 #include "json/json_text.h"
+#include "json/json_value.h"
+#include "json/text_conversion.h"
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"
 #include "libraries/product_library_path_cache.h"
 #include "sender_test_support.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +29,7 @@ namespace {
 
 using namespace Quellon::ZULDesktopSDK;
 using namespace SenderTestSupport;
+using namespace TestSupport;
 
 // "slp.json" in dataFolder with one entry: productFolder -> zul.
 void WriteSlp(const std::wstring& dataFolder, const std::wstring& productFolder, const std::wstring& zul) {
@@ -35,7 +42,7 @@ void WriteSlp(const std::wstring& dataFolder, const std::wstring& productFolder,
 
 std::wstring ThisProcessProductFolder() { return ParentFolder(ModuleFilePath(nullptr, false)); }
 
-class LibraryLocationTest : public testing::Test {
+class LibraryLocationTest : public testing::Test, protected StandInScratch {
 protected:
     std::unique_ptr<LibraryMessageSenderZULSDKWrapper> MakeSender() const {
         auto sender = std::make_unique<LibraryMessageSenderZULSDKWrapper>("ZulSDKCore.dll", "_ZulSDKCore", nullptr);
@@ -54,13 +61,9 @@ protected:
         return records.empty() ? std::string() : records.front().Text("path");
     }
 
-    Scratch scratch_;
     const std::wstring bin_ = scratch_ / L"sdk-bin";
     const std::wstring data_ = scratch_ / L"sdk-data";
     const std::wstring product_ = scratch_ / L"product";
-    const std::wstring journal_ = scratch_ / L"journal.jsonl";
-    const std::wstring script_ = scratch_ / L"script.json";
-    StandInEnvironment environment_{journal_};
 };
 
 TEST_F(LibraryLocationTest, WithoutAnyCopyTheSearchAnswersThisModulesFolder) {
@@ -107,7 +110,7 @@ TEST_F(LibraryLocationTest, SlpEntriesExactAndPrefixNameTheFolderThatIsLoaded) {
     };
     for (const SlpCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Scratch round;
+        ScratchFolder round;
         const std::wstring data = round / L"sdk-data";
         const std::wstring product = round / L"product";
         const std::wstring copy = PlaceStandIn(product, L"5.3.2.0");
@@ -162,7 +165,7 @@ TEST_F(LibraryLocationTest, ANewerBinCopyHiddenFromTheSearchIsLoadedFirstOnlyWhe
         SCOPED_TRACE(WideToUtf8(c.signing));
         // A relative product library path: the bin folder is searched below it
         // first, so the search chooses bin\sdk and never sees the newer copy in bin.
-        Scratch round;
+        ScratchFolder round;
         const std::wstring bin = round / L"sdk-bin";
         const std::wstring data = round / L"sdk-data";
         const std::wstring chosenCopy = PlaceStandIn(bin + L"\\sdk", L"5.3.2.0");
@@ -245,7 +248,7 @@ TEST_F(LibraryLocationTest, ARelativeProductLibraryPathIsTakenFromTheMatchedKey)
     };
     for (const RelativeCase& c : {RelativeCase{"exact entry", false}, RelativeCase{"prefix entry", true}}) {
         SCOPED_TRACE(c.name);
-        Scratch round;
+        ScratchFolder round;
         const std::wstring host = round / L"apps\\host";
         const std::wstring key = c.prefixEntry ? round / L"apps" : host;
         const std::wstring data = round / L"sdk-data";

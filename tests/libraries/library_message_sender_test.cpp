@@ -5,10 +5,14 @@
 #include "libraries/library_message_sender.h"
 
 #include "json/json_text.h"
+#include "json/json_value.h"
+#include "json/text_conversion.h"
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"
-#include "sender_test_support.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
+#include "support/platform_files.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +25,9 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 
-class LibraryMessageSenderTest : public testing::Test {
+class LibraryMessageSenderTest : public testing::Test, protected StandInScratch {
 protected:
     std::unique_ptr<LibraryMessageSenderZULSDKWrapper> MakeSender(const char* file = "ZulSDKCore.dll",
                                                                   const char* suffix = "_ZulSDKCore") {
@@ -53,13 +57,9 @@ protected:
         return sender.LoadAndSend(command, request, answer);
     }
 
-    Scratch scratch_;
     const std::wstring bin_ = scratch_ / L"sdk-bin";
     const std::wstring data_ = scratch_ / L"sdk-data";
     const std::wstring product_ = scratch_ / L"product";
-    const std::wstring journal_ = scratch_ / L"journal.jsonl";
-    const std::wstring script_ = scratch_ / L"script.json";
-    StandInEnvironment environment_{journal_};
 };
 
 // ---------------------------------------------------------------- exports

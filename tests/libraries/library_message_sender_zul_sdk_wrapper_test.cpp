@@ -5,7 +5,9 @@
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"
 
 #include "../json/json_test_support.h"
-#include "sender_test_support.h"
+#include "json/json_value.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +18,11 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 using JsonTestSupport::Compact;
 using JsonTestSupport::Parsed;
 
-class LibraryMessageSenderZULSDKWrapperTest : public testing::Test {
+class LibraryMessageSenderZULSDKWrapperTest : public testing::Test, protected StandInScratch {
 protected:
     std::unique_ptr<LibraryMessageSenderZULSDKWrapper> MakeSender() const {
         auto sender = std::make_unique<LibraryMessageSenderZULSDKWrapper>("ZulSDKCore.dll", "_ZulSDKCore", nullptr);
@@ -30,10 +32,7 @@ protected:
     std::vector<Record> Journal() const { return ReadJournal(journal_); }
     void ClearJournal() const { DeleteFileW(journal_.c_str()); }
 
-    Scratch scratch_;
     const std::wstring bin_ = scratch_ / L"sdk-bin";
-    const std::wstring journal_ = scratch_ / L"journal.jsonl";
-    StandInEnvironment environment_{journal_};
 };
 
 struct StampCase {

@@ -1,9 +1,11 @@
 // The module wrappers: empty handles and paths, loading, releasing and the DLL directory.
 #include "base/windows_first.h"
 
+#include "base/unique_handle.h"
 #include "libraries/library_modules.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
 
-#include "sender_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 
 std::wstring CurrentDllDirectory() {
     wchar_t buffer[MAX_PATH + 1] = {};
@@ -27,7 +29,7 @@ TEST(LibraryModules, EmptyPathsAndHandlesAreRefusedWithoutAPlatformCall) {
 }
 
 TEST(LibraryModules, ALoadedModuleIsOwnedUntilReleased) {
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::wstring copy = PlaceStandIn(scratch / L"bin", L"5.3.4.0");
     UniqueModule module = LoadModuleFile(copy);
     ASSERT_TRUE(module);
@@ -41,7 +43,7 @@ TEST(LibraryModules, ALoadedModuleIsOwnedUntilReleased) {
 }
 
 TEST(LibraryModules, TheDllSearchFolderIsSetAndAnEmptyOneIsKeptAsEmpty) {
-    Scratch scratch;
+    ScratchFolder scratch;
     EXPECT_TRUE(SetDllSearchFolder(scratch.Path()));
     EXPECT_EQ(CurrentDllDirectory(), scratch.Path());
     EXPECT_TRUE(SetDllSearchFolder(L""));

@@ -7,7 +7,12 @@
 
 #include "libraries/library_registry.h"
 
+#include "json/text_conversion.h"
 #include "registry_test_support.h"
+#include "support/platform_files.h"
+#include "support/quellon_folders.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +23,10 @@
 namespace {
 
 using namespace RegistryTestSupport;
+using namespace TestSupport;
 using Quellon::ZULDesktopSDK::WideToUtf8;
 
-class LibraryRegistry : public testing::Test {
+class LibraryRegistry : public testing::Test, protected StandInScratch {
 protected:
     RegistryProbeResult Run(const std::wstring& steps, const wchar_t* ending = L"return") {
         return RunRegistryProbe(host_, plugin_, steps, ending);
@@ -32,18 +38,15 @@ protected:
     }
 
     void PlaceAllStandIns() {
-        for (const SdkLibrary& library : kSdkLibraries) {
+        for (const StandInLibrary& library : kStandInLibraries) {
             PlaceStandIn(plugin_, L"5.3.4.0", L"full", library.name);
         }
     }
 
-    QuellonFolderGuard guard_;
+    QuellonFoldersSetAside guard_;
     const QuellonPaths& paths_ = guard_.Paths();
-    Scratch scratch_;
     const std::wstring host_ = scratch_ / L"host";
     const std::wstring plugin_ = scratch_ / L"plugin";
-    const std::wstring journal_ = scratch_ / L"journal.jsonl";
-    StandInEnvironment environment_{journal_};
 };
 
 struct ConcurrentCase {

@@ -1,18 +1,23 @@
 #include "libraries/library_trust.h"
 
 #include "libraries/unique_wintrust_data.h"
-#include "libraries_test_support.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
+#include "support/wine.h"
+#include "zul_sdk_standin_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace LibrariesTestSupport;
+using namespace TestSupport;
 
 // What Windows answers for each signed copy, and, where Wine's trust provider
 // cannot show that answer, why not.
@@ -48,7 +53,7 @@ const SigningCase kSigningCases[] = {
 
 struct CopyParam {
     SigningCase signing;
-    SdkLibrary library;
+    StandInLibrary library;
 };
 
 std::ostream& operator<<(std::ostream& out, const CopyParam& param) {
@@ -59,7 +64,7 @@ std::ostream& operator<<(std::ostream& out, const CopyParam& param) {
 std::vector<CopyParam> AllCopies() {
     std::vector<CopyParam> params;
     for (const SigningCase& signing : kSigningCases) {
-        for (const SdkLibrary& library : kSdkLibraries) {
+        for (const StandInLibrary& library : kStandInLibraries) {
             params.push_back({signing, library});
         }
     }

@@ -1,9 +1,11 @@
 // Reading resources of a loaded module and of a file mapped as data.
 #include "base/windows_first.h"
 
+#include "json/text_conversion.h"
 #include "libraries/module_resource.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
 
-#include "sender_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 
 // The same bytes as the resource files built into the test program and the probe plug-in.
 const std::string kResource101 = "raw data of resource 101\n";
@@ -34,7 +36,7 @@ struct ResourceCase {
 };
 
 TEST(ModuleResource, ReadsByIdOrTextFromALoadedModuleOrAFileMappedAsData) {
-    Scratch scratch;
+    ScratchFolder scratch;
     const std::wstring copy = CopyInto(TestProgramFolder() + L"\\sender_probe_plugin.dll", scratch / L"elsewhere",
                                        L"sender_probe_plugin.dll");
     const ResourceCase cases[] = {

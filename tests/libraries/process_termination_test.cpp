@@ -6,6 +6,8 @@
 #include "libraries/process_termination.h"
 
 #include "sender_test_support.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +18,13 @@ namespace {
 
 using namespace Quellon::ZULDesktopSDK;
 using namespace SenderTestSupport;
+using namespace TestSupport;
 
-class ProcessTerminationTest : public testing::Test {
+class ProcessTerminationTest : public testing::Test, protected StandInScratch {
 protected:
-    Scratch scratch_;
     const std::wstring host_ = scratch_ / L"host";
     const std::wstring plugin_ = scratch_ / L"plugin";
     const std::wstring bin_ = scratch_ / L"sdk-bin";
-    const std::wstring journal_ = scratch_ / L"journal.jsonl";
-    StandInEnvironment environment_{journal_};
 };
 
 TEST_F(ProcessTerminationTest, AtProcessExitNothingReachesTheLibraryAfterItsOwnDetach) {

@@ -5,10 +5,14 @@
 #include "libraries/product_library_path_api.h"
 
 #include "../json/json_test_support.h"
+#include "json/json_value.h"
+#include "json/text_conversion.h"
 #include "libraries/product_library_path_cache.h"
-#include "sender_test_support.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +21,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 using JsonTestSupport::Parsed;
 
 std::wstring CurrentDllDirectory() {
@@ -36,7 +40,7 @@ class ProductLibraryPathApiTest : public testing::Test {
 protected:
     void SetUp() override { ProductLibraryPathCache::Instance().SetSlpFolder(scratch_.Path()); }
     void TearDown() override { SetDllDirectoryW(nullptr); }
-    Scratch scratch_;
+    ScratchFolder scratch_;
 };
 
 TEST_F(ProductLibraryPathApiTest, StoresThePathAndWritesItForTheHostsFolder) {

@@ -7,9 +7,12 @@
 #include "json/json_text.h"
 
 #include "../json/json_test_support.h"
-#include "sender_test_support.h"
+#include "json/json_value.h"
+#include "json/text_conversion.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 using JsonTestSupport::Compact;
 using JsonTestSupport::Parsed;
 
@@ -39,7 +42,7 @@ protected:
     }
     std::wstring Path() { return cache_.GetProductLibraryLocation(kProduct).path; }
 
-    Scratch scratch_;
+    ScratchFolder scratch_;
     const std::wstring first_ = scratch_ / L"first";
     const std::wstring second_ = scratch_ / L"second";
     ProductLibraryPathCache cache_;

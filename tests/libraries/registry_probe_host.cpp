@@ -9,45 +9,25 @@
 // arguments, a plug-in that cannot be loaded or a result that cannot be written.
 #include "base/windows_first.h"
 
+#include "json/text_conversion.h"
+#include "support/probe_program.h"
+#include "support/whole_file.h"
+
 #include <string>
 
 namespace {
 
 using ProbeStepFunction = int (*)(const wchar_t* step, wchar_t* answer, int units);
 
-std::string Utf8(const std::wstring& text) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                          nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-    if (bytes > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), bytes, nullptr,
-                            nullptr);
-    }
-    return utf8;
-}
-
-bool WriteResult(const wchar_t* path, const std::string& text) {
-    const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != FALSE &&
-                    written == text.size();
-    CloseHandle(file);
-    return ok;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    using Quellon::ZULDesktopSDK::WideToUtf8;
     if (argc != 5) {
         return 2;
     }
-    const HMODULE plugin = LoadLibraryW(argv[1]);
-    const auto step = plugin != nullptr ? reinterpret_cast<ProbeStepFunction>(
-                                              reinterpret_cast<void*>(GetProcAddress(plugin, "RegistryProbeStep")))
-                                        : nullptr;
+    HMODULE plugin = nullptr;
+    const auto step = TestSupport::LoadProbeExport<ProbeStepFunction>(argv[1], "RegistryProbeStep", plugin);
     if (step == nullptr) {
         return 2;
     }
@@ -64,18 +44,11 @@ int wmain(int argc, wchar_t** argv) {
         if (step(name.c_str(), answer, 4096) != 0) {
             status = 1;
         }
-        result += Utf8(name) + "\t" + Utf8(answer) + "\n";
+        result += WideToUtf8(name) + "\t" + WideToUtf8(answer) + "\n";
         start = end + 1;
     }
-    if (!WriteResult(argv[3], result)) {
+    if (!TestSupport::WriteWholeFile(argv[3], result)) {
         return 2;
     }
-    const std::wstring ending(argv[4]);
-    if (ending == L"exit") {
-        ExitProcess(static_cast<UINT>(status));
-    }
-    if (ending == L"free") {
-        FreeLibrary(plugin);
-    }
-    return status;
+    return TestSupport::EndProbe(argv[4], plugin, status);
 }

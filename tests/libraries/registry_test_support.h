@@ -1,19 +1,17 @@
 // Test support for the registry and configuration start-up tests under Wine:
-// the probe host and plug-in run in a fresh process per case, the Quellon
-// folders under the real known folders (the Wine prefix's) are put back as
-// they were after each test, and a folder watch counts the writes.
+// the probe host and plug-in run in a fresh process per case, the reload
+// request's expected text, and a folder watch that counts the writes.
 #pragma once
 
 #include "base/windows_first.h"
 
-#include "sender_test_support.h"
-
-#include <knownfolders.h>
-#include <shlobj.h>
+#include "base/unique_handle.h"
+#include "json/text_conversion.h"
+#include "support/child_process.h"
+#include "support/platform_files.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,32 +19,7 @@
 
 namespace RegistryTestSupport {
 
-using namespace SenderTestSupport;
-
-// A known folder as the platform gives it; "" on failure.
-inline std::wstring KnownFolder(const GUID& id) {
-    wchar_t* path = nullptr;
-    std::wstring result;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) {
-        result = path;
-    }
-    CoTaskMemFree(path);
-    return result;
-}
-
-// The folders and files of the configuration start-up, for the account the
-// tests run under (never LocalSystem under Wine).
-struct QuellonPaths {
-    std::wstring roaming = KnownFolder(FOLDERID_RoamingAppData);
-    std::wstring commonFiles = KnownFolder(FOLDERID_ProgramFilesCommon);
-    std::wstring vendor = roaming + L"\\Quellon";
-    std::wstring data = vendor + L"\\ZULSDK";
-    std::wstring message = data + L"\\JSON";
-    std::wstring mirror = data + L"\\zuldesktopsdk.env";
-    std::wstring reload = message + L"\\InternalMessage.json.user";
-    std::wstring sdkBin = commonFiles + L"\\Quellon\\ZulDesktopSDK\\bin";
-    std::wstring beaconBin = commonFiles + L"\\Quellon\\ZulBeaconClient\\bin";
-};
+using Quellon::ZULDesktopSDK::UniqueHandle;
 
 // The reload request's exact text for a process id, written out here rather
 // than taken from the code under test.
@@ -54,65 +27,6 @@ inline std::string ExpectedReloadRequest(unsigned long processId) {
     return "{\n    \"_command\": \"InternalMessage\",\n    \"_msg\": \"ReloadConfig\",\n    \"_pid\": " +
            std::to_string(processId) + ",\n    \"reset\": true\n}";
 }
-
-inline void RemoveTree(const std::wstring& path) {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(path), ignored);
-}
-
-inline bool IsFolderPath(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// Takes the mirror and the reload request out of the way for one test and
-// puts everything back afterwards: the files as they were, the folders that
-// did not exist removed again.
-class QuellonFolderGuard {
-public:
-    QuellonFolderGuard() {
-        vendorExisted_ = Exists(paths_.vendor);
-        dataExisted_ = Exists(paths_.data);
-        messageExisted_ = Exists(paths_.message);
-        for (const std::wstring* file : {&paths_.mirror, &paths_.reload}) {
-            if (Exists(*file) && !IsFolderPath(*file)) {
-                saved_.emplace_back(*file, ReadFileBytes(*file));
-            }
-        }
-        Clear();
-    }
-    ~QuellonFolderGuard() {
-        Clear();
-        for (const auto& [file, content] : saved_) {
-            MakeFolders(file.substr(0, file.rfind(L'\\')));
-            EXPECT_TRUE(WriteFileBytes(file, content));
-        }
-        for (const auto& [existed, folder] : {std::pair{messageExisted_, &paths_.message},
-                                              std::pair{dataExisted_, &paths_.data},
-                                              std::pair{vendorExisted_, &paths_.vendor}}) {
-            if (!existed) {
-                RemoveTree(*folder);
-            }
-        }
-    }
-    QuellonFolderGuard(const QuellonFolderGuard&) = delete;
-    QuellonFolderGuard& operator=(const QuellonFolderGuard&) = delete;
-
-    const QuellonPaths& Paths() const { return paths_; }
-
-private:
-    void Clear() {
-        RemoveTree(paths_.mirror);
-        RemoveTree(paths_.reload);
-        RemoveTree(paths_.reload + L".saving");
-    }
-
-    QuellonPaths paths_;
-    bool vendorExisted_ = false;
-    bool dataExisted_ = false;
-    bool messageExisted_ = false;
-    std::vector<std::pair<std::wstring, std::string>> saved_;
-};
 
 // Counts the changes Windows reports in one folder (not its subfolders: Wine
 // reports nothing below the top) from construction on, whoever makes them.
@@ -233,27 +147,14 @@ inline std::vector<std::wstring> Fields(const std::wstring& answer) {
 // reported. The journal setting of this process is inherited.
 inline RegistryProbeResult RunRegistryProbe(const std::wstring& hostFolder, const std::wstring& pluginFolder,
                                             const std::wstring& steps, const wchar_t* ending) {
-    const std::wstring host =
-        CopyInto(TestProgramFolder() + L"\\registry_probe_host.exe", hostFolder, L"registry_probe_host.exe");
-    const std::wstring plugin =
-        CopyInto(TestProgramFolder() + L"\\registry_probe_plugin.dll", pluginFolder, L"registry_probe_plugin.dll");
+    const std::wstring host = TestSupport::CopyFromTestProgramFolder(L"registry_probe_host.exe", hostFolder);
+    const std::wstring plugin = TestSupport::CopyFromTestProgramFolder(L"registry_probe_plugin.dll", pluginFolder);
     const std::wstring result = hostFolder + L"\\registry-probe-result.txt";
-    DeleteFileW(result.c_str());
+    const TestSupport::ProbeOutput output = TestSupport::RunProbeProgram(
+        host, L"\"" + plugin + L"\" " + steps + L" \"" + result + L"\" " + ending, result, "registry probe host");
     RegistryProbeResult probe;
-    const UniqueHandle process =
-        StartProgram(host, L"\"" + plugin + L"\" " + steps + L" \"" + result + L"\" " + ending);
-    if (!process) {
-        ADD_FAILURE() << "the registry probe host did not start";
-        return probe;
-    }
-    probe.exitCode = ExitCodeOf(process);
-    const std::string text = ReadFileBytes(result);
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string line = text.substr(start, end - start);
+    probe.exitCode = output.exitCode;
+    for (const std::string& line : TestSupport::Lines(output.result)) {
         const std::size_t tab = line.find('\t');
         if (tab != std::string::npos) {
             const std::wstring name = Quellon::ZULDesktopSDK::Utf8ToWide(line.substr(0, tab));
@@ -264,7 +165,6 @@ inline RegistryProbeResult RunRegistryProbe(const std::wstring& hostFolder, cons
                 probe.answers.emplace_back(name, answer);
             }
         }
-        start = end + 1;
     }
     return probe;
 }

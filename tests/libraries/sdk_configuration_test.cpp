@@ -7,15 +7,22 @@
 
 #include "libraries/sdk_configuration.h"
 
+#include "json/text_conversion.h"
 #include "registry_test_support.h"
+#include "support/platform_files.h"
+#include "support/quellon_folders.h"
+#include "support/scratch_folder.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
+#include <knownfolders.h>
 
 #include <string>
 
 namespace {
 
 using namespace RegistryTestSupport;
+using namespace TestSupport;
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr char kMissingFile[] = "<missing>";
@@ -69,9 +76,9 @@ protected:
         ASSERT_TRUE(WriteFileBytes(paths_.mirror, state));
     }
 
-    QuellonFolderGuard guard_;
+    QuellonFoldersSetAside guard_;
     const QuellonPaths& paths_ = guard_.Paths();
-    Scratch scratch_;
+    ScratchFolder scratch_;
     const std::wstring host_ = scratch_ / L"host";
     const std::wstring plugin_ = scratch_ / L"plugin";
 };

@@ -4,7 +4,10 @@
 #include "libraries/slp_file.h"
 
 #include "../json/json_test_support.h"
-#include "sender_test_support.h"
+#include "json/json_value.h"
+#include "json/text_conversion.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 using JsonTestSupport::Parsed;
 
 struct ReadingCase {
@@ -36,7 +39,7 @@ TEST(SlpFile, ReadingTellsWhetherTheFileExistsParsesAndHasProductLibraryPath) {
     };
     for (const ReadingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Scratch folder;
+        ScratchFolder folder;
         if (c.content != nullptr) {
             ASSERT_TRUE(WriteFileBytes(folder / L"slp.json", c.content));
         }

@@ -1,7 +1,8 @@
 #include "libraries/unique_wintrust_data.h"
+#include "support/standin_copies.h"
 
-#include "libraries_test_support.h"
 
+#include <filesystem>
 #include <softpub.h>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace LibrariesTestSupport;
+using namespace TestSupport;
 
 std::wstring CorePath(const wchar_t* signingCase) {
     return SignedCopyPath(signingCase, StandInVersions().front(), L"ZulSDKCore");

@@ -8,7 +8,11 @@
 #include "json/text_conversion.h"
 #include "libraries/entry_point_lookup.h"
 #include "libraries/entry_points.h"
-#include "libraries_test_support.h"
+#include "support/child_process.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -25,25 +29,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using namespace LibrariesTestSupport;
-
-constexpr wchar_t kJournalVariable[] = L"ZUL_SDK_STANDIN_JOURNAL";
-constexpr wchar_t kScriptVariable[] = L"ZUL_SDK_STANDIN_SCRIPT";
-
-// One journal line: its text and its parsed object.
-struct Record {
-    std::string line;
-    JsonValue value;
-
-    std::string Text(const char* member) const { return Quellon::ZULDesktopSDK::Text(FindMember(value, member)).ToStdString(); }
-    std::int64_t Number(const char* member) const { return AsInt64(FindMember(value, member)); }
-    bool Flag(const char* member) const { return IsTrue(FindMember(value, member)); }
-    bool Has(const char* member) const { return HasMember(value, member); }
-    // True when the member is written as JSON null.
-    bool IsNullMember(const char* member) const {
-        return line.find("\"" + std::string(member) + "\":null") != std::string::npos;
-    }
-};
+using namespace TestSupport;
 
 std::string Hex(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
@@ -120,21 +106,7 @@ protected:
     }
 
     // Every line of the journal, each of which must be one JSON object.
-    std::vector<Record> Journal() const {
-        std::vector<Record> records;
-        const std::string text = ReadFileBytes(journal_);
-        size_t start = 0;
-        while (start < text.size()) {
-            const size_t end = text.find('\n', start);
-            EXPECT_NE(end, std::string::npos) << "the journal ends inside a line";
-            if (end == std::string::npos) break;
-            Record record{text.substr(start, end - start), JsonValue()};
-            EXPECT_TRUE(ParseJsonText(record.line, record.value)) << record.line;
-            records.push_back(std::move(record));
-            start = end + 1;
-        }
-        return records;
-    }
+    std::vector<Record> Journal() const { return ReadJournal(journal_); }
 
     std::vector<Record> JournalOf(const std::string& call) const {
         std::vector<Record> matching;
@@ -319,27 +291,11 @@ TEST_F(SdkStandInTest, JournalLosesNoRecordFromSixteenThreadsAtOnce) {
 
 // Starts the caller program with its arguments; the process handle, or none.
 UniqueHandle StartCaller(const std::wstring& arguments) {
-    const std::wstring program = ExecutableFolder() + L"\\sdk_standin_caller.exe";
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return UniqueHandle();
-    }
-    UniqueHandle thread(process.hThread);
-    return UniqueHandle(process.hProcess);
+    return StartProgram(TestProgramFolder() + L"\\sdk_standin_caller.exe", arguments);
 }
 
-// The caller's exit code, after waiting for it; 0xFFFF when it did not end in time.
-DWORD ExitCodeOf(const UniqueHandle& process) {
-    DWORD code = 0xFFFF;
-    if (WaitForSingleObject(process.get(), 120000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.get(), &code);
-    }
-    return code;
-}
+// Several callers share the machine at once, so each may take up to two minutes.
+constexpr DWORD kCallerTimeoutMs = 120000;
 
 TEST_F(SdkStandInTest, JournalLosesNoRecordFromSeveralProcessesAtOnce) {
     UseJournal();
@@ -365,7 +321,7 @@ TEST_F(SdkStandInTest, JournalLosesNoRecordFromSeveralProcessesAtOnce) {
         for (std::thread& thread : threads) thread.join();
     }
     for (const UniqueHandle& process : processes) {
-        EXPECT_EQ(ExitCodeOf(process), 0u);
+        EXPECT_EQ(ExitCodeOf(process, kCallerTimeoutMs), 0u);
     }
     std::set<std::string> requests;
     std::map<std::int64_t, int> recordsPerProcess;
@@ -388,9 +344,9 @@ TEST_F(SdkStandInTest, ACallAfterTheLibrarysDetachIsRecordedAsSuch) {
     UseJournal();
     const std::wstring dll = StandInPath(L"full", L"5.3.4.0", L"BeaconCore");
     const UniqueHandle process =
-        StartCaller(L"late \"" + dll + L"\" _BeaconCore \"" + ExecutableFolder() + L"\\sdk_standin_late_caller.dll\"");
+        StartCaller(L"late \"" + dll + L"\" _BeaconCore \"" + TestProgramFolder() + L"\\sdk_standin_late_caller.dll\"");
     ASSERT_TRUE(process);
-    ASSERT_EQ(ExitCodeOf(process), 0u);
+    ASSERT_EQ(ExitCodeOf(process, kCallerTimeoutMs), 0u);
     const std::vector<Record> records = Journal();
     std::vector<std::string> calls;
     for (const Record& record : records) calls.push_back(record.Text("call"));

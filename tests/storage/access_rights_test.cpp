@@ -15,9 +15,9 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using StorageTestSupport::MakeFolder;
 using StorageTestSupport::ScratchFolder;
-using StorageTestSupport::WriteFileText;
+using TestSupport::MakeFolder;
+using TestSupport::WriteFileText;
 
 std::wstring SidText(PSID sid) {
     UniqueLocalPtr<wchar_t*> text;
@@ -80,7 +80,7 @@ TEST(TrusteeSid, CurrentUserIsTheUserOfTheProcessToken) {
     ASSERT_TRUE(sid);
     const std::wstring text = SidText(sid.get());
     EXPECT_EQ(text.rfind(L"S-1-5-", 0), 0u) << text;
-    if (StorageTestSupport::RunningUnderWine()) {
+    if (TestSupport::RunningUnderWine()) {
         EXPECT_EQ(text, L"S-1-5-21-0-0-0-1000");
     }
 }
@@ -143,7 +143,7 @@ TEST_F(AccessRights, GrantAddsAnInheritableAllowEntryForEveryoneAndKeepsTheOther
     const AceView granted = everyone(after);
     ASSERT_EQ(granted.type, ACCESS_ALLOWED_ACE_TYPE) << "no allow entry for Everyone";
     EXPECT_EQ(others(after), others(before));
-    if (StorageTestSupport::RunningUnderWine()) {
+    if (TestSupport::RunningUnderWine()) {
         // Wine keeps only what the Unix mode bits can hold: the write rights, not WRITE_DAC and the like.
         EXPECT_EQ(granted.mask & FILE_WRITE_DATA, static_cast<DWORD>(FILE_WRITE_DATA));
         EXPECT_EQ(everyone(before).mask & FILE_WRITE_DATA, 0u) << "the grant is what added the write right";

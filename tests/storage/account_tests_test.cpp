@@ -25,7 +25,7 @@ TEST(AccountTests, CachedAnswerIsTheUncachedOne) {
 }
 
 TEST(AccountTests, WineProcessIsAnElevatedAdministratorNotLocalSystem) {
-    if (!StorageTestSupport::RunningUnderWine()) {
+    if (!TestSupport::RunningUnderWine()) {
         GTEST_SKIP() << "the expected account is Wine's";
     }
     EXPECT_TRUE(IsAdministrator(0));

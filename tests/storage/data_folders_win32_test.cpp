@@ -70,7 +70,7 @@ TEST(GetFolder, AnswersEveryFolderCode) {
 }
 
 TEST(GetFolder, KnownFoldersAreTheOnesWineDocuments) {
-    if (!StorageTestSupport::RunningUnderWine()) {
+    if (!TestSupport::RunningUnderWine()) {
         GTEST_SKIP() << "the expected folder names are Wine's";
     }
     EXPECT_TRUE(EndsWithNoCase(GetFolder(FolderKind::LocalAppData, false), L"\\AppData\\Local"));

@@ -13,9 +13,9 @@ namespace {
 
 using namespace Quellon::ZULDesktopSDK;
 using StorageTestSupport::DotNameTree;
-using StorageTestSupport::MakeFolder;
 using StorageTestSupport::ScratchFolder;
-using StorageTestSupport::WriteFileText;
+using TestSupport::MakeFolder;
+using TestSupport::WriteFileText;
 
 struct Seen {
     std::wstring path;
@@ -311,7 +311,7 @@ TEST_F(DotNames, FindFilesListsOnlyFilesThatExistInTheTree) {
     EXPECT_EQ(std::set<std::wstring>(found.begin(), found.end()),
               (std::set<std::wstring>{At(L"..victim.txt"), At(L"plain.txt"), At(L"..x\\..cfg"), At(L"..x\\y.txt")}));
     for (const std::wstring& path : found) {
-        EXPECT_TRUE(StorageTestSupport::Exists(path)) << ::testing::PrintToString(path);
+        EXPECT_TRUE(TestSupport::Exists(path)) << ::testing::PrintToString(path);
     }
     const std::vector<std::wstring> matched = FindFiles(tree.root, true, L"..*", nullptr, false);
     EXPECT_EQ(std::set<std::wstring>(matched.begin(), matched.end()),

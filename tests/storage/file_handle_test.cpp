@@ -7,10 +7,10 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using StorageTestSupport::Exists;
-using StorageTestSupport::ReadFileText;
 using StorageTestSupport::ScratchFolder;
-using StorageTestSupport::WriteFileText;
+using TestSupport::Exists;
+using TestSupport::ReadFileText;
+using TestSupport::WriteFileText;
 
 class FileHandle : public ::testing::Test {
 protected:

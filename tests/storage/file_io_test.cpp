@@ -10,10 +10,10 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using StorageTestSupport::Exists;
-using StorageTestSupport::ReadFileText;
 using StorageTestSupport::ScratchFolder;
-using StorageTestSupport::WriteFileText;
+using TestSupport::Exists;
+using TestSupport::ReadFileText;
+using TestSupport::WriteFileText;
 
 std::string AsText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -82,7 +82,7 @@ TEST_F(FileIo, FailedSafeWriteLeavesTheOldContentUntouched) {
     WriteFileText(path, "old content");
 
     // The temporary cannot be created: a folder has its name.
-    StorageTestSupport::MakeFolder(path + L".saving");
+    TestSupport::MakeFolder(path + L".saving");
     EXPECT_FALSE(WriteFileBytes(path, "new", 3, 0, L"", nullptr));
     EXPECT_EQ(ReadFileText(path), "old content");
     ASSERT_TRUE(RemoveDirectoryW((path + L".saving").c_str()));
@@ -95,7 +95,7 @@ TEST_F(FileIo, FailedSafeWriteLeavesTheOldContentUntouched) {
 
 TEST_F(FileIo, SafeWriteOverAFolderLeavesTheFolderAndItsContent) {
     const std::wstring path = scratch / L"folder";
-    StorageTestSupport::MakeFolder(path);
+    TestSupport::MakeFolder(path);
     WriteFileText(path + L"\\keep.txt", "keep");
     EXPECT_FALSE(WriteFileBytes(path, "new", 3, 0, L"", nullptr)) << "a file cannot take a folder's place";
     EXPECT_EQ(ReadFileText(path + L"\\keep.txt"), "keep");

@@ -9,7 +9,7 @@ namespace {
 
 using namespace Quellon::ZULDesktopSDK;
 using StorageTestSupport::ScratchFolder;
-using StorageTestSupport::WriteFileText;
+using TestSupport::WriteFileText;
 
 class FileMetadata : public ::testing::Test {
 protected:
@@ -49,7 +49,7 @@ TEST_F(FileMetadata, ZeroLeavesTheCreationTimeUnchanged) {
     ASSERT_NE(creation, 0u);
     ASSERT_TRUE(SetFileTimesUnix(file, 0, 1600000000, 1234567890));
     const std::uint64_t creationAfter = GetFileTimeRaw(file, 0);
-    if (creationAfter != creation && StorageTestSupport::RunningUnderWine()) {
+    if (creationAfter != creation && TestSupport::RunningUnderWine()) {
         GTEST_SKIP() << "Wine keeps no creation time: it reports the last-write time as the creation time, "
                         "so setting the last write changes it";
     }
@@ -69,7 +69,7 @@ TEST_F(FileMetadata, AnyOtherWhichGivesTheCreationTime) {
 
 TEST_F(FileMetadata, CreationTimeCanBeSet) {
     ASSERT_TRUE(SetFileTimeUnix(file, 1500000000, 0));
-    if (GetFileTimeUnix(file, 0) != 1500000000u && StorageTestSupport::RunningUnderWine()) {
+    if (GetFileTimeUnix(file, 0) != 1500000000u && TestSupport::RunningUnderWine()) {
         GTEST_SKIP() << "Wine keeps no creation time: it reports the last-write time as the creation time, "
                         "and setting the creation time changes nothing";
     }

@@ -8,10 +8,10 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using StorageTestSupport::Exists;
-using StorageTestSupport::ReadFileText;
 using StorageTestSupport::ScratchFolder;
-using StorageTestSupport::WriteFileText;
+using TestSupport::Exists;
+using TestSupport::ReadFileText;
+using TestSupport::WriteFileText;
 
 class FileReplace : public ::testing::Test {
 protected:

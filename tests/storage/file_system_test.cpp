@@ -15,11 +15,11 @@ namespace {
 
 using namespace Quellon::ZULDesktopSDK;
 using StorageTestSupport::DotNameTree;
-using StorageTestSupport::Exists;
-using StorageTestSupport::MakeFolder;
-using StorageTestSupport::ReadFileText;
 using StorageTestSupport::ScratchFolder;
-using StorageTestSupport::WriteFileText;
+using TestSupport::Exists;
+using TestSupport::MakeFolder;
+using TestSupport::ReadFileText;
+using TestSupport::WriteFileText;
 
 // Every file under root by its path relative to root, with its content
 // (folders map to "<folder>"), listed independently of the code under test.
@@ -373,7 +373,7 @@ TEST_F(LinkFolders, DeletingALinkFolderRemovesTheLink) {
     const std::wstring link = scratch / L"link";
     ZUL_MAKE_LINK_OR_SKIP(link);
     const std::uint32_t removed = DeletePath(link, true, nullptr, nullptr);
-    if (Exists(link) && StorageTestSupport::RunningUnderWine()) {
+    if (Exists(link) && TestSupport::RunningUnderWine()) {
         GTEST_SKIP() << kWineRemovesNoLink;
     }
     EXPECT_EQ(removed, 1u);
@@ -386,7 +386,7 @@ TEST_F(LinkFolders, LinkInsideADeletedTreeIsNotEntered) {
     ZUL_MAKE_LINK_OR_SKIP(tree + L"\\sub\\link");
     const std::uint32_t removed = DeletePath(tree, true, nullptr, nullptr);
     EXPECT_EQ(Snapshot(target), TargetContent());
-    if (Exists(tree) && StorageTestSupport::RunningUnderWine()) {
+    if (Exists(tree) && TestSupport::RunningUnderWine()) {
         EXPECT_EQ(removed, 3u + 2u) << "files, emptysub and deeper; sub and the top keep the link";
         EXPECT_TRUE(IsLinkFolder(tree + L"\\sub\\link"));
         GTEST_SKIP() << kWineRemovesNoLink;
@@ -469,7 +469,7 @@ TEST_F(FileSystem, CanWriteAnswersFalseForMissingDrivesAndEmptyPaths) {
 
 TEST_F(FileSystem, CanWriteOnAnExistingDriveRootProbesTheRoot) {
     EXPECT_TRUE(CanWrite(L"C:\\"));
-    if (!StorageTestSupport::RunningUnderWine()) {
+    if (!TestSupport::RunningUnderWine()) {
         GTEST_SKIP() << "the unwritable folder below is Linux's /proc, seen as Z:\\proc under Wine";
     }
     EXPECT_FALSE(CanWrite(L"Z:\\proc"));

@@ -198,7 +198,7 @@ TEST(UniqueFilePath, CountsUpUntilTheNameIsFree) {
     EXPECT_EQ(first, scratch / L"canWrite12.34");
     EXPECT_EQ(counter, 0u);
 
-    StorageTestSupport::WriteFileText(first, "taken");
+    TestSupport::WriteFileText(first, "taken");
     EXPECT_EQ(UniqueFilePath(scratch.Path(), L"canWrite12", L"34", &counter), scratch / L"canWrite121.34");
     EXPECT_EQ(counter, 1u);
 
@@ -206,7 +206,7 @@ TEST(UniqueFilePath, CountsUpUntilTheNameIsFree) {
     EXPECT_EQ(UniqueFilePath(scratch.Path(), L"canWrite12", L".34", &running), scratch / L"canWrite126.34");
     EXPECT_EQ(running, 6u);
 
-    StorageTestSupport::WriteFileText(scratch / L"canWrite121.34", "taken too");
+    TestSupport::WriteFileText(scratch / L"canWrite121.34", "taken too");
     EXPECT_EQ(UniqueFilePath(scratch.Path(), L"canWrite12", L"34", nullptr), scratch / L"canWrite122.34");
 }
 
@@ -236,9 +236,9 @@ TEST(CurrentAndTempFolder, AreExistingFolders) {
     const std::wstring temp = TempFolder();
     ASSERT_FALSE(temp.empty());
     EXPECT_EQ(temp.back(), L'\\');
-    EXPECT_TRUE(StorageTestSupport::Exists(temp));
+    EXPECT_TRUE(TestSupport::Exists(temp));
     EXPECT_FALSE(CurrentFolder().empty());
-    EXPECT_TRUE(StorageTestSupport::Exists(CurrentFolder()));
+    EXPECT_TRUE(TestSupport::Exists(CurrentFolder()));
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using StorageTestSupport::Exists;
 using StorageTestSupport::ScratchFolder;
-using StorageTestSupport::WriteFileText;
+using TestSupport::Exists;
+using TestSupport::WriteFileText;
 
 class PathQueries : public ::testing::Test {
 protected:

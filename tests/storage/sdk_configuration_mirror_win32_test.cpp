@@ -13,11 +13,11 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using StorageTestSupport::Exists;
-using StorageTestSupport::MakeFolder;
-using StorageTestSupport::ReadFileText;
 using StorageTestSupport::ScratchFolder;
-using StorageTestSupport::WriteFileText;
+using TestSupport::Exists;
+using TestSupport::MakeFolder;
+using TestSupport::ReadFileText;
+using TestSupport::WriteFileText;
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr char kFolderEntry[] = "<folder>";

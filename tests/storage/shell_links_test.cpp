@@ -15,8 +15,8 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using StorageTestSupport::Exists;
 using StorageTestSupport::ScratchFolder;
+using TestSupport::Exists;
 
 struct LinkContent {
     std::wstring path;
@@ -58,7 +58,7 @@ bool LoadLink(const std::wstring& linkFile, LinkContent& content) {
     content.iconFile = text;
     // Wine's Load does not restore the show command, so it is read from the
     // file's header (ShowCommand, 4 bytes at offset 60 of the link format).
-    const std::string bytes = StorageTestSupport::ReadFileText(linkFile);
+    const std::string bytes = TestSupport::ReadFileText(linkFile);
     if (bytes.size() >= 64) {
         content.showCommand = static_cast<unsigned char>(bytes[60]) | static_cast<unsigned char>(bytes[61]) << 8;
     }
@@ -85,7 +85,7 @@ protected:
     ScratchFolder scratch;
     const std::wstring target = scratch / L"target.exe";
     const std::wstring linkFile = scratch / L"target.lnk";
-    void SetUp() override { StorageTestSupport::WriteFileText(target, "MZ"); }
+    void SetUp() override { TestSupport::WriteFileText(target, "MZ"); }
 };
 
 TEST_F(ShellLinks, EmptyTargetOrLinkFileMakesNothing) {
@@ -147,16 +147,16 @@ TEST_F(ShellLinks, ShortcutThatCannotBeSavedAnswersFalse) {
 TEST_F(ShellLinks, FolderLinkRoundTrip) {
     const std::wstring folder = scratch / L"folder";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-    StorageTestSupport::WriteFileText(folder + L"\\inside.txt", "seen through the link");
+    TestSupport::WriteFileText(folder + L"\\inside.txt", "seen through the link");
     const std::wstring link = scratch / L"link";
     const bool created = CreateFolderLink(folder, link);
-    if (StorageTestSupport::RunningUnderWine() && !Exists(link)) {
+    if (TestSupport::RunningUnderWine() && !Exists(link)) {
         GTEST_SKIP() << "Wine's CreateSymbolicLinkW is a stub: it answers " << (created ? "success" : "failure")
                      << " and creates nothing";
     }
     ASSERT_TRUE(created) << GetLastError();
     EXPECT_TRUE(IsLinkFolder(link));
-    EXPECT_EQ(StorageTestSupport::ReadFileText(link + L"\\inside.txt"), "seen through the link");
+    EXPECT_EQ(TestSupport::ReadFileText(link + L"\\inside.txt"), "seen through the link");
     EXPECT_FALSE(CreateFolderLink(folder, link)) << "the link exists already";
 }
 

@@ -1,16 +1,18 @@
-// Test support for the Windows storage tests: a scratch folder of the test
-// process's own inside the prefix's temporary folder, small file helpers that
-// use the platform directly (not the code under test), and links made from the
-// Linux side, which is the only way to get a real link under Wine.
+// Test support for the Windows storage tests: their scratch folder (the shared
+// one, removed from the Linux side), another name of a path, links made from
+// the Linux side (the only way to get a real link under Wine), mapped drives,
+// and a tree whose names begin with "..".
 #pragma once
 
 #include "base/windows_first.h"
 
 #include "base/unique_handle.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/wine.h"
 
 #include <winnetwk.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,37 +22,11 @@ namespace StorageTestSupport {
 using Quellon::ZULDesktopSDK::UniqueFile;
 using Quellon::ZULDesktopSDK::UniqueHandle;
 
-// True when the process runs under Wine (ntdll exports wine_get_version there).
-inline bool RunningUnderWine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-// The Linux path of a Windows path under Wine; empty elsewhere or on failure.
-inline std::string UnixPath(const std::wstring& path) {
-    using UnixFileName = char*(__cdecl*)(const wchar_t*);
-    const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-    const auto convert =
-        kernel32 != nullptr
-            ? reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(GetProcAddress(kernel32, "wine_get_unix_file_name")))
-            : nullptr;
-    if (convert == nullptr) {
-        return std::string();
-    }
-    char* name = convert(path.c_str());
-    if (name == nullptr) {
-        return std::string();
-    }
-    std::string result(name);
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
-}
-
 // The same file or folder under another name: under Wine, its path on drive Z:
 // (the Linux root), where C:\... shows as Z:\...\dosdevices\c:\...; empty
 // elsewhere or on failure.
 inline std::wstring OtherNameOf(const std::wstring& path) {
-    const std::string unixPath = UnixPath(path);
+    const std::string unixPath = TestSupport::UnixPath(path);
     if (unixPath.empty() || unixPath[0] != '/') {
         return std::wstring();
     }
@@ -68,47 +44,16 @@ inline std::wstring OtherNameOf(const std::wstring& path) {
     return L"Z:" + wide;
 }
 
-// Starts a Linux program under Wine. Its process handle cannot be waited for,
-// so callers poll for the program's effect.
-inline bool StartLinuxProgram(const std::wstring& program, const std::vector<std::string>& arguments) {
-    std::wstring commandLine = L"\"" + program + L"\"";
-    for (const std::string& argument : arguments) {
-        commandLine += L" \"" + std::wstring(argument.begin(), argument.end()) + L"\"";
-    }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return false;
-    }
-    UniqueHandle processHandle(process.hProcess);
-    UniqueHandle threadHandle(process.hThread);
-    return true;
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, DWORD timeoutMs = 10000) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() > deadline) {
-            return false;
-        }
-        Sleep(5);
-    }
-    return true;
-}
-
 // A folder symbolic link at link pointing to target, made with Linux ln -s.
 // False when that is not possible here (not Wine, or ln failed).
 inline bool MakeLinuxFolderLink(const std::wstring& target, const std::wstring& link) {
-    const std::string unixTarget = UnixPath(target);
-    const std::string unixLink = UnixPath(link);
+    const std::string unixTarget = TestSupport::UnixPath(target);
+    const std::string unixLink = TestSupport::UnixPath(link);
     if (unixTarget.empty() || unixLink.empty() ||
-        !StartLinuxProgram(L"Z:\\bin\\ln", {"-s", unixTarget, unixLink})) {
+        !TestSupport::StartLinuxProgram(L"Z:\\bin\\ln", {"-s", unixTarget, unixLink})) {
         return false;
     }
-    return WaitFor([&] {
+    return TestSupport::WaitFor([&] {
         const DWORD attributes = GetFileAttributesW(link.c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     });
@@ -127,65 +72,11 @@ inline std::wstring FirstMappedDrive() {
     return std::wstring();
 }
 
-inline bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-inline void WriteFileText(const std::wstring& path, const std::string& content) {
-    UniqueFile file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    if (file && !content.empty()) {
-        WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    }
-}
-
-// The whole content of a file; "<missing>" when it cannot be opened.
-inline std::string ReadFileText(const std::wstring& path) {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        return "<missing>";
-    }
-    std::string content;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) {
-        content.append(buffer, read);
-    }
-    return content;
-}
-
-inline void MakeFolder(const std::wstring& path) { CreateDirectoryW(path.c_str(), nullptr); }
-
-// A folder of this test process's own under the temporary folder, removed
-// with everything in it (links included, never followed) on destruction.
-class ScratchFolder {
+// The storage tests' scratch folder. Their trees hold Linux links, which only
+// a removal from the Linux side leaves unfollowed.
+class ScratchFolder : public TestSupport::ScratchFolder {
 public:
-    ScratchFolder() {
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH, temp);
-        static unsigned sequence = 0;
-        path_ = std::wstring(temp) + L"zul-storage-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++sequence);
-        CreateDirectoryW(path_.c_str(), nullptr);
-    }
-    ~ScratchFolder() {
-        // Wine's own removal follows Linux links, so under Wine the tree goes from the Linux side.
-        const std::string unixPath = RunningUnderWine() ? UnixPath(path_) : std::string();
-        if (!unixPath.empty() && StartLinuxProgram(L"Z:\\bin\\rm", {"-rf", unixPath}) &&
-            WaitFor([&] { return !Exists(path_); })) {
-            return;
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(path_), ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::wstring& Path() const { return path_; }
-    std::wstring operator/(const std::wstring& relative) const { return path_ + L"\\" + relative; }
-
-private:
-    std::wstring path_;
+    ScratchFolder() : TestSupport::ScratchFolder(TestSupport::ScratchRemoval::FromLinuxSide) {}
 };
 
 // A tree at <base>\t\a whose names begin with "..", and the victims: the
@@ -197,18 +88,18 @@ public:
     explicit DotNameTree(const std::wstring& base)
         : top(base + L"\\t"), root(base + L"\\t\\a"), victimFile(base + L"\\tvictim.txt"),
           victimFolder(base + L"\\tx") {
-        MakeFolder(top);
-        MakeFolder(root);
+        TestSupport::MakeFolder(top);
+        TestSupport::MakeFolder(root);
         for (const auto& [relative, content] : Content()) {
             if (content == kFolder) {
-                MakeFolder(root + L"\\" + relative);
+                TestSupport::MakeFolder(root + L"\\" + relative);
             } else {
-                WriteFileText(root + L"\\" + relative, content);
+                TestSupport::WriteFileText(root + L"\\" + relative, content);
             }
         }
-        WriteFileText(victimFile, "victim!");
-        MakeFolder(victimFolder);
-        WriteFileText(victimFolder + L"\\kept.txt", "kept");
+        TestSupport::WriteFileText(victimFile, "victim!");
+        TestSupport::MakeFolder(victimFolder);
+        TestSupport::WriteFileText(victimFolder + L"\\kept.txt", "kept");
     }
 
     static constexpr const char* kFolder = "<folder>";
@@ -222,7 +113,8 @@ public:
 
     // Whether both victims still hold exactly what they were given.
     bool VictimsIntact() const {
-        return ReadFileText(victimFile) == "victim!" && ReadFileText(victimFolder + L"\\kept.txt") == "kept";
+        return TestSupport::ReadFileText(victimFile) == "victim!" &&
+               TestSupport::ReadFileText(victimFolder + L"\\kept.txt") == "kept";
     }
 
     const std::wstring top;

@@ -14,11 +14,11 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-using StorageTestSupport::Exists;
-using StorageTestSupport::MakeFolder;
 using StorageTestSupport::ScratchFolder;
 using StorageTestSupport::UniqueHandle;
-using StorageTestSupport::WriteFileText;
+using TestSupport::Exists;
+using TestSupport::MakeFolder;
+using TestSupport::WriteFileText;
 
 std::string Narrow(const std::wstring& text) { return std::filesystem::path(text).string(); }
 
@@ -86,7 +86,7 @@ TEST(WriteAccess, HasWriteAccessAgreesWithTheWritingProbeAndCreatesNothing) {
 }
 
 TEST(WriteAccess, AFolderThatDeniesNewFilesToTheUserHasNoWriteAccess) {
-    if (StorageTestSupport::RunningUnderWine()) {
+    if (TestSupport::RunningUnderWine()) {
         GTEST_SKIP() << "Wine keeps no access-control entry that denies, and the process runs as root";
     }
     ScratchFolder scratch;
@@ -117,7 +117,7 @@ TEST(WriteAccess, AFolderThatDeniesNewFilesToTheUserHasNoWriteAccess) {
 TEST(WriteAccess, AFileSystemThatRefusesNewFilesIsSeenOnlyByTheWritingProbe) {
     // What the doctor's output warns about: the open that asks for the right
     // cannot see what only a real write meets.
-    if (!StorageTestSupport::RunningUnderWine()) {
+    if (!TestSupport::RunningUnderWine()) {
         GTEST_SKIP() << "the file system that refuses new files is Linux's /proc, seen as Z:\\proc under Wine";
     }
     EXPECT_FALSE(CanWrite(L"Z:\\proc"));

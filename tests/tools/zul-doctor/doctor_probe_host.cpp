@@ -6,7 +6,8 @@
 // Exit status 0 when the probe ran, 2 for bad arguments or a plug-in that cannot be loaded.
 #include "base/windows_first.h"
 
-#include "base/unique_handle.h"
+#include "support/probe_program.h"
+#include "support/whole_file.h"
 
 #include <string>
 
@@ -20,11 +21,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
         return 2;
     }
-    // Left loaded until the process ends, as a host keeps its plug-ins.
-    const HMODULE plugin = LoadLibraryW(argv[1]);
-    const auto probe = plugin != nullptr ? reinterpret_cast<ProbeSendToFunction>(
-                                               reinterpret_cast<void*>(GetProcAddress(plugin, "ProbeSendTo")))
-                                         : nullptr;
+    HMODULE plugin = nullptr;
+    const auto probe = TestSupport::LoadProbeExport<ProbeSendToFunction>(argv[1], "ProbeSendTo", plugin);
     if (probe == nullptr) {
         return 2;
     }
@@ -32,12 +30,5 @@ int wmain(int argc, wchar_t** argv) {
     for (int library = 0; library < 3; ++library) {
         text += std::to_string(probe(library)) + (library < 2 ? " " : "\n");
     }
-    const Quellon::ZULDesktopSDK::UniqueFile file(
-        CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    if (!file || !WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-        written != text.size()) {
-        return 2;
-    }
-    return 0;
+    return TestSupport::WriteWholeFile(argv[2], text) ? 0 : 2;
 }

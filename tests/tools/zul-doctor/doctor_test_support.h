@@ -1,100 +1,27 @@
-// Test support for zul-doctor under Wine: the Quellon folders under the known
-// folders (set aside while a test runs), snapshots of folder trees, and
-// running the doctor and the probe host as child processes. The platform is
-// used directly, not the code under test.
+// Test support for zul-doctor under Wine: snapshots of folder trees (the
+// Quellon folders under the known folders among them) and the doctor's
+// program. The platform is used directly, not the code under test.
 #pragma once
 
 #include "base/windows_first.h"
 
-#include "base/unique_handle.h"
 #include "json/json_text.h"
 #include "json/json_value.h"
 #include "json/text_conversion.h"
-#include "sender_test_support.h"
-
-#include <gtest/gtest.h>
-#include <knownfolders.h>
-#include <shlobj.h>
+#include "support/platform_files.h"
+#include "support/quellon_folders.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace DoctorTestSupport {
 
-using namespace SenderTestSupport;
 using Quellon::ZULDesktopSDK::JsonValue;
 
-inline std::wstring KnownFolder(const GUID& id) {
-    PWSTR text = nullptr;
-    std::wstring path;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &text)) && text != nullptr) {
-        path = text;
-    }
-    CoTaskMemFree(text);
-    return path;
-}
-
-// The folders that hold the Quellon folders the plug-in and the doctor use.
-struct KnownBases {
-    std::wstring roaming = KnownFolder(FOLDERID_RoamingAppData);
-    std::wstring programData = KnownFolder(FOLDERID_ProgramData);
-    std::wstring commonFiles = KnownFolder(FOLDERID_ProgramFilesCommon);
-
-    std::vector<std::wstring> All() const { return {roaming, programData, commonFiles}; }
-    std::wstring SdkBinFolder() const { return commonFiles + L"\\Quellon\\ZulDesktopSDK\\bin"; }
-    std::wstring BeaconBinFolder() const { return commonFiles + L"\\Quellon\\ZulBeaconClient\\bin"; }
-    std::wstring SdkDataFolder() const { return roaming + L"\\Quellon\\ZULSDK"; }
-};
-
-// Moves every Quellon folder under the known folders aside for the test's
-// life, so that each test starts without them, and puts them back afterwards
-// (removing what the test made). Tests that use it hold the CTest resource
-// lock ZUL_QUELLON_FOLDERS_LOCK (cmake/ZulTesting.cmake).
-class QuellonFoldersSetAside {
-public:
-    QuellonFoldersSetAside() {
-        for (const std::wstring& base : bases_.All()) {
-            const std::wstring folder = base + L"\\Quellon";
-            const std::wstring aside = base + L"\\Quellon.set-aside-by-doctor-test";
-            if (Exists(aside)) {
-                ADD_FAILURE() << "a Quellon folder set aside earlier is still there: " << Narrow(aside);
-                continue;
-            }
-            if (Exists(folder) && !MoveFileExW(folder.c_str(), aside.c_str(), 0)) {
-                ADD_FAILURE() << "cannot set " << Narrow(folder) << " aside: " << GetLastError();
-                continue;
-            }
-            moved_.push_back({folder, aside, Exists(aside)});
-        }
-    }
-    ~QuellonFoldersSetAside() {
-        for (const Moved& moved : moved_) {
-            std::error_code ignored;
-            std::filesystem::remove_all(std::filesystem::path(moved.folder), ignored);
-            if (moved.hadOne) {
-                MoveFileExW(moved.aside.c_str(), moved.folder.c_str(), 0);
-            }
-        }
-    }
-    QuellonFoldersSetAside(const QuellonFoldersSetAside&) = delete;
-    QuellonFoldersSetAside& operator=(const QuellonFoldersSetAside&) = delete;
-
-    const KnownBases& Bases() const { return bases_; }
-
-    static std::string Narrow(const std::wstring& text) { return Quellon::ZULDesktopSDK::WideToUtf8(text); }
-
-private:
-    struct Moved {
-        std::wstring folder;
-        std::wstring aside;
-        bool hadOne;
-    };
-    KnownBases bases_;
-    std::vector<Moved> moved_;
-};
+// Paths in failure messages and snapshot changes.
+inline std::string Narrow(const std::wstring& text) { return Quellon::ZULDesktopSDK::WideToUtf8(text); }
 
 // One file or folder as a snapshot sees it. A folder's write time changes
 // when an entry is made or removed in it, so a probe file that was written
@@ -150,11 +77,12 @@ inline void AddItself(Snapshot& snapshot, const std::wstring& path) {
     }
 }
 
-// The trees with everything in them, and each known base itself with its own
-// entries (so a Quellon folder or a probe file made directly in a base shows).
-inline Snapshot TakeSnapshot(const std::vector<std::wstring>& trees, const KnownBases& bases) {
+// The trees with everything in them, and each known folder that holds a
+// Quellon folder itself with its own entries (so a Quellon folder or a probe
+// file made directly in one shows).
+inline Snapshot TakeSnapshot(const std::vector<std::wstring>& trees, const TestSupport::QuellonPaths& quellon) {
     Snapshot snapshot;
-    for (const std::wstring& base : bases.All()) {
+    for (const std::wstring& base : quellon.Bases()) {
         AddItself(snapshot, base);
         AddFolder(snapshot, base, false);
         AddFolder(snapshot, base + L"\\Quellon", true);
@@ -172,60 +100,21 @@ inline std::string SnapshotChanges(const Snapshot& before, const Snapshot& after
     for (const auto& [path, entry] : after) {
         const auto old = before.find(path);
         if (old == before.end()) {
-            changes += "added " + QuellonFoldersSetAside::Narrow(path) + "\n";
+            changes += "added " + Narrow(path) + "\n";
         } else if (!(old->second == entry)) {
-            changes += "changed " + QuellonFoldersSetAside::Narrow(path) + "\n";
+            changes += "changed " + Narrow(path) + "\n";
         }
     }
     for (const auto& [path, entry] : before) {
         if (after.count(path) == 0) {
-            changes += "removed " + QuellonFoldersSetAside::Narrow(path) + "\n";
+            changes += "removed " + Narrow(path) + "\n";
         }
     }
     return changes;
 }
 
-// What one run of a program gave.
-struct ProgramRun {
-    DWORD exitCode = 0xFFFFFFFF;
-    std::string output;  // standard output and error together
-};
-
-// Runs program with the arguments, its standard output and error going to
-// outputFile (outside every folder a snapshot looks at); waits at most a
-// minute. The environment is this process's.
-inline ProgramRun RunProgram(const std::wstring& program, const std::wstring& arguments, const std::wstring& outputFile) {
-    ProgramRun run;
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    {
-        const UniqueFile output(CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!output) {
-            ADD_FAILURE() << "cannot make the output file";
-            return run;
-        }
-        std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nullptr;
-        startup.hStdOutput = output.get();
-        startup.hStdError = output.get();
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                            &process)) {
-            ADD_FAILURE() << "cannot start " << QuellonFoldersSetAside::Narrow(program);
-            return run;
-        }
-        CloseHandle(process.hThread);
-        run.exitCode = ExitCodeOf(UniqueHandle(process.hProcess));
-    }
-    run.output = ReadFileBytes(outputFile);
-    return run;
-}
-
 // zul-doctor.exe beside the test program.
-inline std::wstring DoctorProgram() { return TestProgramFolder() + L"\\zul-doctor.exe"; }
+inline std::wstring DoctorProgram() { return TestSupport::TestProgramFolder() + L"\\zul-doctor.exe"; }
 
 inline std::wstring Quote(const std::wstring& text) { return L"\"" + text + L"\""; }
 

@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "json/json_text.h"
+#include "json/json_value.h"
 #include "json/text_conversion.h"
 #include "libraries/library_trust.h"
-#include "sender_test_support.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
+#include "zul_sdk_standin_layout.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +23,7 @@ namespace {
 
 using namespace Quellon::ZULDesktopSDK;
 using namespace Quellon::ZULDesktopSDK::Doctor;
-using namespace SenderTestSupport;
+using namespace TestSupport;
 
 class LibraryDiagnosisTest : public testing::Test {
 protected:
@@ -44,7 +48,7 @@ protected:
         return DiagnoseLibrary(kind, subject, folders_, DiagnoseSlp(folders_.sdkDataFolder, subject.hostFolder));
     }
 
-    Scratch scratch_;
+    ScratchFolder scratch_;
     const std::wstring plugin_ = scratch_ / L"plugin";
     const std::wstring host_ = scratch_ / L"host";
     SdkFolders folders_;

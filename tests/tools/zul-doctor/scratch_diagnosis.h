@@ -13,8 +13,11 @@
 
 #include "diagnosis.h"
 #include "json/json_text.h"
+#include "json/json_value.h"
 #include "json/text_conversion.h"
-#include "sender_test_support.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +29,7 @@ class ScratchDiagnosis {
 public:
     ScratchDiagnosis() {
         using namespace Quellon::ZULDesktopSDK;
-        using namespace SenderTestSupport;
+        using namespace TestSupport;
         MakeFolders(plugin);
         MakeFolders(host);
         folders_.sdkBinFolder = bin;
@@ -58,7 +61,7 @@ public:
     }
 
 private:
-    SenderTestSupport::Scratch scratch_;
+    TestSupport::ScratchFolder scratch_;
     Quellon::ZULDesktopSDK::Doctor::SdkFolders folders_;
 
 public:

@@ -6,6 +6,15 @@
 #include "base/windows_first.h"
 
 #include "doctor_test_support.h"
+#include "json/json_text.h"
+#include "json/json_value.h"
+#include "json/text_conversion.h"
+#include "support/child_process.h"
+#include "support/platform_files.h"
+#include "support/quellon_folders.h"
+#include "support/scratch_folder.h"
+#include "support/standin_copies.h"
+#include "support/standin_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +29,7 @@
 namespace {
 
 using namespace DoctorTestSupport;
+using namespace TestSupport;
 using Quellon::ZULDesktopSDK::AsInt;
 using Quellon::ZULDesktopSDK::FindElement;
 using Quellon::ZULDesktopSDK::FindMember;
@@ -136,16 +146,16 @@ const std::vector<SearchCase>& SearchCases() {
 
 // One case's folders in a scratch folder and the known folders, with the
 // probe host and plug-in copied in.
-class DoctorCase {
+class DoctorCase : private StandInScratch {
 public:
     explicit DoctorCase(const SearchCase& c) {
         folders_.scratch = scratch_.Path();
-        folders_.bin = quellon_.Bases().SdkBinFolder();
-        folders_.beacon = quellon_.Bases().BeaconBinFolder();
+        folders_.bin = quellon_.Paths().sdkBin;
+        folders_.beacon = quellon_.Paths().beaconBin;
         folders_.host = folders_.Expand(c.hostFolder);
         folders_.plugin = folders_.scratch + L"\\plugin";
-        host_ = CopyInto(TestProgramFolder() + L"\\doctor_probe_host.exe", folders_.host, L"doctor_probe_host.exe");
-        plugin_ = CopyInto(TestProgramFolder() + L"\\doctor_probe_plugin.dll", folders_.plugin, L"doctor_probe_plugin.dll");
+        host_ = CopyFromTestProgramFolder(L"doctor_probe_host.exe", folders_.host);
+        plugin_ = CopyFromTestProgramFolder(L"doctor_probe_plugin.dll", folders_.plugin);
         for (const Placement& copy : c.copies) {
             const std::wstring folder = folders_.Expand(copy.folder);
             if (copy.signing != nullptr) {
@@ -161,8 +171,8 @@ public:
                 Member(Member(Member(document, "ProductLibraryPath"), key.c_str()), "ZUL") =
                     JsonValue::FromText(WideToUtf8(folders_.Expand(entry.zul)).c_str());
             }
-            MakeFolders(quellon_.Bases().SdkDataFolder());
-            EXPECT_TRUE(WriteFileBytes(quellon_.Bases().SdkDataFolder() + L"\\slp.json", ToJsonText(document)));
+            MakeFolders(quellon_.Paths().data);
+            EXPECT_TRUE(WriteFileBytes(quellon_.Paths().data + L"\\slp.json", ToJsonText(document)));
         }
         // A change the doctor made right after this set-up must not share its
         // file-system tick with the set-up's own, or a folder's time would hide it.
@@ -173,10 +183,10 @@ public:
     const std::wstring& Host() const { return host_; }
     const std::wstring& Plugin() const { return plugin_; }
     const std::wstring& Journal() const { return journal_; }
-    const KnownBases& Bases() const { return quellon_.Bases(); }
+    const QuellonPaths& QuellonFolders() const { return quellon_.Paths(); }
     std::wstring Output(const wchar_t* name) const { return output_ / name; }
 
-    Snapshot TakeSnapshot() const { return DoctorTestSupport::TakeSnapshot({scratch_.Path()}, quellon_.Bases()); }
+    Snapshot TakeSnapshot() const { return DoctorTestSupport::TakeSnapshot({scratch_.Path()}, quellon_.Paths()); }
 
     // The doctor with the given options before the plug-in and host paths.
     ProgramRun RunDoctor(const std::wstring& options) const {
@@ -199,13 +209,10 @@ public:
 
 private:
     QuellonFoldersSetAside quellon_;
-    Scratch scratch_;
-    Scratch output_;  // outside every snapshot
+    ScratchFolder output_;  // outside every snapshot
     Folders folders_;
     std::wstring host_;
     std::wstring plugin_;
-    std::wstring journal_ = scratch_ / L"journal.jsonl";
-    StandInEnvironment environment_{journal_};
 };
 
 // The path of library's first "attach" record in the journal; "" without one.
@@ -336,8 +343,8 @@ TEST_P(DoctorMirrorTest, TheDoctorSaysWhatTheNextStartDoesAndThatStartDoesIt) {
     const MirrorCase& c = GetParam();
     SearchCase search{c.name, L"{scratch}\\host", {}, c.slp, {nullptr, nullptr, nullptr}, nullptr};
     DoctorCase setup(search);
-    const std::wstring mirror = setup.Bases().SdkDataFolder() + L"\\zuldesktopsdk.env";
-    const std::wstring reload = setup.Bases().SdkDataFolder() + L"\\JSON\\InternalMessage.json.user";
+    const std::wstring mirror = setup.QuellonFolders().data + L"\\zuldesktopsdk.env";
+    const std::wstring reload = setup.QuellonFolders().data + L"\\JSON\\InternalMessage.json.user";
     std::string shippedContent;
     for (const auto& [folder, content] : c.shipped) {
         const std::wstring file = setup.Paths().Expand(folder) + L"\\zuldesktopsdk.env";
@@ -348,7 +355,7 @@ TEST_P(DoctorMirrorTest, TheDoctorSaysWhatTheNextStartDoesAndThatStartDoesIt) {
         }
     }
     if (c.mirrorBefore != nullptr) {
-        MakeFolders(setup.Bases().SdkDataFolder());
+        MakeFolders(setup.QuellonFolders().data);
         ASSERT_TRUE(WriteFileBytes(mirror, c.mirrorBefore));
     }
     Sleep(50);
@@ -413,10 +420,9 @@ TEST(ZulDoctor, TheTextReportNamesTheLoadedCopyFirstAndWhyTheOthersLost) {
 }
 
 TEST(ZulDoctor, WithoutAHostPathTheDoctorStandsInForItsOwnProcess) {
-    Scratch scratch;
-    Scratch output;
-    const std::wstring plugin = CopyInto(TestProgramFolder() + L"\\doctor_probe_plugin.dll", scratch / L"plugin",
-                                         L"doctor_probe_plugin.dll");
+    ScratchFolder scratch;
+    ScratchFolder output;
+    const std::wstring plugin = CopyFromTestProgramFolder(L"doctor_probe_plugin.dll", scratch / L"plugin");
     const ProgramRun doctor = RunProgram(DoctorProgram(), L"--json " + Quote(plugin), output / L"doctor.txt");
     const JsonValue report = ParseDoctorJson(doctor);
     const JsonValue& subject = FindMember(report, "subject");
@@ -426,10 +432,9 @@ TEST(ZulDoctor, WithoutAHostPathTheDoctorStandsInForItsOwnProcess) {
 }
 
 TEST(ZulDoctor, AWrongCommandLineOrAFileThatIsNotThereGivesStatus8AndTheUsage) {
-    Scratch scratch;
-    Scratch output;
-    const std::wstring plugin = CopyInto(TestProgramFolder() + L"\\doctor_probe_plugin.dll", scratch / L"plugin",
-                                         L"doctor_probe_plugin.dll");
+    ScratchFolder scratch;
+    ScratchFolder output;
+    const std::wstring plugin = CopyFromTestProgramFolder(L"doctor_probe_plugin.dll", scratch / L"plugin");
     const struct {
         std::wstring arguments;
         DWORD status;
@@ -455,13 +460,13 @@ TEST(ZulDoctor, AWrongCommandLineOrAFileThatIsNotThereGivesStatus8AndTheUsage) {
 TEST(DoctorSnapshot, SeesAProbeFileThatWasWrittenAndDeletedAgain) {
     // What the doctor must not do, done here: the plug-in's write probe in the SDK data folder.
     QuellonFoldersSetAside quellon;
-    MakeFolders(quellon.Bases().SdkDataFolder());
+    MakeFolders(quellon.Paths().data);
     Sleep(50);
-    const Snapshot before = TakeSnapshot({}, quellon.Bases());
-    const std::wstring probe = quellon.Bases().SdkDataFolder() + L"\\canWrite1.2";
+    const Snapshot before = TakeSnapshot({}, quellon.Paths());
+    const std::wstring probe = quellon.Paths().data + L"\\canWrite1.2";
     ASSERT_TRUE(WriteFileBytes(probe, "canWrite1.2"));
     ASSERT_TRUE(DeleteFileW(probe.c_str()));
-    EXPECT_NE(SnapshotChanges(before, TakeSnapshot({}, quellon.Bases())), "");
+    EXPECT_NE(SnapshotChanges(before, TakeSnapshot({}, quellon.Paths())), "");
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// The framework stand-in's record of the connector's calls, copied out for
+// the connection tests (its texts stop being valid when the record is reset).
+#pragma once
+
+#include "mor/framework_stand_in.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ConnectionTestSupport {
+
+// A connector call with its texts copied out of the stand-in's record.
+struct Call {
+    MOR::StandIn::ConnectorCallKind kind;
+    bool flag;
+    std::optional<std::string> first;
+    std::optional<std::string> second;
+    const void* factory;
+    const void* sessionManager;
+};
+
+// Every call recorded since the last reset, in order.
+inline std::vector<Call> Calls() {
+    std::vector<Call> calls;
+    MOR::StandIn::ConnectorCall call{};
+    for (std::size_t i = 0; MOR::StandIn::GetConnectorCall(i, call); ++i) {
+        const auto text = [](const char* t) { return t ? std::optional<std::string>(t) : std::nullopt; };
+        calls.push_back({call.kind, call.flag, text(call.first), text(call.second), call.factory, call.sessionManager});
+    }
+    return calls;
+}
+
+// The kind of every call recorded since the last reset, in order.
+inline std::vector<MOR::StandIn::ConnectorCallKind> Kinds() {
+    std::vector<MOR::StandIn::ConnectorCallKind> kinds;
+    for (const Call& call : Calls()) {
+        kinds.push_back(call.kind);
+    }
+    return kinds;
+}
+
+}  // namespace ConnectionTestSupport
