@@ -7,49 +7,16 @@
 #include <string>
 
 #include "base/recursive_lock.h"
-#include "json/rapidjson_config.h"
 #include "support/bench_support.h"
 #include "workdata_event.h"
 
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-namespace rj = JsonDetail::rapidjson;
-
 using Bench::BuildEventText;
 using Bench::Event;
 using Bench::EventData;
-
-// The same bytes written directly through RapidJSON's writer.
-std::string WriteEventDirectly(const EventData& event) {
-    rj::StringBuffer buffer;
-    JsonDetail::TextWriter writer(buffer);
-    writer.SetIndent(' ', 4);
-    writer.StartObject();
-    writer.Key("component_attributes");
-    writer.StartObject();
-    for (const auto& attribute : event.attributes) {
-        writer.Key(attribute.first.CStr(), static_cast<rj::SizeType>(attribute.first.Length()));
-        writer.String(attribute.second.CStr(), static_cast<rj::SizeType>(attribute.second.Length()));
-    }
-    writer.EndObject();
-    writer.Key("component_id");
-    writer.String(event.componentId.CStr(), static_cast<rj::SizeType>(event.componentId.Length()));
-    writer.Key("component_name");
-    writer.String(event.componentName.CStr(), static_cast<rj::SizeType>(event.componentName.Length()));
-    writer.Key("component_type");
-    writer.String(event.componentType.CStr(), static_cast<rj::SizeType>(event.componentType.Length()));
-    writer.Key("facets");
-    writer.StartArray();
-    writer.String("component");
-    writer.EndArray();
-    writer.Key("scope");
-    writer.String("C");  // the letter of scope code 25
-    writer.Key("type");
-    writer.String(event.type.CStr(), static_cast<rj::SizeType>(event.type.Length()));
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
+using Bench::WriteEventDirectly;
 
 void BM_WorkdataEvent(benchmark::State& state) {
     const EventData& event = Event();

@@ -2,6 +2,9 @@
 // thread building its own events (workdata_event.h), and the speed-up over one
 // thread. Natively the goal is at least 0.8 times the thread count; under Wine
 // the process heap serialises threads, so its figures are reported only.
+// Beside each point, the same for the baseline that writes the same bytes with
+// RapidJSON's writer and shares nothing either: what the machine itself gives
+// such work on that many threads, against which our figure is read.
 // Each figure is the best of several runs. This program counts nothing: a
 // shared counter would itself limit scaling.
 #include <algorithm>
@@ -30,7 +33,7 @@ struct alignas(64) ThreadCount {
 
 // Events per second, all threads together, while threads each build events
 // for about kSecondsPerRun.
-double EventsPerSecondOnce(unsigned threads) {
+double EventsPerSecondOnce(std::string (*build)(const Bench::EventData&), unsigned threads) {
     std::vector<ThreadCount> counts(threads);
     std::atomic<unsigned> ready{0};
     std::atomic<bool> go{false};
@@ -46,7 +49,7 @@ double EventsPerSecondOnce(unsigned threads) {
             }
             std::uint64_t events = 0;
             while (!stop.load(std::memory_order_relaxed)) {
-                std::string text = Bench::BuildEventText(event);
+                std::string text = build(event);
                 benchmark::DoNotOptimize(text.data());
                 ++events;
             }
@@ -72,10 +75,10 @@ double EventsPerSecondOnce(unsigned threads) {
 }
 
 // The best of kRunsPerPoint runs.
-double EventsPerSecond(unsigned threads) {
+double EventsPerSecond(std::string (*build)(const Bench::EventData&), unsigned threads) {
     double best = 0;
     for (int run = 0; run < kRunsPerPoint; ++run) {
-        best = std::max(best, EventsPerSecondOnce(threads));
+        best = std::max(best, EventsPerSecondOnce(build, threads));
     }
     return best;
 }
@@ -91,14 +94,20 @@ int main() {
     static_cast<void>(Bench::BuildEventText(Bench::Event()));  // first-use costs stay out of the figures
     Bench::PrintFigure("cores", cores, "");
     double single = 0;
+    double baselineSingle = 0;
     for (unsigned threads : points) {
-        const double rate = EventsPerSecond(threads);
+        const double rate = EventsPerSecond(Bench::BuildEventText, threads);
+        const double baselineRate = EventsPerSecond(Bench::WriteEventDirectly, threads);
         if (threads == 1) {
             single = rate;
+            baselineSingle = baselineRate;
         }
         const std::string name = "workdata events on " + std::to_string(threads) + " thread" + (threads == 1 ? "" : "s");
+        const std::string baselineName =
+            "writer baseline on " + std::to_string(threads) + " thread" + (threads == 1 ? "" : "s");
         Bench::PrintFigure(name, rate, "per second");
-        if (threads > 1 && single > 0) {
+        Bench::PrintFigure(baselineName, baselineRate, "per second");
+        if (threads > 1 && single > 0 && baselineSingle > 0) {
 #ifdef _WIN32
             const std::string goal = "(reported only: Wine's heap serialises threads)";
 #else
@@ -106,6 +115,7 @@ int main() {
             std::snprintf(goal, sizeof goal, "(goal %.1f)", 0.8 * threads);
 #endif
             Bench::PrintFigure(name + " speed-up", rate / single, std::string("x one thread ") + goal);
+            Bench::PrintFigure(baselineName + " speed-up", baselineRate / baselineSingle, "x one thread (control: the same bytes, no tree and no lock)");
         }
     }
     return 0;

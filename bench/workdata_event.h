@@ -32,4 +32,8 @@ const EventData& Event();
 // and releases its own facets, so threads may call it at once.
 std::string BuildEventText(const EventData& event);
 
+// The same bytes written straight through RapidJSON's writer, with no tree at
+// all: the baseline of the event's figures. Threads may call it at once.
+std::string WriteEventDirectly(const EventData& event);
+
 }  // namespace Quellon::ZULDesktopSDK::Bench

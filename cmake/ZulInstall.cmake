@@ -8,6 +8,7 @@ include(GNUInstallDirs)
 # must be public too (the test install.public_headers_stand_alone checks it).
 set(ZUL_PUBLIC_HEADERS
     base/recursive_lock.h
+    json/inline_text.h
     json/json_text.h
     json/json_value.h
     json/sdk_string.h

@@ -1,8 +1,8 @@
-// The text of a JSON node and the key of a member, for the JSON model's own
-// files (not installed). Like std::string, but texts of up to kInlineBytes
-// bytes live inside the object: the keys, GUIDs, session ids and names of the
-// SDK's messages do, where std::string's 15 bytes hold few of them and each
-// longer text costs a heap allocation per node and per copy.
+// The text of a JSON node, the key of a member and the text of an SdkString.
+// Like std::string, but texts of up to kInlineBytes bytes live inside the
+// object: the keys, GUIDs, session ids and names of the SDK's messages do,
+// where std::string's 15 bytes hold few of them and each longer text costs a
+// heap allocation per node and per copy.
 #pragma once
 
 #include <cstddef>

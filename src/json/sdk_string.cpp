@@ -3,18 +3,12 @@
 #include <cstring>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "json/inline_text.h"
 #include "json/text_conversion.h"
 
 namespace Quellon::ZULDesktopSDK {
-
-// Texts of up to InlineText::kInlineBytes bytes (names, ids, most values) live
-// inside the text object, so that a handle costs one allocation.
-struct SdkString::Text {
-    InlineText narrow;
-    std::wstring wide;  // empty until WideCStr fills it
-};
 
 namespace {
 
@@ -26,9 +20,9 @@ std::size_t LengthToNul(const std::string& text) {
 
 }  // namespace
 
-SdkString::~SdkString() { delete text_; }
+SdkString::~SdkString() = default;
 
-SdkString::SdkString(const SdkString& other) : text_(other.text_ != nullptr ? new Text{other.text_->narrow, {}} : nullptr) {}
+SdkString::SdkString(const SdkString& other) : narrow_(other.narrow_), null_(other.null_) {}
 
 SdkString& SdkString::operator=(const SdkString& other) {
     if (this != &other) {
@@ -37,13 +31,14 @@ SdkString& SdkString::operator=(const SdkString& other) {
     return *this;
 }
 
-SdkString::SdkString(SdkString&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
+SdkString::SdkString(SdkString&& other) noexcept
+    : narrow_(std::move(other.narrow_)), wide_(std::move(other.wide_)), null_(std::exchange(other.null_, true)) {}
 
 SdkString& SdkString::operator=(SdkString&& other) noexcept {
     if (this != &other) {
-        delete text_;
-        text_ = other.text_;
-        other.text_ = nullptr;
+        narrow_ = std::move(other.narrow_);
+        wide_ = std::move(other.wide_);
+        null_ = std::exchange(other.null_, true);
     }
     return *this;
 }
@@ -55,7 +50,10 @@ SdkString SdkString::FromCString(const char* text) {
 }
 
 SdkString SdkString::FromStdString(const std::string& text) {
-    return SdkString(new Text{InlineText(std::string_view(text.data(), LengthToNul(text))), {}});
+    SdkString result;
+    result.narrow_ = std::string_view(text.data(), LengthToNul(text));
+    result.null_ = false;
+    return result;
 }
 
 SdkString SdkString::FromWide(const wchar_t* text) {
@@ -76,19 +74,16 @@ SdkString SdkString::FromNumber(double number) {
 }
 
 void SdkString::Assign(const char* text) {
+    if (wide_ != nullptr) {
+        wide_->clear();
+    }
     if (text == nullptr) {
-        delete text_;
-        text_ = nullptr;
+        narrow_.clear();
+        null_ = true;
         return;
     }
-    if (text_ == nullptr) {
-        text_ = new Text{InlineText(std::string_view(text)), {}};
-        return;
-    }
-    // text may point into our own narrow text (Assign(s.CStr())), which
-    // InlineText's assignment handles.
-    text_->narrow = std::string_view(text);
-    text_->wide.clear();
+    narrow_ = std::string_view(text);  // InlineText's assignment allows text inside itself
+    null_ = false;
 }
 
 void SdkString::AssignWide(const wchar_t* text) {
@@ -103,32 +98,33 @@ void SdkString::AssignWide(const wchar_t* text) {
 
 void SdkString::Append(const SdkString& other) { *this = Concat(*this, other); }
 
-const char* SdkString::CStr() const noexcept { return text_ != nullptr ? text_->narrow.c_str() : nullptr; }
+const char* SdkString::CStr() const noexcept { return null_ ? nullptr : narrow_.c_str(); }
 
-const char* SdkString::TextOrEmpty() const noexcept { return text_ != nullptr ? text_->narrow.c_str() : ""; }
+const char* SdkString::TextOrEmpty() const noexcept { return narrow_.c_str(); }
 
-std::size_t SdkString::Length() const noexcept { return text_ != nullptr ? text_->narrow.size() : 0; }
+std::size_t SdkString::Length() const noexcept { return narrow_.size(); }
 
 char SdkString::CharAt(int position) const noexcept {
-    if (text_ == nullptr || position < 0 || static_cast<std::size_t>(position) >= text_->narrow.size()) {
+    if (position < 0 || static_cast<std::size_t>(position) >= narrow_.size()) {
         return 0;
     }
-    return text_->narrow.data()[position];
+    return narrow_.data()[position];
 }
 
 const wchar_t* SdkString::WideCStr() const {
-    if (text_ == nullptr) {
+    if (null_) {
         return nullptr;
     }
-    if (text_->wide.empty() && !text_->narrow.empty()) {
-        Utf8ToWide(std::string(text_->narrow.View()), text_->wide);
+    if (wide_ == nullptr) {
+        wide_ = std::make_unique<std::wstring>();
     }
-    return text_->wide.c_str();
+    if (wide_->empty() && !narrow_.empty()) {
+        Utf8ToWide(std::string(narrow_.View()), *wide_);
+    }
+    return wide_->c_str();
 }
 
-std::string SdkString::ToStdString() const {
-    return text_ != nullptr ? std::string(text_->narrow.View()) : std::string();
-}
+std::string SdkString::ToStdString() const { return std::string(narrow_.View()); }
 
 int Compare(const SdkString& a, const SdkString& b) noexcept {
     if (&a == &b) {

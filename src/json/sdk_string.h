@@ -1,15 +1,20 @@
-// The SDK client's text handle: null, or the sole owner of one UTF-8 text with
-// a UTF-16 copy made on the first wide use.
+// The SDK client's text handle: null, or one UTF-8 text with a UTF-16 copy
+// made on the first wide use.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+
+#include "json/inline_text.h"
 
 namespace Quellon::ZULDesktopSDK {
 
 // A nullable handle with value semantics: copying copies the text, destroying
 // frees it. Null and empty are distinct states that compare equal. The stored
 // text never contains a NUL: every way in cuts the text at its first NUL.
+// Texts of up to InlineText::kInlineBytes bytes (names, ids, session ids, most
+// values) live inside the object, so that making one allocates nothing.
 // Thread safety: none of its own. Concurrent reads are safe only while nobody
 // writes; WideCStr fills the wide cache and so counts as a write.
 class SdkString {
@@ -17,10 +22,11 @@ public:
     // A null handle.
     SdkString() noexcept = default;
     ~SdkString();
-    // Deep copy: a new text object with the same narrow text and no wide copy.
+    // Deep copy: the same narrow text and no wide copy.
     SdkString(const SdkString& other);
     SdkString& operator=(const SdkString& other);
-    // Takes the other's text object; the other becomes null.
+    // Takes the other's text; the other becomes null. Texts read from either
+    // before are no longer valid.
     SdkString(SdkString&& other) noexcept;
     SdkString& operator=(SdkString&& other) noexcept;
 
@@ -37,8 +43,9 @@ public:
     // (general notation, six significant digits): 0.5, 1e+07.
     static SdkString FromNumber(double number);
 
-    // Null frees the text object. Otherwise the text up to its first NUL is
-    // stored, reusing the existing object, and the wide copy is emptied.
+    // Null makes the handle null. Otherwise the text up to its first NUL is
+    // stored (text may point into this handle's own text), and the wide copy
+    // is emptied.
     void Assign(const char* text);
     // Null as Assign(nullptr); otherwise stored after WideToUtf8 (a failed
     // conversion stores empty text, never null).
@@ -60,12 +67,12 @@ public:
     // A copy of the narrow text; empty for a null handle.
     std::string ToStdString() const;
     // True for a null handle (not for an empty text).
-    bool IsNull() const noexcept { return text_ == nullptr; }
+    bool IsNull() const noexcept { return null_; }
 
 private:
-    struct Text;
-    explicit SdkString(Text* text) noexcept : text_(text) {}
-    Text* text_ = nullptr;
+    InlineText narrow_;
+    mutable std::unique_ptr<std::wstring> wide_;  // made by WideCStr; emptied by every write
+    bool null_ = true;
 };
 
 // Three-way comparison of the bytes as unsigned values; null and empty are

@@ -47,6 +47,52 @@ TEST(SdkString, AssignOfItsOwnTextKeepsIt) {
     EXPECT_STREQ(s.CStr(), "long-enough-to-leave-small-string-storage");
 }
 
+TEST(SdkString, AssignOfItsOwnShortTextKeepsIt) {
+    SdkString s = SdkString::FromCString("short-text");
+    s.Assign(s.CStr() + 6);
+    EXPECT_STREQ(s.CStr(), "text");
+    s.Assign(s.CStr());
+    EXPECT_STREQ(s.CStr(), "text");
+}
+
+// Texts on both sides of the length that still lives inside the object.
+TEST(SdkString, MovesCarryTextNullnessAndWideCopyAtEveryLength) {
+    const std::string texts[] = {"", "a", std::string(39, 'x'), std::string(40, 'y'), std::string(100, 'z')};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        SdkString source = SdkString::FromStdString(text);
+        ASSERT_NE(source.WideCStr(), nullptr);  // the wide copy travels with the text
+        SdkString moved(std::move(source));
+        EXPECT_TRUE(source.IsNull());  // NOLINT(bugprone-use-after-move): the moved-from state is specified
+        EXPECT_EQ(source.Length(), 0u);
+        EXPECT_EQ(source.WideCStr(), nullptr);
+        EXPECT_FALSE(moved.IsNull());
+        EXPECT_EQ(moved.ToStdString(), text);
+        EXPECT_EQ(std::wstring(moved.WideCStr()), std::wstring(text.begin(), text.end()));
+
+        for (const std::string& before : texts) {
+            SdkString target = SdkString::FromStdString(before + "-old");
+            ASSERT_NE(target.WideCStr(), nullptr);
+            SdkString from = SdkString::FromStdString(text);
+            target = std::move(from);
+            EXPECT_TRUE(from.IsNull());  // NOLINT(bugprone-use-after-move)
+            EXPECT_EQ(target.ToStdString(), text);
+            EXPECT_EQ(std::wstring(target.WideCStr()), std::wstring(text.begin(), text.end()));
+        }
+
+        SdkString self = SdkString::FromStdString(text);
+        SdkString& alias = self;
+        self = std::move(alias);
+        EXPECT_EQ(self.ToStdString(), text);
+        EXPECT_FALSE(self.IsNull());
+    }
+    SdkString target = SdkString::FromCString("held");
+    SdkString null;
+    target = std::move(null);
+    EXPECT_TRUE(target.IsNull());
+    EXPECT_EQ(target.WideCStr(), nullptr);
+}
+
 TEST(SdkString, StdStringIsCutAtTheFirstNulAndNeverNull) {
     const SdkString empty = SdkString::FromStdString(std::string());
     EXPECT_FALSE(empty.IsNull());
