@@ -5,8 +5,9 @@
 // Beside each point, the same for the baseline that writes the same bytes with
 // RapidJSON's writer and shares nothing either: what the machine itself gives
 // such work on that many threads, against which our figure is read.
-// Each figure is the best of several runs. This program counts nothing: a
-// shared counter would itself limit scaling.
+// Rates are the best of several runs; each speed-up is the median of rounds
+// that measure one thread and then many, side by side. This program counts
+// nothing: a shared counter would itself limit scaling.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -24,16 +25,19 @@ namespace {
 using namespace Quellon::ZULDesktopSDK;
 
 constexpr double kSecondsPerRun = 0.3;
-constexpr int kRunsPerPoint = 7;  // the best run counts: the others met other load
+constexpr int kRunsPerPoint = 7;
 
 // One thread's count on a cache line of its own, so that counting shares nothing.
 struct alignas(64) ThreadCount {
     std::uint64_t events = 0;
 };
 
+// What each thread does with the event: our build or the writer baseline.
+using Build = std::string (*)(const Bench::EventData&);
+
 // Events per second, all threads together, while threads each build events
 // for about kSecondsPerRun.
-double EventsPerSecondOnce(std::string (*build)(const Bench::EventData&), unsigned threads) {
+double EventsPerSecondOnce(Build build, unsigned threads) {
     std::vector<ThreadCount> counts(threads);
     std::atomic<unsigned> ready{0};
     std::atomic<bool> go{false};
@@ -74,13 +78,30 @@ double EventsPerSecondOnce(std::string (*build)(const Bench::EventData&), unsign
     return static_cast<double>(total) / seconds;
 }
 
-// The best of kRunsPerPoint runs.
-double EventsPerSecond(std::string (*build)(const Bench::EventData&), unsigned threads) {
-    double best = 0;
+// One point's figures: the best rate on that many threads, and the speed-up
+// as the median of kRunsPerPoint rounds that each run one thread and then
+// that many, so that both sides of every ratio meet the same load.
+struct Point {
+    double bestRate = 0;
+    double speedUp = 0;
+};
+
+Point Measure(Build build, unsigned threads) {
+    Point point;
+    std::vector<double> ratios;
     for (int run = 0; run < kRunsPerPoint; ++run) {
-        best = std::max(best, EventsPerSecondOnce(build, threads));
+        const double one = threads > 1 ? EventsPerSecondOnce(build, 1) : 0;
+        const double many = EventsPerSecondOnce(build, threads);
+        point.bestRate = std::max(point.bestRate, many);
+        if (one > 0) {
+            ratios.push_back(many / one);
+        }
     }
-    return best;
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        point.speedUp = ratios[ratios.size() / 2];
+    }
+    return point;
 }
 
 }  // namespace
@@ -93,29 +114,24 @@ int main() {
 
     static_cast<void>(Bench::BuildEventText(Bench::Event()));  // first-use costs stay out of the figures
     Bench::PrintFigure("cores", cores, "");
-    double single = 0;
-    double baselineSingle = 0;
     for (unsigned threads : points) {
-        const double rate = EventsPerSecond(Bench::BuildEventText, threads);
-        const double baselineRate = EventsPerSecond(Bench::WriteEventDirectly, threads);
-        if (threads == 1) {
-            single = rate;
-            baselineSingle = baselineRate;
-        }
-        const std::string name = "workdata events on " + std::to_string(threads) + " thread" + (threads == 1 ? "" : "s");
-        const std::string baselineName =
-            "writer baseline on " + std::to_string(threads) + " thread" + (threads == 1 ? "" : "s");
-        Bench::PrintFigure(name, rate, "per second");
-        Bench::PrintFigure(baselineName, baselineRate, "per second");
-        if (threads > 1 && single > 0 && baselineSingle > 0) {
+        const Point event = Measure(Bench::BuildEventText, threads);
+        const Point baseline = Measure(Bench::WriteEventDirectly, threads);
+        const std::string plural = threads == 1 ? "" : "s";
+        const std::string name = "workdata events on " + std::to_string(threads) + " thread" + plural;
+        const std::string baselineName = "writer baseline on " + std::to_string(threads) + " thread" + plural;
+        Bench::PrintFigure(name, event.bestRate, "per second");
+        Bench::PrintFigure(baselineName, baseline.bestRate, "per second");
+        if (threads > 1) {
 #ifdef _WIN32
             const std::string goal = "(reported only: Wine's heap serialises threads)";
 #else
             char goal[32];
             std::snprintf(goal, sizeof goal, "(goal %.1f)", 0.8 * threads);
 #endif
-            Bench::PrintFigure(name + " speed-up", rate / single, std::string("x one thread ") + goal);
-            Bench::PrintFigure(baselineName + " speed-up", baselineRate / baselineSingle, "x one thread (control: the same bytes, no tree and no lock)");
+            Bench::PrintFigure(name + " speed-up", event.speedUp, std::string("x one thread ") + goal);
+            Bench::PrintFigure(baselineName + " speed-up", baseline.speedUp,
+                               "x one thread (control: the same bytes, no tree and no lock)");
         }
     }
     return 0;
