@@ -115,10 +115,13 @@ const wchar_t* SdkString::WideCStr() const {
     if (null_) {
         return nullptr;
     }
+    if (narrow_.empty()) {
+        return L"";
+    }
     if (wide_ == nullptr) {
         wide_ = std::make_unique<std::wstring>();
     }
-    if (wide_->empty() && !narrow_.empty()) {
+    if (wide_->empty()) {
         Utf8ToWide(std::string(narrow_.View()), *wide_);
     }
     return wide_->c_str();
