@@ -4,6 +4,15 @@ if(MSVC)
     message(FATAL_ERROR "This project builds with GCC/MinGW-w64 or clang only")
 endif()
 
+# The oldest compilers the build is known to work with: Debian 12's.
+foreach(lang C CXX)
+    if(CMAKE_${lang}_COMPILER_ID STREQUAL "GNU")
+        zul_require_compiler_version(${lang} 12)
+    elseif(CMAKE_${lang}_COMPILER_ID STREQUAL "Clang")
+        zul_require_compiler_version(${lang} 14)
+    endif()
+endforeach()
+
 set(ZUL_WARNINGS -Wall -Wextra -Wpedantic)
 if(ZULCONNECTION_WERROR)
     list(APPEND ZUL_WARNINGS -Werror)

@@ -21,17 +21,20 @@
 #   zul_add_wine_fixture()         adds the fixture's two tests (call it where tests live)
 #   zul_tests_use_wine(<tests...>) makes tests require the fixture
 
-find_program(ZULCONNECTION_WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH REQUIRED)
-find_program(ZULCONNECTION_WINESERVER64 wineserver64 PATHS /usr/lib/wine NO_DEFAULT_PATH REQUIRED)
-
-find_program(ZULCONNECTION_SETARCH setarch REQUIRED)
+zul_require_tool(ZULCONNECTION_WINE64 wine64 8.0 wine64 PATHS /usr/lib/wine)
+zul_require_tool(ZULCONNECTION_WINESERVER64 wineserver64 8.0 wine64 PATHS /usr/lib/wine)
+zul_require_tool(ZULCONNECTION_SETARCH setarch 2.38 util-linux)
 
 set(ZUL_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # Without address randomisation: now and then (about 1 start in 3,000 here) a
 # randomised layout takes the fixed address of Wine's shared user data, and the
 # process ends at once with status 1 ("failed to map the shared user data").
+# With a UTF-8 locale whatever the caller's holds: Wine stores file names
+# through the Unix locale, and without a UTF-8 one a name such as "straße.txt"
+# cannot be created (LANG is unset in a bare root or under env -i).
 set(ZUL_WINE_ENV ${ZULCONNECTION_SETARCH} x86_64 -R
-    /usr/bin/env WINEPREFIX=${ZUL_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+    /usr/bin/env LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEPREFIX=${ZUL_WINEPREFIX} WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml=)
 set(ZUL_WINE_COMMAND ${ZUL_WINE_ENV} ${ZULCONNECTION_WINE64})
 set(ZUL_WINESERVER_COMMAND ${ZUL_WINE_ENV} ${ZULCONNECTION_WINESERVER64})
 string(JOIN " " ZUL_WINE_ENV_LINE ${ZUL_WINE_ENV})

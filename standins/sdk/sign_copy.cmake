@@ -39,10 +39,26 @@ function(sign leaf in out)
 endfunction()
 
 # verify(<file> <index> PASS|FAIL): the Linux-side check of one signature.
+# osslsigncode verifies every signature of the file in one run (a -index option
+# to pick one only came after 2.5) and reports each under "Signature Index: <n>",
+# so the verdict of one index is read from its section of the report.
 function(verify file index expectation)
-    execute_process(COMMAND ${OSSLSIGNCODE} verify -CAfile ${CERTIFICATES}/root.pem -index ${index} -in ${file}
+    execute_process(COMMAND ${OSSLSIGNCODE} verify -CAfile ${CERTIFICATES}/root.pem -in ${file}
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if((expectation STREQUAL "PASS" AND NOT result EQUAL 0) OR (expectation STREQUAL "FAIL" AND result EQUAL 0))
+    string(REGEX MATCH "Signature Index: ${index}[ \n][^\n]*\n(.*)" section "${output}")
+    set(section "${CMAKE_MATCH_1}")
+    string(FIND "${section}" "Signature Index: " next)
+    if(next GREATER_EQUAL 0)
+        string(SUBSTRING "${section}" 0 ${next} section)
+    endif()
+    if(section MATCHES "Signature verification: ok")
+        set(verdict PASS)
+    elseif(section STREQUAL "" AND result EQUAL 0)
+        message(FATAL_ERROR "${CASE}: osslsigncode reported no signature ${index} of ${file}\n${output}")
+    else()
+        set(verdict FAIL)
+    endif()
+    if(NOT verdict STREQUAL expectation)
         message(FATAL_ERROR "${CASE}: signature ${index} of ${file} should ${expectation} verification\n${output}")
     endif()
 endfunction()
@@ -64,6 +80,29 @@ function(change_one_byte file letter)
     endif()
 endfunction()
 
+# Where the PKCS#7 signature lies in a file that extract-signature wrote:
+# osslsigncode 2.5 keeps the 8-byte WIN_CERTIFICATE header and the padding
+# after it, newer ones write the bare DER. The length is the DER's own.
+function(signature_extent sig out_offset out_length)
+    file(READ ${sig} head LIMIT 16 HEX)
+    set(offset 0)
+    if(NOT head MATCHES "^30")
+        set(offset 8)  # dwLength, wRevision, wCertificateType
+    endif()
+    math(EXPR at "${offset} * 2")
+    string(SUBSTRING "${head}" ${at} 16 der)
+    string(SUBSTRING "${der}" 2 2 first)
+    if(NOT der MATCHES "^30" OR NOT first MATCHES "^8[1-4]$")
+        message(FATAL_ERROR "${CASE}: ${sig} does not hold a DER signature where expected")
+    endif()
+    string(SUBSTRING "${first}" 1 1 count)
+    math(EXPR digits "${count} * 2")
+    string(SUBSTRING "${der}" 4 ${digits} size)
+    math(EXPR length "0x${size} + 2 + ${count}")
+    set(${out_offset} ${offset} PARENT_SCOPE)
+    set(${out_length} ${length} PARENT_SCOPE)
+endfunction()
+
 # The nested signatures of file, in the order in which they are stored (the
 # order of Windows' signature indexes 1, 2, ...): "valid" for one whose file
 # hash is the primary signature's, "foreign" for any other. osslsigncode's own
@@ -71,7 +110,8 @@ endfunction()
 function(nested_signatures out file)
     file(REMOVE ${WORK}/order.sig)
     run(${OSSLSIGNCODE} extract-signature -in ${file} -out ${WORK}/order.sig)
-    execute_process(COMMAND ${OPENSSL} asn1parse -inform DER -in ${WORK}/order.sig
+    signature_extent(${WORK}/order.sig offset length)
+    execute_process(COMMAND ${OPENSSL} asn1parse -inform DER -in ${WORK}/order.sig -offset ${offset} -length ${length}
                     OUTPUT_VARIABLE dump RESULT_VARIABLE result ERROR_QUIET)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "openssl asn1parse could not read the signature of ${file}")
@@ -184,11 +224,20 @@ elseif(CASE STREQUAL "secondary-broken")
     verify(${OUTPUT} 1 FAIL)
     expect_nested(${OUTPUT} "foreign")
 elseif(CASE STREQUAL "secondary-broken-then-other")
-    # Nested signatures are a DER set, which OpenSSL stores sorted by encoding:
-    # the order cannot be chosen, only checked.
+    # Nested signatures are a DER set, stored sorted by encoding, and the
+    # first bytes in which two signatures by one signer differ are their file
+    # hashes. So the order follows from the changed byte of the foreign one's
+    # file: letters are tried until its signature sorts first.
     sign(expected ${INPUT} ${WORK}/primary.dll)
     sign(other ${WORK}/primary.dll ${WORK}/two.dll NEST)
-    nest_foreign_signature(${WORK}/two.dll ${OUTPUT} t)
+    set(order "")
+    foreach(letter t u v w x y z a b c d e f g h i j k l m n o p q r s)
+        nest_foreign_signature(${WORK}/two.dll ${OUTPUT} ${letter})
+        nested_signatures(order ${OUTPUT})
+        if(order STREQUAL "foreign;valid")
+            break()
+        endif()
+    endforeach()
     verify(${OUTPUT} 0 PASS)
     expect_nested(${OUTPUT} "foreign;valid")
 else()
