@@ -1,7 +1,8 @@
 # The outside programs the build runs, each found once and checked against the
 # oldest version the build is known to work with (Debian 12's own). A missing
 # or too old tool stops the configure step with one line naming the tool, the
-# version found and the version needed.
+# version found and the version needed (each message starts with a space,
+# which keeps CMake from folding it over several lines).
 #
 #   zul_require_tool(<var> <program> <minimum> <package> [PATHS <folder>...] [ARGS <version args>...])
 #       sets <var> (a cache entry) to the program's path. The version is the
@@ -21,24 +22,24 @@ function(zul_require_tool var program minimum package)
         find_program(${var} ${program})
     endif()
     if(NOT ${var})
-        message(FATAL_ERROR "${program}: not found, version ${minimum} or newer needed (Debian package ${package})")
+        message(FATAL_ERROR " ${program}: not found, version ${minimum} or newer needed (Debian package ${package})")
     endif()
     execute_process(COMMAND ${${var}} ${ARG_ARGS} OUTPUT_VARIABLE output ERROR_VARIABLE output
                     RESULT_VARIABLE result TIMEOUT 60)
     string(REGEX MATCH "[0-9]+\\.[0-9]+(\\.[0-9]+)*" found "${output}")
     if(found STREQUAL "")
-        message(FATAL_ERROR "${program}: version unknown (${${var}} ${ARG_ARGS} printed no version), "
+        message(FATAL_ERROR " ${program}: version unknown (${${var}} ${ARG_ARGS} printed no version), "
                             "version ${minimum} or newer needed (Debian package ${package})")
     endif()
     if(found VERSION_LESS minimum)
-        message(FATAL_ERROR "${program}: version ${found} found at ${${var}}, "
+        message(FATAL_ERROR " ${program}: version ${found} found at ${${var}}, "
                             "version ${minimum} or newer needed (Debian package ${package})")
     endif()
 endfunction()
 
 function(zul_require_compiler_version lang minimum)
     if(CMAKE_${lang}_COMPILER_VERSION VERSION_LESS minimum)
-        message(FATAL_ERROR "${CMAKE_${lang}_COMPILER}: version ${CMAKE_${lang}_COMPILER_VERSION} found, "
+        message(FATAL_ERROR " ${CMAKE_${lang}_COMPILER}: version ${CMAKE_${lang}_COMPILER_VERSION} found, "
                             "version ${minimum} or newer needed")
     endif()
 endfunction()
