@@ -151,6 +151,7 @@ int MorStandInEventPairReads(const MorStandInEvent* event) {
 }
 
 void MorStandInReadEvent(MorStandInEvent* event) {
+    // Each of these is a call into another file of the library, which the compiler keeps.
     WorkdataEvent& read = *reinterpret_cast<CountedEvent*>(event);
     const UTF8String name = read.ComponentName();
     NameValuePairSetW pairs;
@@ -159,10 +160,7 @@ void MorStandInReadEvent(MorStandInEvent* event) {
         UTF16String pairName;
         UTF16String pairValue;
         static_cast<void>(pairs.At(index, pairName, pairValue));
-        // Keeps the reads from being dropped as unused.
-        __asm__ volatile("" : : "r"(pairName.Value()), "r"(pairValue.Value()));
     }
-    __asm__ volatile("" : : "r"(name.Value()));
 }
 
 void MorStandInFreeEvent(MorStandInEvent* event) { delete reinterpret_cast<CountedEvent*>(event); }
