@@ -1,5 +1,7 @@
 // The whole road of one workdata event, as the framework drives it: the
-// framework's event reaches OnWorkdataEvent of the plug-in's listener, which
+// framework's event (the stand-in framework's, in the Microsoft C++ ABI)
+// reaches OnWorkdataEvent of the plug-in's listener through its vtable, the
+// listener hands it across the narrow interface to the work behind it, which
 // builds the facets and sends "TrackEvent" through the registry's core sender
 // into the stand-in core library and reads the answer's return code. Beside it,
 // a baseline that writes the same bytes with RapidJSON's writer, makes the same
@@ -13,8 +15,9 @@
 // it only probes the data folder for write access (one probe file, made and
 // deleted); the program refuses to run when the start-up would change a mirror.
 // Heap allocations and kernel-object calls are those of this program's own
-// code, the plug-in's included; the framework's library and the stand-in
-// library count their own, which the counts do not see.
+// code, the plug-in's included (its framework side and the work behind it are
+// linked in, as in the DLL); the framework's library and the stand-in library
+// count their own, which the counts do not see.
 #include "base/windows_first.h"
 
 #include <cstdio>
@@ -25,15 +28,12 @@
 
 #include "base/recursive_lock.h"
 #include "commands/session_commands.h"
-#include "connection/zul_event_listener_factory.h"
-#include "connection/zul_workdata_event_listener.h"
 #include "json/json_text.h"
 #include "json/rapidjson_config.h"
 #include "libraries/library_registry.h"
 #include "libraries/sdk_api_version.h"
 #include "libraries/sdk_configuration.h"
 #include "mor/framework_stand_in.h"
-#include "mor/workdata_event.h"
 #include "support/bench_support.h"
 
 namespace {
@@ -60,34 +60,43 @@ std::string Narrow(const wchar_t* text) {
     return narrow;
 }
 
+// The plug-in's Connect, linked into this program with the rest of the
+// plug-in's code (road_plugin_connect.cpp).
+extern "C" MorStandInExport RoadPluginConnect();
+
 // The framework's side: a listener made by the plug-in's factory while the
-// connector reports a session, in process, and one event with its pairs.
+// connector reports a session, in process, and one event of the framework
+// with its pairs, delivered by the stand-in framework as a framework does.
 class Road {
 public:
-    Road() : event_(kComponentName) {
-        MOR::StandIn::ResetConnector();
-        MOR::StandIn::SetZULSessionIdForMOR(kSessionId);
-        MOR::StandIn::SetHostProductId(kHostProductId);
-        MOR::StandIn::SetIsInProcess(true);
-        listener_ = factory_.CreateListener(MOR::UTF8String(kComponentId));
+    Road() : event_(MorStandInNewEvent(kComponentName)) {
+        MorStandInResetConnector();
+        MorStandInSetZULSessionIdForMOR(kSessionId);
+        MorStandInSetHostProductId(kHostProductId);
+        MorStandInSetIsInProcess(true);
+        ready_ = MorStandInConnect(RoadPluginConnect(), true, "MOR", "10") == 0 &&
+                 MorStandInCreateListener(kComponentId, &listener_) && listener_ != nullptr;
         for (const auto& pair : kPairs) {
-            event_.AddNameValuePair(pair[0], pair[1]);
+            MorStandInAddPair(event_, pair[0], pair[1]);
         }
     }
-    ~Road() { factory_.ReleaseListener(listener_); }
+    ~Road() {
+        static_cast<void>(MorStandInReleaseListener(&listener_));
+        MorStandInFreeEvent(event_);
+    }
     Road(const Road&) = delete;
     Road& operator=(const Road&) = delete;
 
+    // The plug-in registered its objects and its factory made the listener.
+    [[nodiscard]] bool Ready() const { return ready_; }
     // One event as the framework delivers it; the code goes nowhere.
-    void Deliver() { listener_->OnWorkdataEvent(&event_); }
-    // The same event with the code the framework never sees.
-    [[nodiscard]] int Handle() { return static_cast<MOR::ZULWorkdataEventListener*>(listener_)->HandleWorkdataEvent(&event_); }
-    MOR::WorkdataEvent& Event() { return event_; }
+    void Deliver() { MorStandInDeliverEvent(listener_, event_); }
+    MorStandInEvent* Event() { return event_; }
 
 private:
-    MOR::ZULEventListenerFactory factory_;
-    MOR::ITranslationEventListener* listener_ = nullptr;
-    MOR::WorkdataEvent event_;
+    MorStandInListener* listener_ = nullptr;
+    MorStandInEvent* event_;
+    bool ready_ = false;
 };
 
 Road& TheRoad() {
@@ -215,12 +224,14 @@ std::string ReadFile(const std::wstring& path) {
 // one event the library is loaded with its journal on (it reads the setting
 // when it is loaded), then unloaded, so that later loads keep no journal.
 // Empty, with the reason printed, when the journal has no such record.
-std::string RequestTheLibraryReceived(Road& road, int& code) {
+// answered: the library's answer to it was given back (its "FreeMessage" of an
+// answer it knows), the end of the exchange as far as the journal shows it.
+std::string RequestTheLibraryReceived(Road& road, bool& answered) {
     const std::wstring journal = ProgramFolder() + L"\\road-journal.jsonl";
     static_cast<void>(DeleteFileW(journal.c_str()));  // a journal of an earlier run may be there
     SetEnvironmentVariableW(kJournalVariable, journal.c_str());
     UnloadAllSenders();
-    code = road.Handle();
+    road.Deliver();
     SetEnvironmentVariableW(kJournalVariable, nullptr);
     UnloadAllSenders();
     const std::string records = ReadFile(journal);
@@ -239,6 +250,11 @@ std::string RequestTheLibraryReceived(Road& road, int& code) {
             continue;
         }
         const auto call = record.FindMember("call");
+        const auto known = record.FindMember("known");
+        if (call != record.MemberEnd() && call->value.IsString() && std::string(call->value.GetString()) == "FreeMessage" &&
+            known != record.MemberEnd() && known->value.IsBool() && !request.empty()) {
+            answered = known->value.GetBool();
+        }
         const auto command = record.FindMember("command");
         const auto text = record.FindMember("request");
         if (call != record.MemberEnd() && call->value.IsString() && std::string(call->value.GetString()) == "ProcessMessage" &&
@@ -254,9 +270,11 @@ std::string RequestTheLibraryReceived(Road& road, int& code) {
 }
 
 // Everything the measurement needs, checked: the configuration start-up
-// changes nothing here, the road loads the library of this installation, its
-// request is the baseline's bytes, and both read code 0. False, with the reason
-// printed, otherwise.
+// changes nothing here, the plug-in made the listener, the road loads the
+// library of this installation, its request is the baseline's bytes and its
+// answer goes back to the library, and the baseline reads code 0 there (the
+// road's own code goes nowhere, as the framework learns nothing of an event).
+// False, with the reason printed, otherwise.
 [[nodiscard]] bool PrepareTheRoad() {
     // Whatever the caller's environment says, the library keeps no journal and
     // reads no script: their files would dominate every call.
@@ -269,8 +287,12 @@ std::string RequestTheLibraryReceived(Road& road, int& code) {
         return false;
     }
     Road& road = TheRoad();
-    int roadCode = -1;
-    const std::string sent = RequestTheLibraryReceived(road, roadCode);
+    if (!road.Ready()) {
+        std::fprintf(stderr, "the plug-in did not register its objects or make the listener\n");
+        return false;
+    }
+    bool answered = false;
+    const std::string sent = RequestTheLibraryReceived(road, answered);
     if (sent.empty()) {
         return false;
     }
@@ -278,15 +300,12 @@ std::string RequestTheLibraryReceived(Road& road, int& code) {
         std::fprintf(stderr, "the baseline does not write the bytes the road sent:\n%s\n", sent.c_str());
         return false;
     }
-    if (roadCode != 0) {
-        std::fprintf(stderr, "the road's event returned %d\n", roadCode);
+    if (!answered) {
+        std::fprintf(stderr, "the road's event did not give the library's answer back\n");
         return false;
     }
     // Loaded again, without the journal, by this event.
-    if (road.Handle() != 0) {
-        std::fprintf(stderr, "the road's event failed after the library was loaded again\n");
-        return false;
-    }
+    road.Deliver();
     const LibraryMessageSenderZULSDKWrapper& sender = *CoreSender();
     if (!SameFolder(sender.LoadedFolder(), ProgramFolder())) {
         std::fprintf(stderr, "the road loaded the library from %ls, not from this installation\n",
@@ -354,19 +373,12 @@ const JsonValue& ThePayload() {
 }
 
 // What the framework's own calls cost the listener: the component name, the
-// pairs copied out of the event, and each pair read.
+// pairs copied out of the event, and each pair read (made by the stand-in
+// framework, in the framework's ABI, as the listener makes them).
 void BM_PartFrameworkEvent(benchmark::State& state) {
-    MOR::WorkdataEvent& event = TheRoad().Event();
+    MorStandInEvent* event = TheRoad().Event();
     for (auto _ : state) {
-        const MOR::UTF8String name = event.ComponentName();
-        MOR::NameValuePairSetW pairs;
-        event.GetNameValuePairs(pairs);
-        for (std::size_t index = 0; index < pairs.Size(); ++index) {
-            MOR::UTF16String pairName;
-            MOR::UTF16String pairValue;
-            benchmark::DoNotOptimize(pairs.At(index, pairName, pairValue));
-        }
-        benchmark::DoNotOptimize(name.Value());
+        MorStandInReadEvent(event);
     }
 }
 BENCHMARK(BM_PartFrameworkEvent);

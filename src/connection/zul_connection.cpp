@@ -8,12 +8,16 @@ ZULConnectionStatusEnum ZULConnection::Connect(bool flag, const UTF8String& firs
     if (first.IsEmpty()) {
         return ZULConnectionStatusInvalidArgument;
     }
-    ZULConnectionObjects& objects = ConnectionObjects();
-    return ZULConnector::Initialize(flag, first, second, &objects.factory, &objects.sessionManager);
+    ZULConnectionObjects* objects = ConnectionObjects();
+    if (objects == nullptr) {
+        return ZULConnectionStatusFailure;
+    }
+    return ZULConnector::Initialize(flag, first, second, &objects->factory, &objects->sessionManager);
 }
 
 void ZULConnection::Disconnect() {
-    ConnectionObjects();
+    // Made if no Connect came before; the connector is told to let go either way.
+    static_cast<void>(ConnectionObjects());
     ZULConnector::UnInitialize();
 }
 

@@ -1,12 +1,16 @@
 // The plug-in's whole exported surface. A host loads ZULConnection.dll and finds
-// these functions under their full qualified (mangled) names.
+// these members under their Microsoft C++ ABI (MSVC-decorated) names, as a host
+// and framework built with MSVC call them; the framework's own classes
+// (mor_api-i.dll) must be of that ABI too.
 #pragma once
 
 #include "mor/utf8_string.h"
 #include "mor/zul_connector.h"
 
 #ifdef ZULCONNECTION_BUILDING
-#define ZULCONNECTION_API __declspec(dllexport)
+// The plug-in lists its four exports in ZULConnection.def: GNU ld, which links
+// it, does not read the export directives clang writes in that mode.
+#define ZULCONNECTION_API
 #else
 #define ZULCONNECTION_API __declspec(dllimport)
 #endif
@@ -21,10 +25,11 @@ public:
     ~ZULConnection() = default;
 
     // Registers the plug-in's listener factory and session manager with the
-    // framework's connector. An empty first text returns 1 and registers nothing;
-    // otherwise the connector's status is returned unchanged.
+    // framework's connector. An empty first text returns 1 and registers
+    // nothing; 2 when the plug-in itself could not get ready; otherwise the
+    // connector's status is returned unchanged.
     [[nodiscard]] ZULCONNECTION_API static ZULConnectionStatusEnum Connect(bool flag, const UTF8String& first,
-                                                             const UTF8String& second);
+                                                                         const UTF8String& second);
     // Tells the connector to let go. Ends no session and unloads nothing.
     ZULCONNECTION_API static void Disconnect();
 

@@ -18,8 +18,10 @@ struct ZULConnectionObjects {
     ZULConnectionObjects& operator=(const ZULConnectionObjects&) = delete;
 };
 
-// The objects, created on first use with thread-safe one-time initialisation;
-// their destruction is registered with the runtime when they are created.
-ZULConnectionObjects& ConnectionObjects();
+// The objects, created on first use. The one-time initialisation, thread-safe,
+// and the registration of their destruction at unload are done behind the
+// boundary (ZulConnectionObjectsReady), since this ABI's helpers for them are
+// not here. Null when the plug-in could not make them ready.
+ZULConnectionObjects* ConnectionObjects();
 
 }  // namespace MOR

@@ -1,5 +1,6 @@
 #include "connection/zul_event_listener_factory.h"
 
+#include "connection/framework_side.h"
 #include "connection/zul_workdata_event_listener.h"
 #include "mor/zul_connector.h"
 
@@ -13,15 +14,16 @@ ITranslationEventListener* ZULEventListenerFactory::CreateListener(const UTF8Str
     const UTF8String hostProductId = ZULConnector::HostProductId();
     const UTF8String sessionId = ZULConnector::ZULSessionIdForMOR();
     const bool inProcess = ZULConnector::IsInProcess();
-    return new ZULWorkdataEventListener(inProcess, sessionId, componentId, hostProductId, hostSessionId);
+    // A failed allocation gives null, not an exception that would reach the framework.
+    return new (FrameworkSide::BoundaryHeap{})
+        ZULWorkdataEventListener(inProcess, sessionId, componentId, hostProductId, hostSessionId);
 }
 
 void ZULEventListenerFactory::ReleaseListener(ITranslationEventListener*& listener) {
-    auto* own = dynamic_cast<ZULWorkdataEventListener*>(listener);
-    if (own == nullptr) {
+    if (!ZULWorkdataEventListener::IsOwn(listener)) {
         return;  // null, or a listener this factory did not make
     }
-    delete own;
+    delete listener;
     listener = nullptr;
 }
 

@@ -14,8 +14,8 @@ public:
 
     // A new ZULWorkdataEventListener for componentId, with what the connector
     // reports now (host session id, host product id, session id, in process,
-    // asked in that order). Never null; the caller owns it until it hands it
-    // to ReleaseListener.
+    // asked in that order). Null when there was no memory for it. The caller
+    // owns it until it hands it to ReleaseListener.
     [[nodiscard]] ITranslationEventListener* CreateListener(const UTF8String& componentId) override;
     // Destroys a ZULWorkdataEventListener and sets the caller's pointer to
     // null; a null pointer and any other listener are left untouched.

@@ -7,7 +7,8 @@ namespace MOR {
 
 // The plug-in's session manager; one instance lives in ZULConnectionObjects.
 // It keeps nothing about a session: the framework holds the id and passes it
-// back to EndSession. Thread safety: no lock; concurrent calls each build
+// back to EndSession. The work is done behind the boundary
+// (analytics_session.h). Thread safety: no lock; concurrent calls each build
 // their own request.
 class ZULSessionManager : public IZULSessionManager {
 public:
@@ -17,7 +18,7 @@ public:
     // Opens an analytics session with "Initialize" and the host framework's
     // product identity. The SDK's session id, or an empty string when the
     // session could not be started (any failure: no library, a refusal, an
-    // answer without an id); the caller owns the string.
+    // answer without an id, no memory); the caller owns the string.
     [[nodiscard]] UTF8String StartSession() override;
     // Closes the session with "UnInitialize"; a failure is not reported.
     void EndSession(const UTF8String& sessionId) override;

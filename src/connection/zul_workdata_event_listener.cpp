@@ -1,58 +1,73 @@
 #include "connection/zul_workdata_event_listener.h"
 
-#include "commands/session_commands.h"
-#include "facets/component_facet.h"
-#include "facets/facet_core.h"
-#include "facets/facet_keys.h"
-#include "json/json_value.h"
-#include "json/sdk_string.h"
+#include "connection/framework_side.h"
 #include "mor/name_value_pair_set.h"
 #include "mor/utf16_string.h"
-
-#include <utility>
 
 namespace MOR {
 
 namespace {
 
-namespace Sdk = Quellon::ZULDesktopSDK;
-namespace Keys = Quellon::ZULDesktopSDK::Facet::Keys;
+using FrameworkSide::Late;
+using FrameworkSide::TextOf;
 
-constexpr int kNotProcessed = -1;
-constexpr int kComponentScope = 25;  // its letter is "C"
-constexpr char kEventType[] = "C";
-constexpr char kComponentType[] = "MOR.Component";
-constexpr char kHostProductAttribute[] = "MOR.HostProductName";
-constexpr char kListenerAttribute[] = "MOR.EventListener";
-constexpr char kListenerName[] = "ZULWorkdataEventListener";
-constexpr char kHostSessionMember[] = "hostSessionID";
+// The vtable pointer is the first word of every object with virtual functions.
+const void* VtableOf(const void* object) {
+    const void* vtable = nullptr;
+    __builtin_memcpy(&vtable, object, sizeof vtable);
+    return vtable;
+}
 
-Sdk::SdkString Key(const char* text) { return Sdk::SdkString::FromCString(text); }
+// This class's vtable, published by every constructor (always the same value):
+// the framework's interface has no type query and RTTI is off, and since the
+// class is final, an object is a ZULWorkdataEventListener exactly when its
+// vtable is this one. Null while no listener was ever made, when none can be ours.
+const void* listenerVtable = nullptr;
 
-// The listener's own attributes, then the event's pairs in their order; a
-// later pair of the same name replaces what came before.
-Sdk::Facet::Component::AttributeMap Attributes(const UTF8String& hostProductId, WorkdataEvent& event) {
-    Sdk::Facet::Component::AttributeMap attributes;
-    if (!hostProductId.IsEmpty()) {
-        attributes[Key(kHostProductAttribute)] = Sdk::SdkString::FromCString(hostProductId.Value());
-    }
-    attributes[Key(kListenerAttribute)] = Sdk::SdkString::FromCString(kListenerName);
+// One event as the work behind the boundary reads it: the framework is asked
+// for the component name and the pairs only when that work asks.
+class EventReading {
+public:
+    explicit EventReading(WorkdataEvent& event) : event_(event) {}
 
-    NameValuePairSetW pairs;
-    event.GetNameValuePairs(pairs);
-    // Size() is asked again after every pair.
-    for (std::size_t index = 0; index < pairs.Size(); ++index) {
+    ZulWorkdataEventReader Reader() { return ZulWorkdataEventReader{this, &ComponentName, &PairCount, &PairAt}; }
+
+private:
+    struct Pairs {
+        NameValuePairSetW set;
         UTF16String name;
         UTF16String value;
-        if (!pairs.At(index, name, value)) continue;
-        Sdk::SdkString attributeName;
-        attributeName.AssignWide(name.Value());
-        // An empty value stays an empty, non-null text, so that the attribute is sent.
-        const wchar_t* valueText = value.Value() != nullptr ? value.Value() : L"";
-        attributes.insert_or_assign(std::move(attributeName), Sdk::SdkString::FromWide(valueText));
+    };
+
+    static EventReading& Of(void* context) { return *static_cast<EventReading*>(context); }
+
+    static void ComponentName(void* context, ZulText* name) {
+        EventReading& reading = Of(context);
+        *name = TextOf(reading.componentName_.MakeWith([&] { return reading.event_.ComponentName(); }));
     }
-    return attributes;
-}
+
+    static size_t PairCount(void* context) {
+        EventReading& reading = Of(context);
+        if (reading.pairs_.Get() == nullptr) {
+            reading.event_.GetNameValuePairs(reading.pairs_.MakeWith([] { return Pairs(); }).set);
+        }
+        return reading.pairs_.Get()->set.Size();
+    }
+
+    static bool PairAt(void* context, size_t index, ZulUtf16Text* name, ZulUtf16Text* value) {
+        Pairs* pairs = Of(context).pairs_.Get();
+        if (pairs == nullptr || !pairs->set.At(index, pairs->name, pairs->value)) {
+            return false;
+        }
+        *name = TextOf(pairs->name);
+        *value = TextOf(pairs->value);
+        return true;
+    }
+
+    WorkdataEvent& event_;
+    Late<UTF8String> componentName_;
+    Late<Pairs> pairs_;
+};
 
 }  // namespace
 
@@ -63,9 +78,20 @@ ZULWorkdataEventListener::ZULWorkdataEventListener(bool inProcess, const UTF8Str
       sessionId_(sessionId),
       componentId_(componentId),
       hostProductId_(hostProductId),
-      hostSessionId_(hostSessionId) {}
+      hostSessionId_(hostSessionId),
+      fields_{inProcess_, TextOf(sessionId_), TextOf(componentId_), TextOf(hostProductId_), TextOf(hostSessionId_)} {
+    __atomic_store_n(&listenerVtable, VtableOf(this), __ATOMIC_RELEASE);
+}
 
 ZULWorkdataEventListener::~ZULWorkdataEventListener() = default;
+
+bool ZULWorkdataEventListener::IsOwn(const ITranslationEventListener* listener) {
+    if (listener == nullptr) {
+        return false;
+    }
+    const void* own = __atomic_load_n(&listenerVtable, __ATOMIC_ACQUIRE);
+    return own != nullptr && VtableOf(listener) == own;
+}
 
 int ZULWorkdataEventListener::ListenerFlags() { return flags_; }
 
@@ -83,31 +109,12 @@ int ZULWorkdataEventListener::PendingWork() { return 0; }
 void ZULWorkdataEventListener::OnShutdown() {}
 
 int ZULWorkdataEventListener::HandleWorkdataEvent(WorkdataEvent* event) {
-    if (event == nullptr || sessionId_.IsEmpty() || componentId_.IsEmpty()) {
-        return kNotProcessed;
+    if (event == nullptr) {
+        return ZulHandleWorkdataEvent(&fields_, nullptr);
     }
-    Sdk::Facet::Core core;
-    core.SetValue(Keys::kType, Sdk::JsonValue::FromText(kEventType));
-    core.SetScope(kComponentScope);
-    auto* component = dynamic_cast<Sdk::Facet::Component*>(
-        core.Facet(Sdk::Facet::Component::TypeName(), Sdk::Facet::FacetMode::Create));
-    if (component == nullptr) {
-        return kNotProcessed;  // the creation table always makes one; checked because Facet may answer null
-    }
-    const UTF8String componentName = event->ComponentName();
-    component->SetValue(Keys::kComponentId, Sdk::JsonValue::FromText(componentId_.Value()));
-    component->SetValue(Keys::kComponentType, Sdk::JsonValue::FromText(kComponentType));
-    component->SetValue(Keys::kComponentNameKey, Sdk::JsonValue::FromText(componentName.Value()));
-    component->SetAttributes(Attributes(hostProductId_, *event));
-
-    const Sdk::SdkString session = Sdk::SdkString::FromCString(sessionId_.Value());
-    // The core goes once the event is sent, so its data moves into the payload.
-    if (inProcess_) {
-        return Sdk::TrackEvent(session, std::move(core), nullptr);
-    }
-    Sdk::JsonValue moreData;
-    Sdk::Member(moreData, kHostSessionMember) = Sdk::JsonValue::FromText(hostSessionId_.Value());
-    return Sdk::TrackEvent(session, std::move(core), &moreData);
+    EventReading reading(*event);
+    const ZulWorkdataEventReader reader = reading.Reader();
+    return ZulHandleWorkdataEvent(&fields_, &reader);
 }
 
 }  // namespace MOR

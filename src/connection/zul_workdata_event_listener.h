@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/framework_boundary.h"
 #include "mor/translation_event_listener.h"
 #include "mor/utf8_string.h"
 #include "mor/workdata_event.h"
@@ -8,10 +9,11 @@ namespace MOR {
 
 // Turns every workdata event of one translation component into one analytics
 // event ("TrackEvent") in the session the framework named when the listener
-// was made. Made by ZULEventListenerFactory, owned by the framework until it
-// hands the listener back to ReleaseListener. Thread safety: the fields never
-// change after construction and every event builds its own facets, so events
-// may arrive on any number of threads at once.
+// was made; the work is done behind the boundary (workdata_event_tracking.h).
+// Made by ZULEventListenerFactory, owned by the framework until it hands the
+// listener back to ReleaseListener. Thread safety: the fields never change
+// after construction and every event builds its own facets, so events may
+// arrive on any number of threads at once.
 class ZULWorkdataEventListener final : public ITranslationEventListener {
 public:
     // What the connector reported when the listener was made, kept for its whole life.
@@ -34,10 +36,15 @@ public:
     int PendingWork() override;
     void OnShutdown() override;
 
-    // −1, with nothing built or sent, for a null event or a listener made
-    // without a session id or component id; otherwise TrackEvent's code.
-    // The event is only read.
+    // −1, with nothing read, built or sent, for a null event or a listener
+    // made without a session id or component id; −1 too when the event was
+    // dropped because something behind the boundary failed; otherwise
+    // TrackEvent's code. The event is only read.
     [[nodiscard]] int HandleWorkdataEvent(WorkdataEvent* event);
+
+    // True when listener is a ZULWorkdataEventListener: the dynamic type test
+    // of ReleaseListener, without RTTI (see the definition).
+    static bool IsOwn(const ITranslationEventListener* listener);
 
 private:
     const bool inProcess_;
@@ -46,6 +53,8 @@ private:
     const UTF8String hostProductId_;
     const UTF8String hostSessionId_;
     const int flags_ = 15;
+    // The fields above as the work behind the boundary reads them.
+    ZulListenerFields fields_;
 };
 
 }  // namespace MOR

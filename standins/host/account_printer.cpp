@@ -143,6 +143,12 @@ std::string AccountText(const Value& account) {
         out += "  " + std::string(account["description"].GetString()) + "\n";
     }
     out += "plug-in:  " + std::string(account["plugin"].GetString()) + "\n";
+    if (account.HasMember("pluginAbi") && account["pluginAbi"].IsObject()) {
+        const Value& abi = account["pluginAbi"];
+        out += "  speaks the " + std::string(abi["abi"].GetString()) + "; found by their exported names:\n";
+        for (const Value& name : abi["exports"].GetArray()) out += "    " + std::string(name.GetString()) + "\n";
+        out += "  a host needs " + std::string(abi["hostNeeds"].GetString()) + "\n";
+    }
     out += "SDK journal: " + std::string(account["sdkJournal"].GetString()) + "\n";
     for (const Value& record : account["steps"].GetArray()) {
         out += "\n[" + std::to_string(record["index"].GetUint64()) + "] ";

@@ -7,8 +7,8 @@
 
 namespace MOR::Host {
 
-// account: {"scenario", "description", "plugin", "sdkJournal", "steps": [records],
-// "failed"}; each record shows its connector calls and what reached the SDK
+// account: {"scenario", "description", "plugin", "pluginAbi": {"abi", "exports",
+// "hostNeeds"}, "sdkJournal", "steps": [records], "failed"}; each record shows its connector calls and what reached the SDK
 // libraries, a request as its lines.
 std::string AccountText(const rapidjson::Value& account);
 

@@ -3,7 +3,6 @@
 #include "step_handlers.h"
 
 #include "mor/framework_stand_in.h"
-#include "mor/zul_connector.h"
 
 #include <cstdint>
 
@@ -17,9 +16,9 @@ void RunSet(Step& step) {
         void (*apply)(const char*);
     };
     static const TextSetting kTexts[] = {
-        {"hostSessionId", StandIn::SetHostZULSessionId},
-        {"hostProductId", StandIn::SetHostProductId},
-        {"sessionIdForMOR", StandIn::SetZULSessionIdForMOR},
+        {"hostSessionId", MorStandInSetHostZULSessionId},
+        {"hostProductId", MorStandInSetHostProductId},
+        {"sessionIdForMOR", MorStandInSetZULSessionIdForMOR},
     };
     for (const TextSetting& setting : kTexts) {
         Text text;
@@ -31,12 +30,12 @@ void RunSet(Step& step) {
     if (step.Member("inProcess") != nullptr) {
         bool inProcess = true;
         if (!step.BoolArg("inProcess", inProcess, true)) return;
-        StandIn::SetIsInProcess(inProcess);
+        MorStandInSetIsInProcess(inProcess);
     }
     if (step.Member("initializeStatus") != nullptr) {
         int status = 0;
         if (!step.IntArg("initializeStatus", status, 0, INT32_MIN, INT32_MAX)) return;
-        StandIn::SetInitializeStatus(status);
+        MorStandInSetInitializeStatus(status);
     }
 }
 
@@ -54,8 +53,9 @@ void RunConnect(Step& step) {
         step.Fail("the plug-in is not loaded");
         return;
     }
-    const ZULConnectionStatusEnum status = plugin.Connect()(flag, UTF8String(first.CStr()), UTF8String(second.CStr()));
-    step.Result("status", Value(static_cast<int>(status)));
+    // The framework's strings are made, and the export called, in the framework's ABI.
+    const int status = MorStandInConnect(plugin.Connect(), flag, first.CStr(), second.CStr());
+    step.Result("status", Value(status));
 }
 
 void RunDisconnect(Step& step) {

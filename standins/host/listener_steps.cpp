@@ -3,8 +3,8 @@
 #include "step_handlers.h"
 
 #include "mor/framework_stand_in.h"
-#include "mor/workdata_event.h"
 
+#include <memory>
 #include <utility>
 
 namespace MOR::Host {
@@ -13,39 +13,31 @@ namespace {
 
 using rapidjson::Value;
 
-// What a notification step calls; text and number are the step's "text" and "number".
+// A notification step's operation; result names the member its answer is
+// recorded under, for the two that answer.
 struct Operation {
     const char* name;
-    void (*call)(ITranslationEventListener& listener, Step& step, const UTF8String& text, int number);
+    MorStandInListenerOperation operation;
+    const char* result;
 };
 
 const Operation kOperations[] = {
-    {"listenerFlags",
-     [](ITranslationEventListener& l, Step& s, const UTF8String&, int) {
-         s.Result("listenerFlags", Value(l.ListenerFlags()));
-     }},
-    {"translationStarted",
-     [](ITranslationEventListener& l, Step&, const UTF8String& text, int) { l.OnTranslationStarted(text); }},
-    {"translationFinished",
-     [](ITranslationEventListener& l, Step&, const UTF8String& text, int number) {
-         l.OnTranslationFinished(text, number);
-     }},
-    {"componentStarted",
-     [](ITranslationEventListener& l, Step&, const UTF8String& text, int) { l.OnComponentStarted(text); }},
-    {"componentFinished",
-     [](ITranslationEventListener& l, Step&, const UTF8String& text, int) { l.OnComponentFinished(text); }},
-    {"pendingWork",
-     [](ITranslationEventListener& l, Step& s, const UTF8String&, int) {
-         s.Result("pendingWork", Value(l.PendingWork()));
-     }},
-    {"shutdown", [](ITranslationEventListener& l, Step&, const UTF8String&, int) { l.OnShutdown(); }},
+    {"listenerFlags", MorStandInListenerFlags, "listenerFlags"},
+    {"translationStarted", MorStandInTranslationStarted, nullptr},
+    {"translationFinished", MorStandInTranslationFinished, nullptr},
+    {"componentStarted", MorStandInComponentStarted, nullptr},
+    {"componentFinished", MorStandInComponentFinished, nullptr},
+    {"pendingWork", MorStandInPendingWork, "pendingWork"},
+    {"shutdown", MorStandInShutdown, nullptr},
 };
 
-ITranslationEventListenerFactory* Factory(Step& step) {
-    ITranslationEventListenerFactory* factory = StandIn::RegisteredFactory();
-    if (factory == nullptr) step.Fail("no listener factory is registered with the connector");
-    return factory;
-}
+constexpr char kNoFactory[] = "no listener factory is registered with the connector";
+
+// The framework's event, freed with the step.
+struct EventFree {
+    void operator()(MorStandInEvent* event) const { MorStandInFreeEvent(event); }
+};
+using Event = std::unique_ptr<MorStandInEvent, EventFree>;
 
 }  // namespace
 
@@ -64,14 +56,16 @@ void RunCreateListener(Step& step) {
     }
     Text componentId;
     if (!step.TextArg("componentId", componentId, nullptr)) return;
-    ITranslationEventListenerFactory* factory = Factory(step);
-    if (factory == nullptr) return;
-    ITranslationEventListener* listener = factory->CreateListener(UTF8String(componentId.CStr()));
+    MorStandInListener* listener = nullptr;
+    if (!MorStandInCreateListener(componentId.CStr(), &listener)) {
+        step.Fail(kNoFactory);
+        return;
+    }
     if (listener == nullptr) {
         step.Fail("the factory returned no listener");
         return;
     }
-    step.Result("listenerFlags", Value(listener->ListenerFlags()));
+    step.Result("listenerFlags", Value(MorStandInNotify(listener, MorStandInListenerFlags, nullptr, 0)));
     step.scope.listeners[keep] = KeptListener{listener, false};
 }
 
@@ -79,16 +73,16 @@ void RunEvent(Step& step) {
     std::string name;
     bool nullEvent = false;
     if (!step.NameArg("listener", name) || !step.FlagArg("null", nullEvent)) return;
-    ITranslationEventListener* listener = step.Listener(name);
+    MorStandInListener* listener = step.Listener(name);
     if (listener == nullptr) return;
     if (nullEvent) {
-        listener->OnWorkdataEvent(nullptr);
+        MorStandInDeliverEvent(listener, nullptr);
         return;
     }
 
     Text componentName;
     if (!step.TextArg("componentName", componentName, nullptr)) return;
-    WorkdataEvent event(componentName.CStr());
+    const Event event(MorStandInNewEvent(componentName.CStr()));
     Value pairsArg(rapidjson::kArrayType);
     if (const Value* pairs = step.Member("pairs")) {
         if (!pairs->IsArray()) {
@@ -103,7 +97,7 @@ void RunEvent(Step& step) {
                 return;
             }
             if (!step.WideArg(pair[0], pairName) || !step.WideArg(pair[1], pairValue)) return;
-            event.AddNameValuePair(pairName.CStr(), pairValue.CStr());
+            MorStandInAddPair(event.get(), pairName.CStr(), pairValue.CStr());
             Value shown(rapidjson::kArrayType);
             shown.PushBack(WideToJson(pairName.CStr(), step.allocator), step.allocator);
             shown.PushBack(WideToJson(pairValue.CStr(), step.allocator), step.allocator);
@@ -111,7 +105,7 @@ void RunEvent(Step& step) {
         }
     }
     step.Arg("pairs", std::move(pairsArg));
-    listener->OnWorkdataEvent(&event);
+    MorStandInDeliverEvent(listener, event.get());
 }
 
 void RunNotify(Step& step) {
@@ -132,9 +126,10 @@ void RunNotify(Step& step) {
         step.Fail("no listener operation is called \"" + operationName + "\"");
         return;
     }
-    ITranslationEventListener* listener = step.Listener(name);
+    MorStandInListener* listener = step.Listener(name);
     if (listener == nullptr) return;
-    operation->call(*listener, step, UTF8String(text.CStr()), number);
+    const int result = MorStandInNotify(listener, operation->operation, text.CStr(), number);
+    if (operation->result != nullptr) step.Result(operation->result, Value(result));
 }
 
 void RunReleaseListener(Step& step) {
@@ -149,11 +144,12 @@ void RunReleaseListener(Step& step) {
         step.Fail("no listener is kept under \"" + name + "\"");
         return;
     }
-    ITranslationEventListenerFactory* factory = Factory(step);
-    if (factory == nullptr) return;
     // A listener already released is kept as null: releasing it again hands the factory a null pointer.
-    ITranslationEventListener* listener = kept->second.pointer;
-    factory->ReleaseListener(listener);
+    MorStandInListener* listener = kept->second.pointer;
+    if (!MorStandInReleaseListener(&listener)) {
+        step.Fail(kNoFactory);
+        return;
+    }
     step.Result("released", Value(listener == nullptr));
     if (kept->second.foreign) {
         if (listener != kept->second.pointer) step.Fail("the factory changed the pointer of a listener it did not make");

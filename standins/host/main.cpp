@@ -30,6 +30,23 @@ using namespace MOR::Host;
 
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+// Which ABI the plug-in speaks, under which names this host found its exports,
+// and what a host needs to load it.
+rapidjson::Value PluginAbi(Allocator& allocator) {
+    rapidjson::Value abi(rapidjson::kObjectType);
+    abi.AddMember("abi", "Microsoft C++ ABI (MSVC, x64)", allocator);
+    rapidjson::Value exports(rapidjson::kArrayType);
+    exports.PushBack(rapidjson::StringRef(kConnectExport), allocator);
+    exports.PushBack(rapidjson::StringRef(kDisconnectExport), allocator);
+    abi.AddMember("exports", exports, allocator);
+    abi.AddMember("hostNeeds",
+                  "to find those two by name, and a framework mor_api-i.dll whose classes speak the same ABI "
+                  "(built with MSVC, or clang in MSVC mode): the plug-in imports them under their MSVC names and "
+                  "the framework calls the plug-in's objects through MSVC vtables",
+                  allocator);
+    return abi;
+}
+
 int CannotRun(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return 2;
@@ -61,7 +78,7 @@ int wmain(int argc, wchar_t** argv) {
         return CannotRun("cannot load the plug-in " + Narrow(arguments.pluginPath) + ": " + error);
     }
 
-    MOR::StandIn::ResetConnector();
+    MorStandInResetConnector();
     rapidjson::Document account(rapidjson::kObjectType);
     auto& allocator = account.GetAllocator();
     account.AddMember("scenario", StringToJson(Narrow(arguments.scenarioPath), allocator), allocator);
@@ -69,6 +86,7 @@ int wmain(int argc, wchar_t** argv) {
         account.AddMember("description", rapidjson::Value(scenario["description"], allocator), allocator);
     }
     account.AddMember("plugin", StringToJson(Narrow(arguments.pluginPath), allocator), allocator);
+    account.AddMember("pluginAbi", PluginAbi(allocator), allocator);
     account.AddMember("sdkJournal", StringToJson(Narrow(journal.JournalPath()), allocator), allocator);
 
     ScenarioRunner runner(plugin, journal);

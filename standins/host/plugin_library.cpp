@@ -26,10 +26,10 @@ bool PluginLibrary::Load(std::string& error) {
         error = ErrorText("LoadLibraryW");
         return false;
     }
-    const auto connect = Lookup<ConnectFunction>(module.get(), kConnectExport);
+    const auto connect = Lookup<MorStandInExport>(module.get(), kConnectExport);
     const auto disconnect = Lookup<DisconnectFunction>(module.get(), kDisconnectExport);
     if (connect == nullptr || disconnect == nullptr) {
-        error = "the plug-in does not export Connect and Disconnect";
+        error = "the plug-in does not export Connect and Disconnect under their Microsoft C++ ABI names";
         return false;
     }
     module_ = std::move(module);

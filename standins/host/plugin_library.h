@@ -3,18 +3,20 @@
 #pragma once
 
 #include "base/unique_handle.h"
-#include "mor/utf8_string.h"
-#include "mor/zul_connector.h"
+#include "mor/framework_stand_in.h"
 
 #include <string>
 
 namespace MOR::Host {
 
-// One typedef per export, next to its exported (mangled) name.
-using ConnectFunction = ZULConnectionStatusEnum (*)(bool, const UTF8String&, const UTF8String&);
-inline constexpr char kConnectExport[] = "_ZN3MOR13ZULConnection7ConnectEbRKNS_10UTF8StringES3_";
+// The plug-in speaks the Microsoft C++ ABI: its exports carry MSVC-decorated
+// names. This host is MinGW-built, so it calls Connect, which takes the
+// framework's strings, through the stand-in framework (MorStandInConnect);
+// Disconnect takes and returns nothing, the same call in either ABI.
+inline constexpr char kConnectExport[] =
+    "?Connect@ZULConnection@MOR@@SA?AW4ZULConnectionStatusEnum@2@_NAEBVUTF8String@2@1@Z";
 using DisconnectFunction = void (*)();
-inline constexpr char kDisconnectExport[] = "_ZN3MOR13ZULConnection10DisconnectEv";
+inline constexpr char kDisconnectExport[] = "?Disconnect@ZULConnection@MOR@@SAXXZ";
 
 // The loaded plug-in. Load and Unload report failures as false with a message.
 class PluginLibrary {
@@ -26,8 +28,8 @@ public:
     [[nodiscard]] bool Unload(std::string& error);
     [[nodiscard]] bool Loaded() const { return module_.valid(); }
 
-    // Null when not loaded.
-    ConnectFunction Connect() const { return connect_; }
+    // Null when not loaded. Connect is only an address: MorStandInConnect calls it.
+    MorStandInExport Connect() const { return connect_; }
     DisconnectFunction Disconnect() const { return disconnect_; }
     [[nodiscard]] HMODULE Module() const { return module_.get(); }
     const std::wstring& Path() const { return path_; }
@@ -35,7 +37,7 @@ public:
 private:
     std::wstring path_;
     Quellon::ZULDesktopSDK::UniqueModule module_;
-    ConnectFunction connect_ = nullptr;
+    MorStandInExport connect_ = nullptr;
     DisconnectFunction disconnect_ = nullptr;
 };
 

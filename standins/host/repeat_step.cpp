@@ -63,7 +63,7 @@ void RunRepeat(Step& step) {
     std::string firstError;
     std::mutex shared;  // firstError and step.workers
     StartLine startLine(threads);
-    const size_t callsBefore = StandIn::ConnectorCallCount();
+    const size_t callsBefore = MorStandInConnectorCallCount();
     std::chrono::steady_clock::time_point started;
 
     const auto body = [&](int index) {
@@ -95,12 +95,11 @@ void RunRepeat(Step& step) {
                 }
             }
         }
-        // The plug-in's listeners made inside the block and still held are released with it.
-        if (ITranslationEventListenerFactory* factory = StandIn::RegisteredFactory()) {
-            for (auto& [name, kept] : scope.listeners) {
-                if (scope.borrowed.count(name) == 0 && !kept.foreign && kept.pointer != nullptr) {
-                    factory->ReleaseListener(kept.pointer);
-                }
+        // The plug-in's listeners made inside the block and still held are released with it
+        // (through the registered factory; with none registered they stay).
+        for (auto& [name, kept] : scope.listeners) {
+            if (scope.borrowed.count(name) == 0 && !kept.foreign && kept.pointer != nullptr) {
+                static_cast<void>(MorStandInReleaseListener(&kept.pointer));
             }
         }
     };
@@ -116,10 +115,10 @@ void RunRepeat(Step& step) {
 
     Value calls(rapidjson::kObjectType);
     std::set<std::pair<const void*, const void*>> objectPairs;
-    StandIn::ConnectorCall call{};
-    for (size_t i = callsBefore; StandIn::GetConnectorCall(i, call); ++i) {
-        if (call.kind == StandIn::ConnectorCallKind::Initialize) objectPairs.emplace(call.factory, call.sessionManager);
-        const char* name = StandIn::ConnectorCallName(call.kind);
+    MorStandInConnectorCall call{};
+    for (size_t i = callsBefore; MorStandInGetConnectorCall(i, &call); ++i) {
+        if (call.kind == MorStandInInitialize) objectPairs.emplace(call.factory, call.sessionManager);
+        const char* name = MorStandInConnectorCallName(call.kind);
         auto it = calls.FindMember(name);
         if (it == calls.MemberEnd()) {
             calls.AddMember(Value(rapidjson::StringRef(name)), Value(1), step.allocator);

@@ -16,28 +16,13 @@ namespace {
 
 using rapidjson::Value;
 
-// A listener of the host's own: the factory must leave it alone.
-class HostListener final : public ITranslationEventListener {
-public:
-    int ListenerFlags() override { return 0; }
-    void OnWorkdataEvent(WorkdataEvent*) override {}
-    void OnTranslationStarted(const UTF8String&) override {}
-    void OnTranslationFinished(const UTF8String&, int) override {}
-    void OnComponentStarted(const UTF8String&) override {}
-    void OnComponentFinished(const UTF8String&) override {}
-    int PendingWork() override { return 0; }
-    void OnShutdown() override {}
-};
-
 }  // namespace
 
 ScenarioRunner::~ScenarioRunner() = default;
 
-ITranslationEventListener* ScenarioRunner::AdoptForeignListener() {
-    std::lock_guard<std::mutex> hold(foreignMutex_);
-    foreign_.push_back(std::make_unique<HostListener>());
-    return foreign_.back().get();
-}
+// The stand-in framework makes it (it speaks the framework's ABI) and keeps it
+// until its next reset, which this host makes only before the steps.
+MorStandInListener* ScenarioRunner::AdoptForeignListener() { return MorStandInForeignListener(); }
 
 int ScenarioRunner::RunSteps(const Value& steps, Scope& scope, Value& records, Allocator& allocator, bool detail,
                              int depth) {
@@ -57,7 +42,7 @@ Value ScenarioRunner::RunStep(const Value& definition, size_t index, Scope& scop
     Value record(rapidjson::kObjectType);
     record.AddMember("index", static_cast<uint64_t>(index), allocator);
 
-    const size_t callsBefore = StandIn::ConnectorCallCount();
+    const size_t callsBefore = MorStandInConnectorCallCount();
     const StepKind* kind = nullptr;
     if (!definition.IsObject() || !definition.HasMember("step") || !definition["step"].IsString()) {
         step.Fail("a step is an object with a \"step\" kind");

@@ -9,13 +9,9 @@
 #include "step.h"
 #include "texts.h"
 
-#include "mor/translation_event_listener.h"
-
 #include <rapidjson/document.h>
 
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,7 +32,7 @@ public:
 
     PluginLibrary& Plugin() override { return plugin_; }
     SdkJournal& Journal() override { return journal_; }
-    ITranslationEventListener* AdoptForeignListener() override;
+    MorStandInListener* AdoptForeignListener() override;
 
 private:
     rapidjson::Value RunStep(const rapidjson::Value& definition, size_t index, Scope& scope, Allocator& allocator,
@@ -45,8 +41,6 @@ private:
     PluginLibrary& plugin_;
     SdkJournal& journal_;
     std::uint64_t journalPosition_ = 0;  // read only by steps with detail, which run on one thread
-    std::mutex foreignMutex_;
-    std::vector<std::unique_ptr<ITranslationEventListener>> foreign_;
 };
 
 }  // namespace MOR::Host

@@ -6,22 +6,31 @@
 
 namespace MOR::Host {
 
+namespace {
+
+void KeepText(void* context, const char* text) {
+    Text& kept = *static_cast<Text*>(context);
+    kept.null = text == nullptr;
+    kept.bytes = text != nullptr ? text : "";
+}
+
+}  // namespace
+
 void RunStartSession(Step& step) {
     std::string keep;
     if (!step.OptionalName("keep", keep)) return;
-    IZULSessionManager* manager = StandIn::RegisteredSessionManager();
-    if (manager == nullptr) {
+    Text id;
+    if (!MorStandInStartSession(&KeepText, &id)) {
         step.Fail("no session manager is registered with the connector");
         return;
     }
-    const UTF8String id = manager->StartSession();
-    step.Result("sessionId", TextToJson(id.Value(), step.allocator));
-    if (id.IsEmpty()) {
+    step.Result("sessionId", TextToJson(id.CStr(), step.allocator));
+    if (id.null || id.bytes.empty()) {
         step.Fail("the session manager returned no session id");
         return;
     }
     if (!keep.empty()) {
-        step.scope.sessions[keep] = Text{false, id.Value()};
+        step.scope.sessions[keep] = id;
     }
 }
 
@@ -39,12 +48,9 @@ void RunEndSession(Step& step) {
     } else if (!step.TextArg("id", id, nullptr)) {
         return;
     }
-    IZULSessionManager* manager = StandIn::RegisteredSessionManager();
-    if (manager == nullptr) {
+    if (!MorStandInEndSession(id.CStr())) {
         step.Fail("no session manager is registered with the connector");
-        return;
     }
-    manager->EndSession(UTF8String(id.CStr()));
 }
 
 }  // namespace MOR::Host

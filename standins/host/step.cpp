@@ -148,7 +148,7 @@ bool Step::IntArg(const char* name, int& out, int fallback, int low, int high) {
     return true;
 }
 
-ITranslationEventListener* Step::Listener(const std::string& name) {
+MorStandInListener* Step::Listener(const std::string& name) {
     const auto it = scope.listeners.find(name);
     if (it == scope.listeners.end()) {
         Fail("no listener is kept under \"" + name + "\"");

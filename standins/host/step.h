@@ -5,7 +5,7 @@
 #include "plugin_library.h"
 #include "texts.h"
 
-#include "mor/translation_event_listener.h"
+#include "mor/framework_stand_in.h"
 
 #include <rapidjson/document.h>
 
@@ -18,10 +18,11 @@ namespace MOR::Host {
 class SdkJournal;
 struct Scope;
 
-// A listener kept under a name. Null after the factory released it; foreign
-// listeners are the host's own (owned by the host, never the plug-in's).
+// A listener kept under a name, as the framework holds it. Null after the
+// factory released it; foreign listeners are the host's own (kept by the
+// stand-in framework, never the plug-in's).
 struct KeptListener {
-    ITranslationEventListener* pointer = nullptr;
+    MorStandInListener* pointer = nullptr;
     bool foreign = false;
 };
 
@@ -47,8 +48,8 @@ public:
     // the number of failed steps.
     [[nodiscard]] virtual int RunSteps(const rapidjson::Value& steps, Scope& scope, rapidjson::Value& records,
                                        Allocator& allocator, bool detail, int depth) = 0;
-    // Keeps a listener of the host's own until the host ends; returns it.
-    virtual ITranslationEventListener* AdoptForeignListener() = 0;
+    // A listener of the host's own, kept until the host ends.
+    virtual MorStandInListener* AdoptForeignListener() = 0;
 };
 
 struct Step {
@@ -96,7 +97,7 @@ struct Step {
 
     // The listener kept under name (null, with the step failed, when none is
     // kept or it was released).
-    ITranslationEventListener* Listener(const std::string& name);
+    MorStandInListener* Listener(const std::string& name);
 
 private:
     // {"format": ...} and {"session": ...}: handled tells whether value was

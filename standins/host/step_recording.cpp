@@ -19,11 +19,11 @@ std::string PointerText(const void* pointer) {
     return text;
 }
 
-Value CallToJson(const StandIn::ConnectorCall& call, Allocator& allocator) {
+Value CallToJson(const MorStandInConnectorCall& call, Allocator& allocator) {
     Value out(rapidjson::kObjectType);
-    out.AddMember("call", Value(rapidjson::StringRef(StandIn::ConnectorCallName(call.kind))), allocator);
+    out.AddMember("call", Value(rapidjson::StringRef(MorStandInConnectorCallName(call.kind))), allocator);
     switch (call.kind) {
-        case StandIn::ConnectorCallKind::Initialize:
+        case MorStandInInitialize:
             out.AddMember("flag", call.flag, allocator);
             out.AddMember("first", TextToJson(call.first, allocator), allocator);
             out.AddMember("second", TextToJson(call.second, allocator), allocator);
@@ -31,15 +31,15 @@ Value CallToJson(const StandIn::ConnectorCall& call, Allocator& allocator) {
             out.AddMember("sessionManager", StringToJson(PointerText(call.sessionManager), allocator), allocator);
             out.AddMember("status", call.status, allocator);
             break;
-        case StandIn::ConnectorCallKind::IsInProcess:
+        case MorStandInIsInProcess:
             out.AddMember("result", call.status != 0, allocator);
             break;
-        case StandIn::ConnectorCallKind::HostZULSessionId:
-        case StandIn::ConnectorCallKind::HostProductId:
-        case StandIn::ConnectorCallKind::ZULSessionIdForMOR:
+        case MorStandInHostZULSessionId:
+        case MorStandInHostProductId:
+        case MorStandInZULSessionIdForMOR:
             out.AddMember("result", TextToJson(call.text, allocator), allocator);
             break;
-        case StandIn::ConnectorCallKind::UnInitialize:
+        case MorStandInUnInitialize:
             break;
     }
     return out;
@@ -70,8 +70,8 @@ void Increment(Value& counts, const std::string& name, Allocator& allocator) {
 
 Value ConnectorCallsSince(std::size_t from, Allocator& allocator) {
     Value calls(rapidjson::kArrayType);
-    StandIn::ConnectorCall call{};
-    for (std::size_t i = from; StandIn::GetConnectorCall(i, call); ++i) {
+    MorStandInConnectorCall call{};
+    for (std::size_t i = from; MorStandInGetConnectorCall(i, &call); ++i) {
         calls.PushBack(CallToJson(call, allocator), allocator);
     }
     return calls;

@@ -13,7 +13,7 @@ namespace ConnectionTestSupport {
 
 // A connector call with its texts copied out of the stand-in's record.
 struct Call {
-    MOR::StandIn::ConnectorCallKind kind;
+    MorStandInConnectorCallKind kind;
     bool flag;
     std::optional<std::string> first;
     std::optional<std::string> second;
@@ -21,21 +21,21 @@ struct Call {
     const void* sessionManager;
 };
 
-// Every call recorded since the last reset, in order.
-inline std::vector<Call> Calls() {
+// Every call recorded since the last reset (from index from on), in order.
+inline std::vector<Call> Calls(std::size_t from = 0) {
     std::vector<Call> calls;
-    MOR::StandIn::ConnectorCall call{};
-    for (std::size_t i = 0; MOR::StandIn::GetConnectorCall(i, call); ++i) {
+    MorStandInConnectorCall call{};
+    for (std::size_t i = from; MorStandInGetConnectorCall(i, &call); ++i) {
         const auto text = [](const char* t) { return t ? std::optional<std::string>(t) : std::nullopt; };
         calls.push_back({call.kind, call.flag, text(call.first), text(call.second), call.factory, call.sessionManager});
     }
     return calls;
 }
 
-// The kind of every call recorded since the last reset, in order.
-inline std::vector<MOR::StandIn::ConnectorCallKind> Kinds() {
-    std::vector<MOR::StandIn::ConnectorCallKind> kinds;
-    for (const Call& call : Calls()) {
+// The kind of every call recorded since the last reset (from index from on), in order.
+inline std::vector<MorStandInConnectorCallKind> Kinds(std::size_t from = 0) {
+    std::vector<MorStandInConnectorCallKind> kinds;
+    for (const Call& call : Calls(from)) {
         kinds.push_back(call.kind);
     }
     return kinds;

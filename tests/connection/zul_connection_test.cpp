@@ -1,8 +1,11 @@
+// The plug-in's exports as a host calls them, from the test's own process:
+// Connect through the stand-in framework (which makes the framework's strings
+// in the Microsoft C++ ABI), the connector calls it makes, the unload sequence.
 #include "base/windows_first.h"
 
 #include "connector_calls.h"
+#include "loaded_plugin.h"
 #include "mor/framework_stand_in.h"
-#include "mor/utf8_string.h"
 #include "plugin_library.h"
 #include "support/platform_files.h"
 
@@ -19,45 +22,18 @@ namespace {
 
 using ConnectionTestSupport::Call;
 using ConnectionTestSupport::Calls;
+using ConnectionTestSupport::Connect;
 using ConnectionTestSupport::Kinds;
-using MOR::UTF8String;
-using MOR::Host::PluginLibrary;
-using MOR::StandIn::ConnectorCallKind;
+using ConnectionTestSupport::PluginPath;
 
-std::wstring PluginPath() { return TestSupport::TestProgramFolder() + L"\\ZULConnection.dll"; }
+constexpr auto kInit = MorStandInInitialize;
+constexpr auto kUnInit = MorStandInUnInitialize;
 
-constexpr auto kInit = ConnectorCallKind::Initialize;
-constexpr auto kUnInit = ConnectorCallKind::UnInitialize;
-
-// Every test loads the plug-in afresh, so its process-wide objects start unmade.
-class ZULConnectionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        MOR::StandIn::ResetConnector();
-        std::string error;
-        ASSERT_TRUE(plugin_.Load(error)) << error;
-    }
-
-    void TearDown() override {
-        std::string error;
-        if (plugin_.Loaded()) {
-            EXPECT_TRUE(plugin_.Unload(error)) << error;
-        }
-        MOR::StandIn::ResetConnector();
-    }
-
-    void Unload() {
-        std::string error;
-        ASSERT_TRUE(plugin_.Unload(error)) << error;
-        ASSERT_EQ(GetModuleHandleW(L"ZULConnection.dll"), nullptr) << "something still holds the plug-in";
-    }
-
-    PluginLibrary plugin_{PluginPath()};
-};
+using ZULConnectionTest = ConnectionTestSupport::LoadedPluginTest;
 
 TEST_F(ZULConnectionTest, EmptyFirstTextIsRefusedWithoutCreatingOrCallingAnything) {
     for (const char* first : {static_cast<const char*>(nullptr), ""}) {
-        EXPECT_EQ(plugin_.Connect()(true, UTF8String(first), UTF8String("second")), 1);
+        EXPECT_EQ(Connect(plugin_, true, first, "second"), 1);
     }
     EXPECT_TRUE(Calls().empty());
     // Had the connection objects been made, their destruction would let go of the connector.
@@ -80,9 +56,9 @@ TEST_F(ZULConnectionTest, FlagTextsAndStatusPassThroughUnchanged) {
         {true, "MOR", "2", 2},
     };
     for (const Case& c : cases) {
-        MOR::StandIn::ResetConnector();
-        MOR::StandIn::SetInitializeStatus(c.status);
-        EXPECT_EQ(plugin_.Connect()(c.flag, UTF8String(c.first), UTF8String(c.second)), c.status);
+        MorStandInResetConnector();
+        MorStandInSetInitializeStatus(c.status);
+        EXPECT_EQ(Connect(plugin_, c.flag, c.first, c.second), c.status);
         const std::vector<Call> calls = Calls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].kind, kInit);
@@ -97,10 +73,10 @@ TEST_F(ZULConnectionTest, FlagTextsAndStatusPassThroughUnchanged) {
 
 TEST_F(ZULConnectionTest, EveryConnectRegistersTheSameTwoObjects) {
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(plugin_.Connect()(true, UTF8String("MOR"), UTF8String("")), 0);
+        ASSERT_EQ(Connect(plugin_, true, "MOR", ""), 0);
     }
     plugin_.Disconnect()();
-    ASSERT_EQ(plugin_.Connect()(true, UTF8String("MOR"), UTF8String("")), 0);
+    ASSERT_EQ(Connect(plugin_, true, "MOR", ""), 0);
     const std::vector<Call> calls = Calls();
     ASSERT_EQ(calls.size(), 5u);
     for (const Call& call : calls) {
@@ -108,8 +84,8 @@ TEST_F(ZULConnectionTest, EveryConnectRegistersTheSameTwoObjects) {
         EXPECT_EQ(call.factory, calls[0].factory);
         EXPECT_EQ(call.sessionManager, calls[0].sessionManager);
     }
-    EXPECT_EQ(static_cast<const void*>(MOR::StandIn::RegisteredFactory()), calls[0].factory);
-    EXPECT_EQ(static_cast<const void*>(MOR::StandIn::RegisteredSessionManager()), calls[0].sessionManager);
+    EXPECT_EQ(static_cast<const void*>(MorStandInRegisteredFactory()), calls[0].factory);
+    EXPECT_EQ(static_cast<const void*>(MorStandInRegisteredSessionManager()), calls[0].sessionManager);
 }
 
 TEST_F(ZULConnectionTest, UnloadLetsGoOfTheConnectorOnceMoreAfterEachSequence) {
@@ -117,7 +93,7 @@ TEST_F(ZULConnectionTest, UnloadLetsGoOfTheConnectorOnceMoreAfterEachSequence) {
         const char* name;
         bool connect;
         bool disconnect;
-        std::vector<ConnectorCallKind> expected;
+        std::vector<MorStandInConnectorCallKind> expected;
     };
     const Case cases[] = {
         {"disconnect without connect", false, true, {kUnInit, kUnInit}},
@@ -126,30 +102,24 @@ TEST_F(ZULConnectionTest, UnloadLetsGoOfTheConnectorOnceMoreAfterEachSequence) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MOR::StandIn::ResetConnector();
-        if (!plugin_.Loaded()) {
-            std::string error;
-            ASSERT_TRUE(plugin_.Load(error)) << error;
-        }
+        MorStandInResetConnector();
+        LoadAgain();
         if (c.connect) {
-            ASSERT_EQ(plugin_.Connect()(true, UTF8String("MOR"), UTF8String("10")), 0);
+            ASSERT_EQ(Connect(plugin_, true, "MOR", "10"), 0);
         }
         if (c.disconnect) plugin_.Disconnect()();
         Unload();
         EXPECT_EQ(Kinds(), c.expected);
-        EXPECT_EQ(MOR::StandIn::RegisteredFactory(), nullptr);
+        EXPECT_EQ(MorStandInRegisteredFactory(), nullptr);
     }
 }
 
 TEST_F(ZULConnectionTest, ConcurrentFirstConnectsShareOnePairOfObjects) {
     constexpr int kThreads = 8;
     for (int round = 0; round < 10; ++round) {
-        MOR::StandIn::ResetConnector();
-        if (!plugin_.Loaded()) {
-            std::string error;
-            ASSERT_TRUE(plugin_.Load(error)) << error;
-        }
-        const auto connect = plugin_.Connect();
+        MorStandInResetConnector();
+        LoadAgain();
+        const MorStandInExport connect = plugin_.Connect();
         std::atomic<int> ready{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
@@ -157,7 +127,7 @@ TEST_F(ZULConnectionTest, ConcurrentFirstConnectsShareOnePairOfObjects) {
                 ++ready;
                 while (ready.load() < kThreads) {
                 }
-                connect(true, UTF8String("MOR"), UTF8String("10"));
+                static_cast<void>(MorStandInConnect(connect, true, "MOR", "10"));
             });
         }
         for (std::thread& thread : threads) thread.join();
@@ -177,9 +147,10 @@ TEST_F(ZULConnectionTest, ConcurrentFirstConnectsShareOnePairOfObjects) {
 }
 
 TEST_F(ZULConnectionTest, ExportedAssignmentsReturnTheObjectItself) {
-    // A member function takes the object as its first argument and returns the reference as a pointer.
+    // A member function takes the object as its first argument and returns the reference as a pointer;
+    // the class has no data, so any address stands for an object.
     using Assignment = void* (*)(void* self, const void* other);
-    for (const char* name : {"_ZN3MOR13ZULConnectionaSERKS0_", "_ZN3MOR13ZULConnectionaSEOS0_"}) {
+    for (const char* name : {"??4ZULConnection@MOR@@QEAAAEAV01@AEBV01@@Z", "??4ZULConnection@MOR@@QEAAAEAV01@$$QEAV01@@Z"}) {
         const auto assign =
             reinterpret_cast<Assignment>(reinterpret_cast<void*>(GetProcAddress(plugin_.Module(), name)));
         ASSERT_NE(assign, nullptr) << name;

@@ -1,29 +1,16 @@
+// The plug-in's workdata listeners as the framework calls them, through the
+// stand-in framework: what they answer, and the events they do not process,
+// which they do not even read. None of these sends a command, so no SDK
+// library and no known folder is involved. What a processed event sends is
+// shown by the scenarios and, natively, by workdata_event_tracking_test.cpp.
 #include "base/windows_first.h"
 
-#include "connection/zul_workdata_event_listener.h"
-#include "mor/workdata_event.h"
+#include "loaded_plugin.h"
+#include "mor/framework_stand_in.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <string>
-
 namespace {
-
-using MOR::NameValuePairSetW;
-using MOR::UTF8String;
-using MOR::ZULWorkdataEventListener;
-
-// Counts how often the listener asks for the pairs: an event it does not process is not read.
-class CountingEvent final : public MOR::WorkdataEvent {
-public:
-    CountingEvent() : WorkdataEvent("Reader") { AddNameValuePair(L"a", L"1"); }
-    void GetNameValuePairs(NameValuePairSetW& pairs) override {
-        ++reads;
-        WorkdataEvent::GetNameValuePairs(pairs);
-    }
-    std::atomic<int> reads{0};
-};
 
 struct UnprocessedCase {
     const char* name;
@@ -32,17 +19,26 @@ struct UnprocessedCase {
     const char* componentId;
 };
 
-class UnprocessedEventTest : public ::testing::TestWithParam<UnprocessedCase> {};
+class UnprocessedEventTest : public ConnectionTestSupport::LoadedPluginTest,
+                             public ::testing::WithParamInterface<UnprocessedCase> {};
 
-TEST_P(UnprocessedEventTest, ReturnsMinusOneWithoutReadingTheEventOrLoadingTheLibrary) {
+TEST_P(UnprocessedEventTest, IsNotReadAndLoadsNoLibrary) {
     const UnprocessedCase& c = GetParam();
-    ZULWorkdataEventListener listener(false, UTF8String(c.sessionId), UTF8String(c.componentId), UTF8String("P"),
-                                      UTF8String("H"));
-    CountingEvent event;
-    EXPECT_EQ(listener.HandleWorkdataEvent(c.nullEvent ? nullptr : &event), -1);
-    listener.OnWorkdataEvent(c.nullEvent ? nullptr : &event);
-    EXPECT_EQ(event.reads, 0);
+    ConnectPlugin();
+    MorStandInSetIsInProcess(false);
+    MorStandInSetHostProductId("P");
+    MorStandInSetHostZULSessionId("H");
+    MorStandInSetZULSessionIdForMOR(c.sessionId);
+    MorStandInListener* listener = nullptr;
+    ASSERT_TRUE(MorStandInCreateListener(c.componentId, &listener));
+    ASSERT_NE(listener, nullptr);
+    MorStandInEvent* event = MorStandInNewEvent("Reader");
+    MorStandInAddPair(event, L"a", L"1");
+    MorStandInDeliverEvent(listener, c.nullEvent ? nullptr : event);
+    EXPECT_EQ(MorStandInEventPairReads(event), 0);
     EXPECT_EQ(GetModuleHandleW(L"ZulSDKCore.dll"), nullptr);
+    MorStandInFreeEvent(event);
+    EXPECT_TRUE(MorStandInReleaseListener(&listener));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnprocessedEventTest,
@@ -60,21 +56,27 @@ struct FieldsCase {
     const char* componentId;
 };
 
-class ListenerAnswersTest : public ::testing::TestWithParam<FieldsCase> {};
+class ListenerAnswersTest : public ConnectionTestSupport::LoadedPluginTest,
+                            public ::testing::WithParamInterface<FieldsCase> {};
 
 TEST_P(ListenerAnswersTest, FlagsAreFifteenAndNothingIsEverPending) {
     const FieldsCase& c = GetParam();
-    ZULWorkdataEventListener listener(c.inProcess, UTF8String(c.sessionId), UTF8String(c.componentId),
-                                      UTF8String(), UTF8String());
-    EXPECT_EQ(listener.ListenerFlags(), 15);
-    listener.OnTranslationStarted(UTF8String("job"));
-    listener.OnComponentStarted(UTF8String("Reader"));
-    listener.OnComponentFinished(UTF8String("Reader"));
-    listener.OnTranslationFinished(UTF8String("job"), 7);
-    listener.OnShutdown();
-    EXPECT_EQ(listener.PendingWork(), 0);
-    EXPECT_EQ(listener.ListenerFlags(), 15);
+    ConnectPlugin();
+    MorStandInSetIsInProcess(c.inProcess);
+    MorStandInSetZULSessionIdForMOR(c.sessionId);
+    MorStandInListener* listener = nullptr;
+    ASSERT_TRUE(MorStandInCreateListener(c.componentId, &listener));
+    ASSERT_NE(listener, nullptr);
+    EXPECT_EQ(MorStandInNotify(listener, MorStandInListenerFlags, nullptr, 0), 15);
+    static_cast<void>(MorStandInNotify(listener, MorStandInTranslationStarted, "job", 0));  // answers nothing
+    static_cast<void>(MorStandInNotify(listener, MorStandInComponentStarted, "Reader", 0));  // answers nothing
+    static_cast<void>(MorStandInNotify(listener, MorStandInComponentFinished, "Reader", 0));  // answers nothing
+    static_cast<void>(MorStandInNotify(listener, MorStandInTranslationFinished, "job", 7));  // answers nothing
+    static_cast<void>(MorStandInNotify(listener, MorStandInShutdown, nullptr, 0));  // answers nothing
+    EXPECT_EQ(MorStandInNotify(listener, MorStandInPendingWork, nullptr, 0), 0);
+    EXPECT_EQ(MorStandInNotify(listener, MorStandInListenerFlags, nullptr, 0), 15);
     EXPECT_EQ(GetModuleHandleW(L"ZulSDKCore.dll"), nullptr);
+    EXPECT_TRUE(MorStandInReleaseListener(&listener));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListenerAnswersTest,

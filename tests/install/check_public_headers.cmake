@@ -1,7 +1,11 @@
 # Installs the build into PREFIX, then compiles every installed header alone:
 # the SDK client's (and the framework API's) with only their own folder on the
-# include path, the stand-ins' with that folder and their own.
+# include path, the stand-ins' with that folder and their own. With
+# MSVC_COMPILER, the headers a host or framework built for the Microsoft C++
+# ABI includes (the framework's API, the exported class, the stand-in's
+# control functions) also compile alone in that mode, with no C++ library.
 # -D BUILD_DIR=<build> -D PREFIX=<folder> -D COMPILER=<c++> -D DEFINITIONS=<-Dx|-Dy...>
+# [-D MSVC_COMPILER=<clang> -D MSVC_FLAGS=<flag|flag...>]
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" DEFINITIONS "${DEFINITIONS}")
 file(REMOVE_RECURSE ${PREFIX})
@@ -29,10 +33,12 @@ set(failed "")
 function(check_alone root headers)
     set(include_flags ${ARGN})
     list(TRANSFORM include_flags PREPEND -I)
+    if(NOT DEFINED compile)
+        set(compile ${COMPILER} -std=c++17 -Wall -Wextra -Wpedantic -Werror ${DEFINITIONS})
+    endif()
     foreach(header IN LISTS headers)
         file(WRITE ${source} "#include \"${header}\"\n")
-        execute_process(COMMAND ${COMPILER} -std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Werror ${DEFINITIONS}
-                                ${include_flags} ${source}
+        execute_process(COMMAND ${compile} -fsyntax-only ${include_flags} ${source}
                         RESULT_VARIABLE result ERROR_VARIABLE errors)
         if(NOT result EQUAL 0)
             message(STATUS "${root}/${header} does not compile alone:\n${errors}")
@@ -47,9 +53,27 @@ set(standins ${PREFIX}/standins/include)
 file(GLOB_RECURSE standin_headers RELATIVE ${standins} ${standins}/*.h)
 check_alone(${standins} "${standin_headers}" ${include} ${standins})
 
+set(msvc_message "")
+if(DEFINED MSVC_COMPILER)
+    string(REPLACE "|" ";" MSVC_FLAGS "${MSVC_FLAGS}")
+    set(compile ${MSVC_COMPILER} ${MSVC_FLAGS})
+    set(msvc_headers connection/zul_connection.h)
+    foreach(header IN LISTS headers)
+        if(header MATCHES "^mor/")
+            list(APPEND msvc_headers ${header})
+        endif()
+    endforeach()
+    check_alone(${include} "${msvc_headers}" ${include})
+    check_alone(${standins} "mor/framework_stand_in.h" ${include} ${standins})
+    list(LENGTH msvc_headers msvc_count)
+    math(EXPR msvc_count "${msvc_count} + 1")
+    set(msvc_message ", ${msvc_count} of them also for the Microsoft C++ ABI")
+    unset(compile)
+endif()
+
 list(LENGTH headers count)
 list(LENGTH standin_headers standin_count)
 if(failed)
     message(FATAL_ERROR "headers that need more than the installed ones: ${failed}")
 endif()
-message(STATUS "${count} installed headers and ${standin_count} of the stand-ins compile on their own")
+message(STATUS "${count} installed headers and ${standin_count} of the stand-ins compile on their own${msvc_message}")

@@ -3,7 +3,7 @@
 #include "mor/mor_api.h"
 #include "mor/utf16_string.h"
 
-#include <cstddef>
+#include <stddef.h>  // clang's own in the Microsoft ABI build, which has no C++ library
 
 namespace MOR {
 
@@ -16,10 +16,10 @@ public:
     NameValuePairSetW& operator=(const NameValuePairSetW& other);
     ~NameValuePairSetW();
 
-    std::size_t Size() const;
+    size_t Size() const;
     // Copies pair index into name and value; false (both left alone) when
     // index is not below Size().
-    [[nodiscard]] bool At(std::size_t index, UTF16String& name, UTF16String& value) const;
+    [[nodiscard]] bool At(size_t index, UTF16String& name, UTF16String& value) const;
 
     // Appends a pair; a null value is stored as "".
     void Add(const wchar_t* name, const wchar_t* value);

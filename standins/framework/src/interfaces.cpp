@@ -1,5 +1,5 @@
 // The interfaces' constructors and destructors live in the framework library,
-// so their vtables and type information are emitted here once.
+// so their vtables are emitted here once.
 #include "mor/translation_event_listener.h"
 #include "mor/translation_event_listener_factory.h"
 #include "mor/zul_session_manager_interface.h"

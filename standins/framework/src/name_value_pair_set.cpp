@@ -1,41 +1,39 @@
 #include "mor/name_value_pair_set.h"
 
-#include <utility>
-#include <vector>
+#include "stand_in_state.h"
 
 namespace MOR {
 
-struct NameValuePairSetW::Pairs {
-    std::vector<std::pair<UTF16String, UTF16String>> items;
-};
+// The set's Pairs is the state's pair list, which only MinGW-built code opens.
 
-NameValuePairSetW::NameValuePairSetW() : pairs_(new Pairs) {}
-NameValuePairSetW::NameValuePairSetW(const NameValuePairSetW& other) : pairs_(new Pairs(*other.pairs_)) {}
+NameValuePairSetW::NameValuePairSetW() : pairs_(reinterpret_cast<Pairs*>(MorStatePairsNew())) {}
+NameValuePairSetW::NameValuePairSetW(const NameValuePairSetW& other)
+    : pairs_(reinterpret_cast<Pairs*>(MorStatePairsCopy(reinterpret_cast<const MorStatePairs*>(other.pairs_)))) {}
 
 NameValuePairSetW& NameValuePairSetW::operator=(const NameValuePairSetW& other) {
-    if (this != &other) {
-        pairs_->items = other.pairs_->items;
-    }
+    MorStatePairsAssign(reinterpret_cast<MorStatePairs*>(pairs_), reinterpret_cast<const MorStatePairs*>(other.pairs_));
     return *this;
 }
 
-NameValuePairSetW::~NameValuePairSetW() { delete pairs_; }
+NameValuePairSetW::~NameValuePairSetW() { MorStatePairsFree(reinterpret_cast<MorStatePairs*>(pairs_)); }
 
-std::size_t NameValuePairSetW::Size() const { return pairs_->items.size(); }
+size_t NameValuePairSetW::Size() const { return MorStatePairsSize(reinterpret_cast<const MorStatePairs*>(pairs_)); }
 
-bool NameValuePairSetW::At(std::size_t index, UTF16String& name, UTF16String& value) const {
-    if (index >= pairs_->items.size()) {
+bool NameValuePairSetW::At(size_t index, UTF16String& name, UTF16String& value) const {
+    const wchar_t* nameText = nullptr;
+    const wchar_t* valueText = nullptr;
+    if (!MorStatePairsAt(reinterpret_cast<const MorStatePairs*>(pairs_), index, &nameText, &valueText)) {
         return false;
     }
-    name = pairs_->items[index].first;
-    value = pairs_->items[index].second;
+    name = UTF16String(nameText);
+    value = UTF16String(valueText);
     return true;
 }
 
 void NameValuePairSetW::Add(const wchar_t* name, const wchar_t* value) {
-    pairs_->items.emplace_back(UTF16String(name), UTF16String(value != nullptr ? value : L""));
+    MorStatePairsAdd(reinterpret_cast<MorStatePairs*>(pairs_), name, value);
 }
 
-void NameValuePairSetW::Clear() { pairs_->items.clear(); }
+void NameValuePairSetW::Clear() { MorStatePairsClear(reinterpret_cast<MorStatePairs*>(pairs_)); }
 
 }  // namespace MOR
