@@ -122,11 +122,16 @@ void* ParseStackAllocator::Realloc(void* block, std::size_t oldSize, std::size_t
         next_ = bytes + Rounded(newSize);
         return block;
     }
-    void* moved = HeapBlock(newSize);
-    std::memcpy(moved, block, oldSize);
-    if (last) {
-        next_ = header;  // the other stack may use the space again
+    // Like a pool, the buffer serves a moved block while it has room; only
+    // then does the block go to the heap.
+    void* moved = FromBuffer(newSize);
+    if (moved == nullptr) {
+        moved = HeapBlock(newSize);
+        if (last) {
+            next_ = header;  // the other stack may use the space again
+        }
     }
+    std::memcpy(moved, block, oldSize);
     return moved;
 }
 

@@ -128,20 +128,24 @@ TEST_F(ParseStackAllocatorTest, TheLastBlockGrowsInPlaceThenMovesToTheHeapWithIt
     ParseStackAllocator::Free(other);
 }
 
-TEST_F(ParseStackAllocatorTest, ABlockThatIsNotLastMovesToTheHeapAndLeavesTheBufferAsItWas) {
+TEST_F(ParseStackAllocatorTest, ABlockThatIsNotLastMovesOnInTheBufferWhileThereIsRoomThenToTheHeap) {
     void* block = allocator.Malloc(100);
     Fill(block, 100);
     void* after = allocator.Malloc(100);
     void* moved = allocator.Realloc(block, 100, 200);
     ASSERT_NE(moved, nullptr);
-    EXPECT_FALSE(InBuffer(moved));
+    EXPECT_TRUE(InBuffer(moved));
+    EXPECT_GT(moved, after) << "the space of a block that was not last stays used";
     EXPECT_TRUE(Holds(moved, 100));
-    void* next = allocator.Malloc(16);
-    EXPECT_TRUE(InBuffer(next));
-    EXPECT_GT(next, after) << "the space of a block that was not last stays used";
-    ParseStackAllocator::Free(moved);
+
+    void* further = allocator.Malloc(100);  // now moved is not last either
+    void* onHeap = allocator.Realloc(moved, 200, 800);
+    ASSERT_NE(onHeap, nullptr);
+    EXPECT_FALSE(InBuffer(onHeap)) << "no room for 800 more bytes";
+    EXPECT_TRUE(Holds(onHeap, 100));
+    ParseStackAllocator::Free(onHeap);
     ParseStackAllocator::Free(after);
-    ParseStackAllocator::Free(next);
+    ParseStackAllocator::Free(further);
 }
 
 TEST_F(ParseStackAllocatorTest, ThrowsBadAllocWhereTheHeapAnswersNullAndKeepsTheOldBlock) {
