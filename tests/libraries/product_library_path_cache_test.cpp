@@ -163,7 +163,7 @@ TEST_F(ProductLibraryPathCacheTest, ReadersOfAFileBeingRewrittenSeeTheOldOrANewF
                                                {write(writers[0], firstPath), write(writers[1], secondPath)}, 200,
                                                {Entry("D:\\old"), Entry(firstPath.c_str()), Entry(secondPath.c_str())});
 
-    EXPECT_EQ(outcome.torn, 0) << outcome.reads << " reads; first torn: "
+    EXPECT_EQ(outcome.torn, 0) << "of " << outcome.reads << " reads; the first torn: "
                                << (outcome.seen.empty() ? "" : outcome.seen.front());
     EXPECT_GT(outcome.writes[0], 0);
     EXPECT_GT(outcome.writes[1], 0);

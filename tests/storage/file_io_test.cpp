@@ -135,7 +135,7 @@ TEST_F(FileIo, ReadersOfASafelyWrittenFileSeeTheOldOrANewContentWhole) {
     const TestSupport::FileRaceOutcome outcome =
         TestSupport::RaceOnFile(path, {writer(first), writer(second)}, 200, {old, first, second});
 
-    EXPECT_EQ(outcome.torn, 0) << outcome.reads << " reads; first torn: "
+    EXPECT_EQ(outcome.torn, 0) << "of " << outcome.reads << " reads; the first torn: "
                                << (outcome.seen.empty() ? "" : outcome.seen.front());
     EXPECT_GT(outcome.writes[0], 0);
     EXPECT_GT(outcome.writes[1], 0);

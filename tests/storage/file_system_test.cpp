@@ -163,8 +163,8 @@ TEST_F(FileSystem, CopyThroughTempFailsAndLeavesAloneATemporaryThatAnotherWriter
 TEST_F(FileSystem, ReadersOfACopyThroughTempSeeTheOldOrANewFileWhole) {
     const std::wstring dst = scratch / L"mirror.env";
     const std::string old = TestSupport::RaceContent("old", 64 * 1024);
-    const std::string first = TestSupport::RaceContent("first", 512 * 1024);
-    const std::string second = TestSupport::RaceContent("second", 512 * 1024);
+    const std::string first = TestSupport::RaceContent("first", 1024 * 1024);
+    const std::string second = TestSupport::RaceContent("second", 1024 * 1024);
     WriteFileText(dst, old);
     WriteFileText(scratch / L"first.env", first);
     WriteFileText(scratch / L"second.env", second);
@@ -172,10 +172,14 @@ TEST_F(FileSystem, ReadersOfACopyThroughTempSeeTheOldOrANewFileWhole) {
         return [src, &dst] { return CopyThroughTemp(src, dst, L""); };
     };
 
-    const TestSupport::FileRaceOutcome outcome = TestSupport::RaceOnFile(
-        dst, {copier(scratch / L"first.env"), copier(scratch / L"second.env")}, 200, {old, first, second});
+    // Two copies of each, so that copies of different files overlap often.
+    const TestSupport::FileRaceOutcome outcome =
+        TestSupport::RaceOnFile(dst,
+                                {copier(scratch / L"first.env"), copier(scratch / L"second.env"),
+                                 copier(scratch / L"first.env"), copier(scratch / L"second.env")},
+                                1000, {old, first, second});
 
-    EXPECT_EQ(outcome.torn, 0) << outcome.reads << " reads; first torn: "
+    EXPECT_EQ(outcome.torn, 0) << "of " << outcome.reads << " reads; the first torn: "
                                << (outcome.seen.empty() ? "" : outcome.seen.front());
     EXPECT_GT(outcome.writes[0], 0);
     EXPECT_GT(outcome.writes[1], 0);

@@ -227,7 +227,7 @@ TEST_F(SdkConfigurationMirror, TwoStartsAtOnceLeaveEveryReaderAWholeMirrorAndAWh
         const TestSupport::FileRaceOutcome outcome =
             TestSupport::RaceOnFile(race.file, {start(firstPlan, 1111), start(secondPlan, 2222)}, 200, race.whole);
 
-        EXPECT_EQ(outcome.torn, 0) << outcome.reads << " reads; first torn: "
+        EXPECT_EQ(outcome.torn, 0) << "of " << outcome.reads << " reads; the first torn: "
                                    << (outcome.seen.empty() ? "" : outcome.seen.front());
         EXPECT_GT(outcome.writes[0], 0);
         EXPECT_GT(outcome.writes[1], 0);
