@@ -164,15 +164,17 @@ bool CopyThroughTemp(const std::wstring& src, const std::wstring& dst, const wch
     if (SamePath(src, dst) == 0) {
         return true;
     }
+    const std::wstring temp = TempFilePath(dst, suffix);
+    if (SamePath(src, temp) == 0) {
+        return false;  // making the temporary would truncate the source
+    }
     static_cast<void>(EnsureDirectory(ParentFolder(dst)));  // the temporary's creation below reports it
-    // Opened first, so that a source that is the temporary itself cannot be truncated by it.
     const UniqueFile source = OpenFileHandle(src, "rb");
     if (!source) {
         return false;
     }
     // Not CopyFileW: under Wine a second copy can open its target while the
     // first writes it, and the temporary must be this copy's own.
-    const std::wstring temp = TempFilePath(dst, suffix);
     UniqueFile file = CreateTempFile(temp);
     if (!file) {
         return false;

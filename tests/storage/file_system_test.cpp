@@ -143,6 +143,9 @@ TEST_F(FileSystem, CopyThroughTempKeepsTheWriteTimeAndLeavesNoTemporaryWhenItFai
     EXPECT_FALSE(Exists(dst + L".saving"));
     EXPECT_TRUE(CopyThroughTemp(src, scratch / L".\\SRC.ENV", L"")) << "the same path";
     EXPECT_EQ(ReadFileText(src), "A=1\n");
+    WriteFileText(dst + L".saving", "the source");
+    EXPECT_FALSE(CopyThroughTemp(dst + L".saving", dst, L"")) << "the source is the temporary";
+    EXPECT_EQ(ReadFileText(dst + L".saving"), "the source");
 }
 
 TEST_F(FileSystem, CopyThroughTempFailsAndLeavesAloneATemporaryThatAnotherWriterHolds) {
