@@ -56,7 +56,7 @@ void BM_ToJsonText(benchmark::State& state) {
 BENCHMARK(BM_ToJsonText)->Repetitions(Bench::kRepetitions);
 
 void BM_PrettyWriterBaseline(benchmark::State& state) {
-    rj::MemoryPoolAllocator<> pool(JsonDetail::kPoolChunkBytes);
+    JsonDetail::Pool pool(JsonDetail::kPoolChunkBytes);
     JsonDetail::Document document(&pool);
     document.Parse(PayloadText().c_str());
     Bench::HeapAllocationCounter heap;
@@ -97,7 +97,7 @@ BENCHMARK(BM_DeepCopy)->Repetitions(Bench::kRepetitions);
 
 // The baseline must write exactly what ToJsonText writes, or the ratio means nothing.
 [[nodiscard]] bool BaselineWritesTheSameBytes() {
-    rj::MemoryPoolAllocator<> pool(JsonDetail::kPoolChunkBytes);
+    JsonDetail::Pool pool(JsonDetail::kPoolChunkBytes);
     JsonDetail::Document document(&pool);
     document.Parse(PayloadText().c_str());
     rj::StringBuffer buffer;

@@ -15,8 +15,8 @@ namespace Quellon::ZULDesktopSDK {
 namespace {
 
 using Node = JsonNodeAccess::Node;
-using RapidValue = JsonDetail::rapidjson::Value;
-using Pool = JsonDetail::rapidjson::MemoryPoolAllocator<>;
+using JsonDetail::Pool;
+using RapidValue = JsonDetail::rapidjson::GenericValue<JsonDetail::rapidjson::UTF8<>, Pool>;
 using JsonDetail::rapidjson::SizeType;
 
 // The writer's output: the text itself, sized once to a bound of its length
@@ -358,25 +358,28 @@ void ConvertInto(const RapidValue& value, Node& node) {
 }
 
 // The parser's document: values in the pool, and its stacks (the document's
-// and its reader's) in a pool of their own, so that both can start on the
-// call stack.
+// and its reader's) apart from it, where an outgrown block goes back to the
+// heap at once; both start on the call stack. In a pool the reader's stack,
+// which holds each text until the pool takes a copy, would keep every block
+// it outgrew: three times the longest text until the parse ends.
 using ParseDocument =
-    JsonDetail::rapidjson::GenericDocument<JsonDetail::rapidjson::UTF8<>, Pool, Pool>;
+    JsonDetail::rapidjson::GenericDocument<JsonDetail::rapidjson::UTF8<>, Pool, JsonDetail::ParseStackAllocator>;
 // The document's stack starts this small (it grows as the text nests), and
-// so does its reader's (RapidJSON's default): both fit the first stack chunk.
+// so does its reader's (RapidJSON's default): both fit the lent stack buffer.
 constexpr std::size_t kParseStackBytes = 256;
 
 [[nodiscard]] bool ParseInto(std::string_view text, JsonValue& target) {
     Node& node = JsonNodeAccess::Ensure(target);
     try {
         // Small texts (answers, the SDK's files) parse in storage on the call
-        // stack; larger ones take chunks of kPoolChunkBytes from the heap.
+        // stack; larger ones take pool chunks of kPoolChunkBytes and stack
+        // blocks from the heap.
         alignas(std::max_align_t) unsigned char firstValueChunk[kStackPoolBytes];
-        alignas(std::max_align_t) unsigned char firstStackChunk[kStackPoolBytes];
-        JsonDetail::rapidjson::CrtAllocator chunkSource;  // so that the pools allocate none of their own
+        alignas(std::max_align_t) unsigned char firstStackBlocks[kStackPoolBytes];
+        JsonDetail::HeapAllocator chunkSource;  // so that the pool allocates none of its own
         Pool pool(firstValueChunk, sizeof firstValueChunk, JsonDetail::kPoolChunkBytes, &chunkSource);
-        Pool stackPool(firstStackChunk, sizeof firstStackChunk, JsonDetail::kPoolChunkBytes, &chunkSource);
-        ParseDocument document(&pool, kParseStackBytes, &stackPool);
+        JsonDetail::ParseStackAllocator stacks(firstStackBlocks, sizeof firstStackBlocks);
+        ParseDocument document(&pool, kParseStackBytes, &stacks);
         if (text.empty() || !NestingWithinLimit(text)) {
             ResetNode(node);
             node.type = JsonType::Null;
@@ -405,7 +408,7 @@ std::string ToJsonText(const JsonValue& value) {
     }
     try {
         alignas(std::max_align_t) unsigned char firstChunk[kStackPoolBytes];
-        JsonDetail::rapidjson::CrtAllocator chunkSource;  // so that the pool allocates none of its own
+        JsonDetail::HeapAllocator chunkSource;  // so that the pool allocates none of its own
         Pool pool(firstChunk, sizeof firstChunk, JsonDetail::kPoolChunkBytes, &chunkSource);
         std::string text;
         TextOutput output(text, WrittenBound(*root));

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <exception>
 
+#include "json/rapidjson_allocators.h"
+
 namespace Quellon::ZULDesktopSDK::JsonDetail {
 
 // Thrown by the assertion hook; never leaves ToJsonText or ParseJsonText.
@@ -59,13 +61,19 @@ private:
 
 namespace Quellon::ZULDesktopSDK::JsonDetail {
 
-// A document of UTF-8 values pooled in 64 KiB chunks; ParseJsonText's pools
-// (values and its stack) start on the call stack and go on in such chunks.
-using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>>;
+// RapidJSON's defaults allocate with CrtAllocator, which answers an exhausted
+// heap with null: the conversions' pools, documents and writers name
+// HeapAllocator or ParseStackAllocator (json/rapidjson_allocators.h) instead.
+// A pool of values in chunks from the heap, of 64 KiB unless a value needs more.
+using Pool = rapidjson::MemoryPoolAllocator<HeapAllocator>;
 constexpr std::size_t kPoolChunkBytes = 64 * 1024;
+// A document of UTF-8 values in such a pool; ParseJsonText's pool starts on
+// the call stack, and its stacks have an allocator of their own.
+using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Pool, HeapAllocator>;
 // The writer settings of every conversion: UTF-8 in, ASCII out, four-space
 // indentation (the indent is set where a writer is made). ToJsonText uses them
-// with an output and a level stack of its own.
+// with an output and a level stack of its own; this plain form, over
+// RapidJSON's default buffer, is the benchmarks' and tests' reference.
 using TextWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>>;
 
 }  // namespace Quellon::ZULDesktopSDK::JsonDetail

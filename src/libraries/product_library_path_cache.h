@@ -62,8 +62,9 @@ public:
 
     // Stores {"ZUL": path} under productFolder in the document (keeping the
     // other entries and members) and writes the whole document to the slp
-    // folder's "slp.json", creating the folder. False for an empty slp folder
-    // or when the file cannot be written.
+    // folder's "slp.json" through a ".saving" file that then replaces it in one
+    // step, creating the folder. False for an empty slp folder or when the file
+    // cannot be written.
     [[nodiscard]] bool WriteProductLibraryPath(const std::wstring& productFolder, const std::wstring& path);
 
     // Makes path this product's library path and writes it for the host

@@ -94,8 +94,10 @@ bool ProductLibraryPathCache::WriteProductLibraryPath(const std::wstring& produc
         Member(document_, kProductLibraryPathMember) = std::move(entries);
     }
     const std::string text = ToJsonText(document_);
+    // Through a ".saving" file: hosts starting meanwhile read the file, and
+    // would take a text cut short for one without entries.
     return WriteFileBytes(PathJoin(slpFolder_, kSlpFileName), text.data(), static_cast<std::int64_t>(text.size()), 0,
-                          nullptr, nullptr);
+                          L"", nullptr);
 }
 
 bool ProductLibraryPathCache::StoreProductLibraryPath(const std::wstring& path) {

@@ -25,12 +25,15 @@ namespace Quellon::ZULDesktopSDK {
 [[nodiscard]] std::string ReadTextFile(const std::wstring& path, std::int64_t maxBytes);
 
 // Writes count bytes of data at offset (offset < 0: at the end) of path, or of
-// path + tempSuffix (an empty suffix means ".saving") which then replaces the
-// file path in one step (ReplaceFileInOneStep). count 0 writes nothing (an
-// empty file); count < 0 only finishes a cached write. With handleCache and
-// count >= 0 the handle stays open in it; the file is closed, given the
-// default access and moved into place only when the call closes. A failed
-// write leaves path untouched (and the temporary in place).
+// path + tempSuffix (an empty suffix means ".saving"), which then replaces the
+// file path in one step. count 0 writes nothing (an empty file); count < 0
+// only finishes a cached write. With handleCache and count >= 0 the handle
+// stays open in it; the file is closed, given the default access and moved
+// into place only when the call closes. The temporary is this write's own
+// until then: a second writer of the same temporary fails and leaves it
+// alone. Before it replaces path it is flushed to the disk, so that path holds
+// the old content or the whole new one even after a power cut; a failed write
+// leaves path untouched and deletes the temporary.
 [[nodiscard]] bool WriteFileBytes(const std::wstring& path, const void* data, std::int64_t count, std::int64_t offset,
                                   const wchar_t* tempSuffix, UniqueFile* handleCache);
 

@@ -70,17 +70,15 @@ std::string ReadTextFile(const std::wstring& path, std::int64_t maxBytes) {
 
 bool WriteFileBytes(const std::wstring& path, const void* data, std::int64_t count, std::int64_t offset,
                     const wchar_t* tempSuffix, UniqueFile* handleCache) {
-    std::wstring writePath = path;
-    if (tempSuffix != nullptr) {
-        writePath += *tempSuffix != L'\0' ? tempSuffix : L".saving";
-    }
+    const bool throughTemp = tempSuffix != nullptr;
+    const std::wstring writePath = throughTemp ? TempFilePath(path, tempSuffix) : path;
     const bool closeAfter = !(handleCache != nullptr && count >= 0);
 
     UniqueFile local;
     UniqueFile& file = handleCache != nullptr ? *handleCache : local;
     if (!file) {
         static_cast<void>(EnsureDirectory(ParentFolder(path)));  // the open below reports it
-        file = OpenFileHandle(writePath, "wb");
+        file = throughTemp ? CreateTempFile(writePath) : OpenFileHandle(writePath, "wb");
         if (file) {
             // Neither can fail on a file just opened: the end, or an offset >= 0.
             if (offset < 0) {
@@ -98,15 +96,19 @@ bool WriteFileBytes(const std::wstring& path, const void* data, std::int64_t cou
         wrote = count == 0 || (data != nullptr && WriteHandleBytes(file.get(), data, count) == count);
     }
     if (!closeAfter) {
-        return wrote;
+        return wrote;  // a temporary stays open in the cache until the call that finishes it
+    }
+    if (throughTemp) {
+        // A finishing call (count < 0) has no write step of its own to fail.
+        if (count >= 0 && !wrote) {
+            DiscardTempFile(file, writePath);
+            return false;
+        }
+        return CommitTempFile(file, writePath, path);
     }
     const bool closed = CloseReportingResult(file);
     static_cast<void>(ApplyDefaultAccess(writePath));  // best effort: the initial default changes nothing
-    bool result = count < 0 ? closed : wrote;
-    if (result && tempSuffix != nullptr) {
-        result = ReplaceFileInOneStep(writePath, path);
-    }
-    return result;
+    return count < 0 ? closed : wrote;
 }
 
 }  // namespace Quellon::ZULDesktopSDK

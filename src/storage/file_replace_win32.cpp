@@ -3,6 +3,7 @@
 #include "storage/file_replace.h"
 
 #include "storage/access_rights.h"
+#include "storage/file_handle.h"
 
 namespace Quellon::ZULDesktopSDK {
 
@@ -23,6 +24,41 @@ bool ReplaceFileInOneStep(const std::wstring& src, const std::wstring& dst) {
         static_cast<void>(ApplyDefaultAccess(dst));  // best effort: the initial default changes nothing
     }
     return moved;
+}
+
+std::wstring TempFilePath(const std::wstring& target, const wchar_t* suffix) {
+    return target + (*suffix != L'\0' ? suffix : kDefaultTempSuffix);
+}
+
+UniqueFile CreateTempFile(const std::wstring& path) { return OpenFileHandle(path, "w"); }
+
+bool CommitTempFile(UniqueFile& file, const std::wstring& path, const std::wstring& target) {
+    if (!file) {
+        return false;
+    }
+    // The replace can reach the disk before the data: without the flush, a
+    // power cut could leave target empty or holding garbage of the new length.
+    if (!FlushFileBuffers(file.get())) {
+        DiscardTempFile(file, path);
+        return false;
+    }
+    static_cast<void>(ApplyDefaultAccess(path));  // best effort: the initial default changes nothing
+    // Replaced while still open: closed first, the temporary could be opened
+    // and truncated by a second writer before the replace moved it.
+    if (!ReplaceFileInOneStep(path, target)) {
+        DiscardTempFile(file, path);
+        return false;
+    }
+    return CloseHandle(file.release()) != FALSE;
+}
+
+void DiscardTempFile(UniqueFile& file, const std::wstring& path) {
+    if (!file) {
+        return;
+    }
+    // Best effort: a temporary that cannot be deleted stays beside its target, as it always could.
+    static_cast<void>(DeleteFileW(path.c_str()));  // goes when the handle closes
+    file.reset();
 }
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -16,8 +16,14 @@ namespace Quellon::ZULDesktopSDK {
 // folder first. True when src and dst are the same path.
 [[nodiscard]] bool CopyOneFile(const std::wstring& src, const std::wstring& dst);
 
-// A null suffix: CopyOneFile. Otherwise copies to dst + suffix (an empty
-// suffix means ".saving") and moves that over dst.
+// A null suffix: CopyOneFile. Otherwise copies src's content, and its last
+// write time, into dst + suffix (an empty suffix means ".saving"), flushes it
+// to the disk and puts it in the place of the file dst in one step, so that a
+// reader of dst sees the old file or the new one, whole, also after a power
+// cut. The temporary is this copy's own while it is written: a second copy or
+// write of the same temporary fails and leaves it alone. True when src and dst
+// are the same path. On failure the temporary is deleted and dst keeps what it
+// held; a folder dst is never replaced.
 [[nodiscard]] bool CopyThroughTemp(const std::wstring& src, const std::wstring& dst, const wchar_t* suffix);
 
 // Copies a file, or a folder with its whole content, to dst (or, intoFolder,

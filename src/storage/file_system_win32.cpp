@@ -14,6 +14,8 @@
 
 #include <shlwapi.h>
 
+#include <vector>
+
 namespace Quellon::ZULDesktopSDK {
 
 namespace {
@@ -81,6 +83,24 @@ std::int32_t DeleteCallback(const WalkEntry& entry, void* context) {
     return false;
 }
 
+// Copies what is left to read of source into target; false when a read or a
+// write fails.
+[[nodiscard]] bool CopyContent(HANDLE source, HANDLE target) {
+    std::vector<std::uint8_t> buffer(64 * 1024);
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(source, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
+            return false;
+        }
+        if (read == 0) {
+            return true;
+        }
+        if (WriteHandleBytes(target, buffer.data(), read) != read) {
+            return false;
+        }
+    }
+}
+
 [[nodiscard]] bool CopyEntry(const std::wstring& src, const std::wstring& dst, bool intoFolder, bool checkTarget);
 
 std::int32_t CopyCallback(const WalkEntry& entry, void* context) {
@@ -141,8 +161,33 @@ bool CopyThroughTemp(const std::wstring& src, const std::wstring& dst, const wch
     if (suffix == nullptr) {
         return CopyOneFile(src, dst);
     }
-    const std::wstring temp = dst + (*suffix != L'\0' ? suffix : L".saving");
-    return CopyOneFile(src, temp) && MovePath(temp, dst, true);
+    if (SamePath(src, dst) == 0) {
+        return true;
+    }
+    const std::wstring temp = TempFilePath(dst, suffix);
+    if (SamePath(src, temp) == 0) {
+        return false;  // making the temporary would truncate the source
+    }
+    static_cast<void>(EnsureDirectory(ParentFolder(dst)));  // the temporary's creation below reports it
+    const UniqueFile source = OpenFileHandle(src, "rb");
+    if (!source) {
+        return false;
+    }
+    // Not CopyFileW: under Wine a second copy can open its target while the
+    // first writes it, and the temporary must be this copy's own.
+    UniqueFile file = CreateTempFile(temp);
+    if (!file) {
+        return false;
+    }
+    if (!CopyContent(source.get(), file.get())) {
+        DiscardTempFile(file, temp);
+        return false;
+    }
+    FILETIME lastWrite;
+    if (GetFileTime(source.get(), nullptr, nullptr, &lastWrite)) {
+        static_cast<void>(SetFileTime(file.get(), nullptr, nullptr, &lastWrite));  // best effort, as CopyFileW keeps it
+    }
+    return CommitTempFile(file, temp, dst);
 }
 
 bool CopyPath(const std::wstring& src, const std::wstring& dst, bool intoFolder) {

@@ -73,10 +73,12 @@ struct SdkConfigurationMirrorOutcome {
 };
 
 // Carries out the plan: Copy copies the shipped file into the data folder
-// (created when missing, an older mirror overwritten), Delete deletes the
-// mirror; after either, whether or not it succeeded, the reload request for
-// processId replaces the reload request file (through a ".saving" file beside
-// it, creating missing folders). Nothing does nothing.
+// (created when missing) through a ".saving" file beside the mirror, which
+// then replaces an older mirror in one step; Delete deletes the mirror; after
+// either, whether or not it succeeded, the reload request for processId
+// replaces the reload request file (through a ".saving" file beside it,
+// creating missing folders). A reader of either file sees the old one or the
+// new one, whole. Nothing does nothing.
 [[nodiscard]] SdkConfigurationMirrorOutcome ApplySdkConfigurationMirror(const SdkConfigurationMirrorPlan& plan,
                                                                        std::uint32_t processId);
 

@@ -43,7 +43,9 @@ SdkConfigurationMirrorOutcome ApplySdkConfigurationMirror(const SdkConfiguration
         case MirrorAction::Nothing:
             return outcome;
         case MirrorAction::Copy:
-            outcome.mirrorChanged = CopyPath(plan.source, plan.dataFolder, true);
+            // Through a temporary beside the mirror: the SDK reads the mirror,
+            // and must never find it empty, cut short or mixed from two copies.
+            outcome.mirrorChanged = CopyThroughTemp(plan.source, plan.target, L"");
             break;
         case MirrorAction::Delete:
             outcome.mirrorChanged = DeletePath(plan.target, false, nullptr, nullptr) > 0;

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <new>
 #include <string>
 
+#include "failing_heap.h"
 #include "json_test_support.h"
 
 #include <cstdio>
@@ -378,7 +380,7 @@ TEST(JsonText, ParseWriteRoundTripsAreStable) {
 // parsed from text: the reference for values the model holds exactly as
 // RapidJSON does (keys in byte order, no empty arrays, no integral doubles).
 std::string WrittenByRapidJson(const std::string& text) {
-    JsonDetail::rapidjson::MemoryPoolAllocator<> pool(JsonDetail::kPoolChunkBytes);
+    JsonDetail::Pool pool(JsonDetail::kPoolChunkBytes);
     JsonDetail::Document document(&pool);
     document.Parse(text.c_str());
     EXPECT_FALSE(document.HasParseError()) << text.substr(0, 80);
@@ -447,6 +449,44 @@ TEST(ToJsonText, WritesWhatRapidJsonWritesForTheSameDocument) {
         ASSERT_TRUE(ParseJsonText(SdkString::FromStdString(c.text), value)) << c.what;
         EXPECT_EQ(ToJsonText(value), WrittenByRapidJson(c.text)) << c.what;
     }
+}
+
+// Where the heap runs out inside RapidJSON, the call raises std::bad_alloc: a
+// pointer RapidJSON's own allocator answers null with would be written
+// through. Each case needs a request of at least a pool chunk inside RapidJSON
+// before any such request of the JSON model's own.
+TEST(JsonText, AnExhaustedHeapInsideRapidJsonRaisesBadAlloc) {
+    const SdkString longText = SdkString::FromStdString("\"" + std::string(1 << 20, 'x') + "\"");
+    const SdkString pastThePoolsFirstChunk = SdkString::FromStdString("[\"" + std::string(2000, 'y') + "\"]");
+    std::string elements = "[0";
+    for (int i = 1; i < 20000; ++i) {
+        elements += ",0";
+    }
+    const SdkString manyElements = SdkString::FromStdString(elements + "]");
+    JsonValue deep;
+    ASSERT_TRUE(ParseJsonText(SdkString::FromStdString(Nested(100, "1")), deep));
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"a long text outgrows the reader's stack", [&] { JsonValue v; static_cast<void>(ParseJsonText(longText, v)); }},
+        {"a text past the value pool's first chunk",
+         [&] { JsonValue v; static_cast<void>(ParseJsonText(pastThePoolsFirstChunk, v)); }},
+        {"many elements outgrow the document's stack",
+         [&] { JsonValue v; static_cast<void>(ParseJsonText(manyElements, v)); }},
+        {"deep nesting outgrows the writer's level stack", [&] { static_cast<void>(ToJsonText(deep)); }},
+    };
+    for (const auto& c : cases) {
+        {
+            JsonTestSupport::FailingHeap heap(JsonDetail::kPoolChunkBytes);
+            EXPECT_THROW(c.call(), std::bad_alloc) << c.what;
+            EXPECT_GT(heap.Refused(), 0u) << c.what;
+        }
+        EXPECT_NO_THROW(c.call()) << c.what << ": nothing is left broken";
+    }
+    JsonValue value;
+    ASSERT_TRUE(ParseJsonText(longText, value));
+    EXPECT_EQ(Text(value).Length(), 1u << 20);
 }
 
 }  // namespace

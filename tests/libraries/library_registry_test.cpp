@@ -52,15 +52,14 @@ protected:
 struct ConcurrentCase {
     const char* name;
     bool folderInTheMirrorsPlace;  // every start-up then fails to copy, and so writes a reload request
-    int mirrorCreations;
 };
 
 TEST_F(LibraryRegistry, SixteenThreadsAtOnceGetOneCoreSenderAndTheStartUpRunsOnce) {
     const ConcurrentCase cases[] = {
         // A second start-up would fail to copy again and write a second request.
-        {"a copy that fails every time", true, 0},
+        {"a copy that fails every time", true},
         // A second start-up would find the files equal: the mirror and the request are each written once.
-        {"a first mirror", false, 1},
+        {"a first mirror", false},
     };
     for (const ConcurrentCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +85,10 @@ TEST_F(LibraryRegistry, SixteenThreadsAtOnceGetOneCoreSenderAndTheStartUpRunsOnc
         ASSERT_TRUE(messageWatch.Drain());
         EXPECT_EQ(messageWatch.Count(FILE_ACTION_ADDED, L"InternalMessage.json.user.saving"), 1)
             << "reload requests written";
-        EXPECT_EQ(dataWatch.Count(FILE_ACTION_ADDED, L"zuldesktopsdk.env"), c.mirrorCreations) << "mirror copies";
+        // Every copy, failed or not, goes through its temporary beside the mirror.
+        EXPECT_EQ(dataWatch.Count(FILE_ACTION_ADDED, L"zuldesktopsdk.env.saving"), 1) << "mirror copies";
+        EXPECT_EQ(IsFolderPath(paths_.mirror) ? "<folder>" : ReadFileBytes(paths_.mirror),
+                  c.folderInTheMirrorsPlace ? "<folder>" : "A=1\n");
         EXPECT_EQ(ReadFileBytes(paths_.reload), ExpectedReloadRequest(probe.pid));
     }
 }

@@ -11,6 +11,7 @@
 #include "json/text_conversion.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
+#include "support/file_race.h"
 #include "support/platform_files.h"
 #include "support/scratch_folder.h"
 
@@ -142,6 +143,31 @@ TEST_F(ProductLibraryPathCacheTest, WritingReportsAFailureInsteadOfSuccess) {
     MakeFolders(first_ + L"\\slp.json");
     cache_.SetSlpFolder(first_);
     EXPECT_FALSE(cache_.WriteProductLibraryPath(kProduct, L"sdk"));
+}
+
+// Hosts that start while the file is rewritten read a whole file, never one
+// cut short (which would read as a file without entries).
+TEST_F(ProductLibraryPathCacheTest, ReadersOfAFileBeingRewrittenSeeTheOldOrANewFileWhole) {
+    const std::string firstPath = "D:\\first\\" + std::string(200 * 1024, 'a');
+    const std::string secondPath = "D:\\second\\" + std::string(200 * 1024, 'b');
+    WriteSlp(first_, Entry("D:\\old"));
+    ProductLibraryPathCache writers[2];
+    for (ProductLibraryPathCache& writer : writers) {
+        writer.SetSlpFolder(first_);
+    }
+    const auto write = [&](ProductLibraryPathCache& writer, const std::string& path) {
+        return [&writer, path] { return writer.WriteProductLibraryPath(kProduct, Utf8ToWide(path)); };
+    };
+
+    const FileRaceOutcome outcome = RaceOnFile(first_ + L"\\slp.json",
+                                               {write(writers[0], firstPath), write(writers[1], secondPath)}, 200,
+                                               {Entry("D:\\old"), Entry(firstPath.c_str()), Entry(secondPath.c_str())});
+
+    EXPECT_EQ(outcome.torn, 0) << "of " << outcome.reads << " reads; the first torn: "
+                               << (outcome.seen.empty() ? "" : outcome.seen.front());
+    EXPECT_GT(outcome.writes[0], 0);
+    EXPECT_GT(outcome.writes[1], 0);
+    EXPECT_FALSE(Exists(first_ + L"\\slp.json.saving"));
 }
 
 TEST_F(ProductLibraryPathCacheTest, StoringAPathWritesItForTheHostExecutablesFolder) {

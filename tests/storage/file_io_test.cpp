@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "storage_test_support.h"
+#include "support/file_race.h"
 
 #include <chrono>
 #include <cstdio>
@@ -90,7 +91,55 @@ TEST_F(FileIo, FailedSafeWriteLeavesTheOldContentUntouched) {
     // The write step itself fails: data is missing.
     EXPECT_FALSE(WriteFileBytes(path, nullptr, 3, 0, L"", nullptr));
     EXPECT_EQ(ReadFileText(path), "old content");
-    EXPECT_TRUE(Exists(path + L".saving")) << "the temporary stays beside the file";
+    EXPECT_FALSE(Exists(path + L".saving")) << "the temporary is deleted";
+
+    // The replace fails: a reader holds the file without delete sharing.
+    {
+        const UniqueFile reader(
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(reader);
+        EXPECT_FALSE(WriteFileBytes(path, "new", 3, 0, L"", nullptr));
+    }
+    EXPECT_EQ(ReadFileText(path), "old content");
+    EXPECT_FALSE(Exists(path + L".saving")) << "the temporary is deleted";
+}
+
+TEST_F(FileIo, SafeWriteFailsAndLeavesAloneATemporaryThatAnotherWriterHolds) {
+    const std::wstring path = scratch / L"a.json";
+    WriteFileText(path, "old content");
+    const std::string theirs = "their content";
+    UniqueFile other;
+    ASSERT_TRUE(WriteFileBytes(path, theirs.data(), static_cast<std::int64_t>(theirs.size()), 0, L"", &other));
+    ASSERT_TRUE(other) << "the other writer is still writing";
+
+    EXPECT_FALSE(WriteFileBytes(path, "mine", 4, 0, L"", nullptr));
+    EXPECT_EQ(ReadFileText(path), "old content");
+
+    ASSERT_TRUE(WriteFileBytes(path, nullptr, -1, -1, L"", &other));
+    EXPECT_EQ(ReadFileText(path), theirs) << "the other write was neither truncated nor mixed with the failed one";
+    EXPECT_FALSE(Exists(path + L".saving"));
+}
+
+TEST_F(FileIo, ReadersOfASafelyWrittenFileSeeTheOldOrANewContentWhole) {
+    const std::wstring path = scratch / L"request.json";
+    const std::string old = TestSupport::RaceContent("old", 64 * 1024);
+    const std::string first = TestSupport::RaceContent("first", 256 * 1024);
+    const std::string second = TestSupport::RaceContent("second", 256 * 1024);
+    WriteFileText(path, old);
+    const auto writer = [&path](const std::string& content) {
+        return [&path, &content] {
+            return WriteFileBytes(path, content.data(), static_cast<std::int64_t>(content.size()), 0, L"", nullptr);
+        };
+    };
+
+    const TestSupport::FileRaceOutcome outcome =
+        TestSupport::RaceOnFile(path, {writer(first), writer(second)}, 200, {old, first, second});
+
+    EXPECT_EQ(outcome.torn, 0) << "of " << outcome.reads << " reads; the first torn: "
+                               << (outcome.seen.empty() ? "" : outcome.seen.front());
+    EXPECT_GT(outcome.writes[0], 0);
+    EXPECT_GT(outcome.writes[1], 0);
+    EXPECT_FALSE(Exists(path + L".saving"));
 }
 
 TEST_F(FileIo, SafeWriteOverAFolderLeavesTheFolderAndItsContent) {
@@ -99,7 +148,7 @@ TEST_F(FileIo, SafeWriteOverAFolderLeavesTheFolderAndItsContent) {
     WriteFileText(path + L"\\keep.txt", "keep");
     EXPECT_FALSE(WriteFileBytes(path, "new", 3, 0, L"", nullptr)) << "a file cannot take a folder's place";
     EXPECT_EQ(ReadFileText(path + L"\\keep.txt"), "keep");
-    EXPECT_EQ(ReadFileText(path + L".saving"), "new") << "the temporary stays beside it";
+    EXPECT_FALSE(Exists(path + L".saving")) << "the temporary is deleted";
 }
 
 TEST_F(FileIo, WriteCreatesMissingParentFoldersAndWritesAtTheOffset) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/access_rights.h"
+#include "storage/file_handle.h"
 #include "storage_test_support.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 using namespace Quellon::ZULDesktopSDK;
 using StorageTestSupport::ScratchFolder;
 using TestSupport::Exists;
+using TestSupport::MakeFolder;
 using TestSupport::ReadFileText;
 using TestSupport::WriteFileText;
 
@@ -63,6 +65,112 @@ TEST_F(FileReplace, ReplacedFileGetsTheDefaultAccess) {
     SetDefaultAccessRights(kNoAccessChange);
     ASSERT_TRUE(replaced);
     EXPECT_NE(GetFileAttributesW(dst.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+TEST(TempFilePath, IsTheTargetWithTheSuffixOrSaving) {
+    EXPECT_EQ(TempFilePath(L"D:\\a\\b.json", L""), L"D:\\a\\b.json.saving");
+    EXPECT_EQ(TempFilePath(L"D:\\a\\b.json", L".tmp"), L"D:\\a\\b.json.tmp");
+    EXPECT_EQ(TempFilePath(L"D:\\a\\b.json", kDefaultTempSuffix), L"D:\\a\\b.json.saving");
+}
+
+class TempFile : public ::testing::Test {
+protected:
+    // Writes text into the temporary's open handle.
+    static void Write(const UniqueFile& file, const std::string& text) {
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
+        ASSERT_EQ(written, text.size());
+    }
+
+    ScratchFolder scratch;
+    const std::wstring target = scratch / L"a.json";
+    const std::wstring temp = scratch / L"a.json.saving";
+};
+
+TEST_F(TempFile, IsItsWritersOwnUntilCommittedAndThenReplacesTheTarget) {
+    WriteFileText(target, "old");
+    UniqueFile file = CreateTempFile(temp);
+    ASSERT_TRUE(file);
+    Write(file, "new");
+
+    EXPECT_FALSE(CreateTempFile(temp)) << "a second writer of the same temporary";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(OpenFileHandle(temp, "w")) << "any other writer";
+    EXPECT_TRUE(OpenFileHandle(temp, "r")) << "a reader that shares writing may look in";
+
+    ASSERT_TRUE(CommitTempFile(file, temp, target));
+    EXPECT_FALSE(file);
+    EXPECT_EQ(ReadFileText(target), "new");
+    EXPECT_FALSE(Exists(temp));
+    UniqueFile next = CreateTempFile(temp);
+    EXPECT_TRUE(next) << "the name is free again";
+    DiscardTempFile(next, temp);
+}
+
+TEST_F(TempFile, AFileSomeoneElseHoldsIsNeitherTruncatedNorDeleted) {
+    UniqueFile theirs = CreateTempFile(temp);
+    ASSERT_TRUE(theirs);
+    Write(theirs, "theirs");
+    UniqueFile mine = CreateTempFile(temp);
+    EXPECT_FALSE(mine);
+    DiscardTempFile(mine, temp);  // nothing to discard: theirs stays
+    ASSERT_TRUE(CommitTempFile(theirs, temp, target));
+    EXPECT_EQ(ReadFileText(target), "theirs");
+
+    MakeFolder(temp);
+    EXPECT_FALSE(CreateTempFile(temp)) << "a folder of the temporary's name";
+    EXPECT_TRUE(TestSupport::IsFolderPath(temp));
+}
+
+struct FailedCommitCase {
+    const char* what;
+    bool targetIsFolder;
+    bool targetHeldWithoutDeleteSharing;
+};
+
+TEST_F(TempFile, AFailedCommitDeletesTheTemporaryAndKeepsTheTarget) {
+    const FailedCommitCase cases[] = {
+        {"a folder in the target's place", true, false},
+        {"a reader holds the target without delete sharing", false, true},
+    };
+    for (const FailedCommitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::RemoveTree(target);
+        if (c.targetIsFolder) {
+            MakeFolder(target);
+            WriteFileText(target + L"\\inside.txt", "kept");
+        } else {
+            WriteFileText(target, "old");
+        }
+        UniqueFile reader;
+        if (c.targetHeldWithoutDeleteSharing) {
+            reader.reset(CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(reader);
+        }
+        UniqueFile file = CreateTempFile(temp);
+        ASSERT_TRUE(file);
+        Write(file, "new");
+
+        EXPECT_FALSE(CommitTempFile(file, temp, target));
+
+        EXPECT_FALSE(file);
+        EXPECT_FALSE(Exists(temp)) << "the temporary is deleted";
+        reader.reset();
+        if (c.targetIsFolder) {
+            EXPECT_EQ(ReadFileText(target + L"\\inside.txt"), "kept");
+        } else {
+            EXPECT_EQ(ReadFileText(target), "old");
+        }
+    }
+}
+
+TEST_F(TempFile, DiscardDeletesTheTemporaryItHolds) {
+    UniqueFile file = CreateTempFile(temp);
+    ASSERT_TRUE(file);
+    Write(file, "half");
+    DiscardTempFile(file, temp);
+    EXPECT_FALSE(file);
+    EXPECT_FALSE(Exists(temp));
 }
 
 }  // namespace

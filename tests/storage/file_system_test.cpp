@@ -6,6 +6,7 @@
 #include "storage/file_io.h"
 #include "storage/path_helpers.h"
 #include "storage_test_support.h"
+#include "support/file_race.h"
 
 #include <filesystem>
 #include <map>
@@ -102,6 +103,90 @@ TEST_F(FileSystem, CopyThroughTempReplacesTheTargetAndLeavesNoTemporary) {
     MakeFolder(scratch / L"a.json.tmp");  // the temporary cannot be made
     EXPECT_FALSE(CopyThroughTemp(scratch / L"src.json", scratch / L"a.json", L".tmp"));
     EXPECT_EQ(ReadFileText(scratch / L"a.json"), "newer");
+}
+
+// The file's last write time; {0, 0} when it cannot be read.
+FILETIME LastWriteTime(const std::wstring& path) {
+    FILETIME time{};
+    const UniqueFile file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file || !GetFileTime(file.get(), nullptr, nullptr, &time)) {
+        return FILETIME{};
+    }
+    return time;
+}
+
+TEST_F(FileSystem, CopyThroughTempKeepsTheWriteTimeAndLeavesNoTemporaryWhenItFails) {
+    const std::wstring src = scratch / L"src.env";
+    const std::wstring dst = scratch / L"data\\dst.env";
+    WriteFileText(src, "A=1\n");
+    const FILETIME written{0x12345600u, 0x01D5C000u};  // early 2020
+    {
+        const UniqueFile file(CreateFileW(src.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                          nullptr));
+        ASSERT_TRUE(file && SetFileTime(file.get(), nullptr, nullptr, &written));
+    }
+    ASSERT_TRUE(CopyThroughTemp(src, dst, L"")) << "the target's folder is made";
+    EXPECT_EQ(ReadFileText(dst), "A=1\n");
+    const FILETIME copied = LastWriteTime(dst);
+    EXPECT_EQ(CompareFileTime(&copied, &written), 0) << "as CopyFileW keeps it";
+
+    const std::wstring folder = scratch / L"folder.env";
+    MakeFolder(folder);
+    WriteFileText(folder + L"\\inside.txt", "kept");
+    EXPECT_FALSE(CopyThroughTemp(src, folder, L"")) << "a folder is not replaced";
+    EXPECT_EQ(ReadFileText(folder + L"\\inside.txt"), "kept");
+    EXPECT_FALSE(Exists(folder + L".saving")) << "the temporary is deleted";
+
+    EXPECT_FALSE(CopyThroughTemp(scratch / L"missing.env", dst, L""));
+    EXPECT_EQ(ReadFileText(dst), "A=1\n");
+    EXPECT_FALSE(Exists(dst + L".saving"));
+    EXPECT_TRUE(CopyThroughTemp(src, scratch / L".\\SRC.ENV", L"")) << "the same path";
+    EXPECT_EQ(ReadFileText(src), "A=1\n");
+    WriteFileText(dst + L".saving", "the source");
+    EXPECT_FALSE(CopyThroughTemp(dst + L".saving", dst, L"")) << "the source is the temporary";
+    EXPECT_EQ(ReadFileText(dst + L".saving"), "the source");
+}
+
+TEST_F(FileSystem, CopyThroughTempFailsAndLeavesAloneATemporaryThatAnotherWriterHolds) {
+    const std::wstring src = scratch / L"src.env";
+    const std::wstring dst = scratch / L"dst.env";
+    WriteFileText(src, "mine");
+    WriteFileText(dst, "old");
+    UniqueFile other;
+    ASSERT_TRUE(WriteFileBytes(dst, "theirs", 6, 0, L"", &other));
+
+    EXPECT_FALSE(CopyThroughTemp(src, dst, L""));
+    EXPECT_EQ(ReadFileText(dst), "old");
+
+    ASSERT_TRUE(WriteFileBytes(dst, nullptr, -1, -1, L"", &other));
+    EXPECT_EQ(ReadFileText(dst), "theirs");
+}
+
+TEST_F(FileSystem, ReadersOfACopyThroughTempSeeTheOldOrANewFileWhole) {
+    const std::wstring dst = scratch / L"mirror.env";
+    const std::string old = TestSupport::RaceContent("old", 64 * 1024);
+    const std::string first = TestSupport::RaceContent("first", 1024 * 1024);
+    const std::string second = TestSupport::RaceContent("second", 1024 * 1024);
+    WriteFileText(dst, old);
+    WriteFileText(scratch / L"first.env", first);
+    WriteFileText(scratch / L"second.env", second);
+    const auto copier = [&](const std::wstring& src) {
+        return [src, &dst] { return CopyThroughTemp(src, dst, L""); };
+    };
+
+    // Two copies of each, so that copies of different files overlap often.
+    const TestSupport::FileRaceOutcome outcome =
+        TestSupport::RaceOnFile(dst,
+                                {copier(scratch / L"first.env"), copier(scratch / L"second.env"),
+                                 copier(scratch / L"first.env"), copier(scratch / L"second.env")},
+                                1000, {old, first, second});
+
+    EXPECT_EQ(outcome.torn, 0) << "of " << outcome.reads << " reads; the first torn: "
+                               << (outcome.seen.empty() ? "" : outcome.seen.front());
+    EXPECT_GT(outcome.writes[0], 0);
+    EXPECT_GT(outcome.writes[1], 0);
+    EXPECT_FALSE(Exists(dst + L".saving"));
 }
 
 TEST_F(FileSystem, CopyPathCopiesATreeIntoAFolderWithEachFileOnce) {

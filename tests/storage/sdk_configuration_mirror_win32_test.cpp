@@ -3,12 +3,14 @@
 #include "storage/sdk_configuration_mirror.h"
 
 #include "storage_test_support.h"
+#include "support/file_race.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +154,7 @@ TEST_F(SdkConfigurationMirror, PlansReadOnlyThenCopiesOrDeletesAndAsksForAReload
         EXPECT_EQ(outcome.reloadRequestWritten, c.reloadRequest);
         EXPECT_EQ(Describe(Target()), Expected(c.mirrorAfter));
         EXPECT_EQ(Describe(Source()), Expected(c.source)) << "the shipped file is never changed";
+        EXPECT_FALSE(Exists(Target() + L".saving")) << "no temporary stays beside the mirror";
         if (c.reloadRequest) {
             EXPECT_EQ(ReadFileText(ReloadFile()), ReloadRequestText(4711));
             EXPECT_FALSE(Exists(ReloadFile() + L".saving"));
@@ -185,6 +188,51 @@ TEST_F(SdkConfigurationMirror, AReloadRequestThatCannotBeWrittenLeavesTheCopyDon
     EXPECT_TRUE(outcome.mirrorChanged);
     EXPECT_FALSE(outcome.reloadRequestWritten);
     EXPECT_EQ(ReadFileText(Target()), "A=1\n");
+}
+
+// Two hosts that ship different files start at once: whatever either of them
+// is doing, the SDK reads a whole mirror and a whole reload request.
+TEST_F(SdkConfigurationMirror, TwoStartsAtOnceLeaveEveryReaderAWholeMirrorAndAWholeReloadRequest) {
+    const std::wstring otherProduct = scratch_ / L"other product";
+    MakeFolder(otherProduct);
+    const std::string old = TestSupport::RaceContent("old", 64 * 1024);
+    const std::string first = TestSupport::RaceContent("first", 512 * 1024);
+    const std::string second = TestSupport::RaceContent("second", 512 * 1024);
+    WriteFileText(Source(), first);
+    WriteFileText(otherProduct + L"\\zuldesktopsdk.env", second);
+    Make(Target(), FileWith(old));
+    std::filesystem::create_directories(ReloadFile().substr(0, ReloadFile().rfind(L'\\')));
+    WriteFileText(ReloadFile(), ReloadRequestText(1));
+    const SdkConfigurationMirrorPlan firstPlan = Plan();
+    const SdkConfigurationMirrorPlan secondPlan =
+        PlanSdkConfigurationMirror(otherProduct + L"\\zuldesktopsdk.env", dataFolder_, roaming_);
+    ASSERT_EQ(firstPlan.action, MirrorAction::Copy);
+    ASSERT_EQ(secondPlan.action, MirrorAction::Copy);
+
+    struct {
+        const char* what;
+        std::wstring file;
+        std::vector<std::string> whole;
+        bool SdkConfigurationMirrorOutcome::*success;
+    } const races[] = {
+        {"the mirror", Target(), {old, first, second}, &SdkConfigurationMirrorOutcome::mirrorChanged},
+        {"the reload request", ReloadFile(), {ReloadRequestText(1), ReloadRequestText(1111), ReloadRequestText(2222)},
+         &SdkConfigurationMirrorOutcome::reloadRequestWritten},
+    };
+    for (const auto& race : races) {
+        SCOPED_TRACE(race.what);
+        const auto start = [&race](const SdkConfigurationMirrorPlan& plan, std::uint32_t processId) {
+            return [&race, &plan, processId] { return ApplySdkConfigurationMirror(plan, processId).*race.success; };
+        };
+        const TestSupport::FileRaceOutcome outcome =
+            TestSupport::RaceOnFile(race.file, {start(firstPlan, 1111), start(secondPlan, 2222)}, 200, race.whole);
+
+        EXPECT_EQ(outcome.torn, 0) << "of " << outcome.reads << " reads; the first torn: "
+                                   << (outcome.seen.empty() ? "" : outcome.seen.front());
+        EXPECT_GT(outcome.writes[0], 0);
+        EXPECT_GT(outcome.writes[1], 0);
+        EXPECT_FALSE(Exists(race.file + L".saving"));
+    }
 }
 
 TEST(ReloadRequestPath, IsTheMessageFolderUnderTheRoamingFolderGiven) {
