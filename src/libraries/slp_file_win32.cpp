@@ -45,9 +45,10 @@ SlpMatch MatchSlpDocument(const JsonValue& document, const std::wstring& product
     if (HasMember(entries, exactName.c_str())) {
         return MatchOf(SlpMatchKind::Exact, FindMember(entries, exactName.c_str()), productFolder);
     }
+    PathPrefixTest product(productFolder);
     for (const SdkString& name : MemberNames(entries)) {
         const std::wstring wideName = Utf8ToWide(name.ToStdString());
-        if (IsPathUnder(wideName, productFolder)) {
+        if (product.IsUnder(wideName)) {
             return MatchOf(SlpMatchKind::Prefix, FindMember(entries, name), wideName);
         }
     }
