@@ -37,4 +37,14 @@ std::vector<std::wstring> LoadWalk(const BinCopyDecision& decision, const std::w
     return walk;
 }
 
+std::vector<LoadStep> LoadSteps(const BinCopyDecision& decision, const std::wstring& folder,
+                                const std::wstring& libraryFile) {
+    std::vector<LoadStep> steps;
+    for (std::wstring& walked : LoadWalk(decision, folder)) {
+        std::wstring file = PathJoin(walked, libraryFile);
+        steps.push_back(LoadStep{std::move(walked), std::move(file)});
+    }
+    return steps;
+}
+
 }  // namespace Quellon::ZULDesktopSDK

@@ -24,12 +24,16 @@ SlpMatch MatchOf(SlpMatchKind kind, const JsonValue& entry, std::wstring key) {
 
 }  // namespace
 
+std::wstring SlpFilePath(const std::wstring& slpFolder) {
+    return slpFolder.empty() ? std::wstring() : PathJoin(slpFolder, kSlpFileName);
+}
+
 SlpReading ReadSlpFile(const std::wstring& slpFolder) {
     SlpReading reading;
     if (slpFolder.empty()) {
         return reading;
     }
-    reading.file = PathJoin(slpFolder, kSlpFileName);
+    reading.file = SlpFilePath(slpFolder);
     reading.exists = PathExists(reading.file);
     if (!reading.exists) {
         return reading;
