@@ -12,7 +12,6 @@
 #include "libraries/empty_search_memory.h"
 #include "libraries/entry_points.h"
 #include "libraries/message_sender.h"
-#include "libraries/product_library_path_cache.h"
 #include "libraries/search_site.h"
 
 #include <atomic>
@@ -21,6 +20,8 @@
 #include <vector>
 
 namespace Quellon::ZULDesktopSDK {
+
+class ProductLibraryPathCache;
 
 // The initialisation statuses the client gives meaning to.
 constexpr std::int32_t kStatusCannotLoad = 1;
