@@ -25,6 +25,7 @@
 #include "libraries/entry_points.h"
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"
 #include "libraries/sdk_api_version.h"
+#include "libraries/sdk_libraries.h"
 #include "storage/data_folders.h"
 #include "support/bench_support.h"
 #include "workdata_event.h"
@@ -40,7 +41,6 @@ namespace {
 
 using namespace Quellon::ZULDesktopSDK;
 
-constexpr char kLibraryFile[] = "ZulSDKCore.dll";
 constexpr char kSuffix[] = "_ZulSDKCore";
 constexpr char kSessionId[] = "7d5c2e1a-3b4f-4c8d-9e0f-1a2b3c4d5e6f";
 constexpr double kGoal = 10;
@@ -61,10 +61,7 @@ std::wstring InstalledFolder() { return ProgramFolder() + L"\\installed"; }
 
 // A core sender as the registry makes one, with the given SDK bin folder.
 std::unique_ptr<LibraryMessageSenderZULSDKWrapper> MakeCoreSender(const std::wstring& binFolder) {
-    auto sender = std::make_unique<LibraryMessageSenderZULSDKWrapper>(kLibraryFile, kSuffix, nullptr);
-    sender->SetSdkBinFolder(binFolder);
-    sender->SetSdkDataFolder(SdkDataFolder(nullptr));
-    return sender;
+    return MakeLibrarySender(SdkLibrary::Core, SdkFolderSet{binFolder, std::wstring(), SdkDataFolder(nullptr)});
 }
 
 // One sender as the command functions see the registry.
