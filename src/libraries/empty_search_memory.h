@@ -19,7 +19,11 @@
 // of a second) that a change cannot fall into the same tick of the file
 // system's clock. Anything
 // else (a network path, another file system, a folder changed a moment ago,
-// a relative path) leaves the sender searching on every command, as before.
+// a relative path, a path that answers anything but "not found" when it is
+// not there, such as "access denied") leaves the sender searching on every
+// command, as before. That last rule keeps the memory to what every account
+// sees alike: a thread that impersonates another user may see a file that
+// this one may not read, but a path that is not there is not there for anyone.
 //
 // Stamps are taken before the search they cover, for the paths the previous
 // search with the same key looked at, and count only when this search looked

@@ -116,11 +116,15 @@ std::vector<PathStamp> EmptySearchMemory::StampsBefore(const SearchKey& key) {
     for (const std::wstring& looked : looked_) {
         PathStamp& stamp = stamps.emplace_back();
         stamp.looked = looked;
-        // The nearest existing path at or above the one looked at.
+        // The nearest existing path at or above the one looked at. Only a
+        // path that is not there leads up to its parent: one that cannot be
+        // read (access denied) may be there for another account, which a
+        // thread that impersonates may be, so it leaves the stamp untrusted.
         std::wstring current = looked;
         while (!current.empty() && !Read(current, stamp)) {
+            const DWORD error = GetLastError();
             const std::wstring parent = ParentFolder(current);
-            if (parent == current) {
+            if ((error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) || parent == current) {
                 current.clear();
                 break;
             }
