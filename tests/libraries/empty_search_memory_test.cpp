@@ -165,35 +165,42 @@ TEST(EmptySearchMemory, HoldsOnlyForTheSameKeyWithStampsOfTheSamePathsTakenBefor
 }
 
 TEST(EmptySearchMemory, AStampCountsOnlyWhereAChangeMustShowInIt) {
-    ScratchFolder scratch(ScratchRemoval::FromLinuxSide);  // it holds a link, which the platform's removal follows
+    ScratchFolder scratch;
     MakeFolders(scratch / L"fresh");
-    MakeFolders(scratch / L"target");
-    Settle(scratch / L"target");
     Settle(scratch.Path());
-    const bool linked = StorageTestSupport::MakeLinuxFolderLink(scratch / L"target", scratch / L"link");
-    struct Case {
+    const struct {
         const char* name;
         std::wstring looked;
-        bool skip;
+    } cases[] = {
+        {"a folder changed a moment ago", scratch / L"fresh\\ZulSDKCore.dll"},
+        {"a drive that is not there", L"Q:\\sdk\\ZulSDKCore.dll"},
+        {"a network path", L"\\\\srv\\share\\ZulSDKCore.dll"},
+        {"a relative path", L"sdk\\ZulSDKCore.dll"},
     };
-    const Case cases[] = {
-        {"a folder changed a moment ago", scratch / L"fresh\\ZulSDKCore.dll", false},
-        {"a drive that is not there", L"Q:\\sdk\\ZulSDKCore.dll", false},
-        {"a network path", L"\\\\srv\\share\\ZulSDKCore.dll", false},
-        {"a relative path", L"sdk\\ZulSDKCore.dll", false},
-        {"a path through a link", scratch / L"link\\ZulSDKCore.dll", !linked},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.skip) {
-            std::printf("not tried: %s (a Linux link could not be made here)\n", c.name);
-            continue;
-        }
         const SearchKey key = Key();
         const EmptySearchMemory memory = Holding(key, {c.looked});
         EXPECT_FALSE(memory.HoldsStamps());
         EXPECT_FALSE(memory.StillHolds(key));
     }
+}
+
+TEST(EmptySearchMemory, AStampThroughALinkDoesNotCount) {
+    ScratchFolder scratch(ScratchRemoval::FromLinuxSide);  // it holds a link, which the platform's removal follows
+    MakeFolders(scratch / L"target");
+    Settle(scratch / L"target");
+    Settle(scratch.Path());
+    if (!StorageTestSupport::MakeLinuxFolderLink(scratch / L"target", scratch / L"link")) {
+        GTEST_SKIP() << "no folder link can be made here: Windows links cannot be made under Wine, "
+                        "and a Linux link (ln -s) could not be made either";
+    }
+    Settle(scratch.Path());
+    const SearchKey key = Key();
+    const EmptySearchMemory memory = Holding(key, {scratch / L"link\\ZulSDKCore.dll"});
+    EXPECT_FALSE(memory.HoldsStamps()) << "a change of the link's target would not show in the link";
+    const EmptySearchMemory direct = Holding(key, {scratch / L"target\\ZulSDKCore.dll"});
+    EXPECT_TRUE(direct.HoldsStamps()) << "the same folder without the link";
 }
 
 TEST(EmptySearchMemory, ASiteIsFixedOnlyOnTheDrivesThisProcessRunsFrom) {
