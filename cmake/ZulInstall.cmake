@@ -22,6 +22,8 @@ set(ZUL_PUBLIC_HEADERS
     storage/string_matcher.h
     libraries/entry_points.h
     libraries/message_sender.h
+    libraries/sdk_libraries.h
+    libraries/search_site.h
     commands/command_catalogue.h
     commands/command_senders.h
     commands/key_value_command.h
@@ -47,6 +49,7 @@ if(WIN32)
         storage/path_relations.h
         storage/shell_links.h
         libraries/candidate_set.h
+        libraries/empty_search_memory.h
         libraries/error_text.h
         libraries/file_version.h
         libraries/library_message_sender.h

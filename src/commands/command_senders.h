@@ -4,13 +4,11 @@
 #pragma once
 
 #include "json/json_value.h"
+#include "libraries/sdk_libraries.h"
 
 #include <string>
 
 namespace Quellon::ZULDesktopSDK {
-
-// The SDK library a command goes to.
-enum class SdkLibrary { Core, Ui, Beacon };
 
 // What a command needs of the shared senders. Implementations say their own
 // thread safety; the command functions add no lock of their own.

@@ -30,4 +30,36 @@ struct BinCopyDecision {
 // copy's folder first when decision.tryBinCopyFirst, then folder itself.
 [[nodiscard]] std::vector<std::wstring> LoadWalk(const BinCopyDecision& decision, const std::wstring& folder);
 
+// One copy of the load walk: a folder of LoadWalk and the library file in it.
+struct LoadStep {
+    std::wstring folder;
+    std::wstring file;  // folder joined with the library file as the sender was given it
+};
+
+// LoadWalk's folders, each with its file.
+[[nodiscard]] std::vector<LoadStep> LoadSteps(const BinCopyDecision& decision, const std::wstring& folder,
+                                              const std::wstring& libraryFile);
+
+// What trying one step of the walk gave.
+enum class StepOutcome {
+    NoFile,             // nothing at the step's file
+    NotLoaded,          // LoadLibraryW refused it
+    NoMessageFunction,  // loaded, but without "ProcessMessage": released again
+    Answers,            // its message function was resolved (its initialisation may still refuse, with 12)
+};
+
+// The walk's rule: the steps in order, each tried until one answers; the
+// copies before it are passed over. Returns the index of the step that
+// answered, or -1. attempt(const LoadStep&) -> StepOutcome tries one step:
+// the sender loads the copy, a tool that explains the walk reads its exports.
+template <typename Attempt>
+int WalkLoadSteps(const std::vector<LoadStep>& steps, Attempt&& attempt) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (attempt(steps[i]) == StepOutcome::Answers) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 }  // namespace Quellon::ZULDesktopSDK

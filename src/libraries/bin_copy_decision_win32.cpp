@@ -18,7 +18,10 @@ BinCopyDecision DecideBinCopy(const std::wstring& sdkBinFolder, const std::wstri
     decision.binCopy = PathJoin(sdkBinFolder, fileName);
     decision.chosenCopy = PathJoin(folder, fileName);
     decision.binVersion = FileVersion(decision.binCopy);
-    decision.chosenVersion = FileVersion(decision.chosenCopy);
+    // The chosen folder is often the bin folder itself: one file, one version,
+    // and under Wine a version read costs about 2 ms.
+    decision.chosenVersion =
+        decision.chosenCopy == decision.binCopy ? decision.binVersion : FileVersion(decision.chosenCopy);
     decision.binIsNewer = decision.binVersion > decision.chosenVersion;
     if (decision.binIsNewer) {
         decision.signatureChecked = true;
@@ -35,6 +38,16 @@ std::vector<std::wstring> LoadWalk(const BinCopyDecision& decision, const std::w
     }
     walk.push_back(folder);
     return walk;
+}
+
+std::vector<LoadStep> LoadSteps(const BinCopyDecision& decision, const std::wstring& folder,
+                                const std::wstring& libraryFile) {
+    std::vector<LoadStep> steps;
+    for (std::wstring& walked : LoadWalk(decision, folder)) {
+        std::wstring file = PathJoin(walked, libraryFile);
+        steps.push_back(LoadStep{std::move(walked), std::move(file)});
+    }
+    return steps;
 }
 
 }  // namespace Quellon::ZULDesktopSDK

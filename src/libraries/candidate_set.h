@@ -55,15 +55,19 @@ struct CandidateSet {
     std::vector<CandidateProbe> probes;  // every folder looked at, in order
 };
 
-// Everything the search depends on, so that it can be run for any module and host.
+// Everything the search depends on, so that it can be run for any module and
+// host. LibraryMessageSender::CandidateInputs is the one place that fills it.
 struct CandidateSearchInputs {
     std::wstring libraryFile;         // as given to the sender, e.g. ZulSDKCore.dll
     std::wstring productLibraryPath;  // from the location cache; may be empty
     std::wstring productFolderKey;    // the key of the slp entry it came from; may be empty
     std::wstring explicitFolder;      // may be empty
     std::wstring sdkBinFolder;        // may be empty
-    std::wstring thisModuleFolder;    // ParentFolder(GetFolder(ThisModule)) for the running module
-    std::wstring hostFolder;          // ParentFolder(GetFolder(HostExecutable)) for the running host
+    std::wstring thisModuleFolder;    // the search site's module folder
+    std::wstring hostFolder;          // the search site's host folder
+
+    [[nodiscard]] bool operator==(const CandidateSearchInputs& other) const;
+    [[nodiscard]] bool operator!=(const CandidateSearchInputs& other) const { return !(*this == other); }
 };
 
 // Looks for the file in folder (first below the relative product library
@@ -84,6 +88,17 @@ struct CandidateSearchInputs {
 // when it was found below a relative product library path), or the fallback
 // folder when the set is empty.
 [[nodiscard]] std::wstring PickBestFolder(const CandidateSet& set);
+
+// One whole search: what it was given, what it found and what it chose.
+struct LibrarySearch {
+    CandidateSearchInputs inputs;
+    CandidateSet candidates;    // BuildCandidateSet(inputs)
+    std::wstring chosenFolder;  // PickBestFolder(candidates)
+    std::wstring chosenFile;    // chosenFolder joined with FirstComponent(inputs.libraryFile)
+};
+
+// Both steps over inputs: the set, the pick, and the pick's file.
+[[nodiscard]] LibrarySearch RunSearch(CandidateSearchInputs inputs);
 
 enum class CandidateLoss { LowerVersion, LowerPriority, LowerPathText, NotLosing };
 

@@ -9,11 +9,19 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace Quellon::ZULDesktopSDK {
 
 bool CandidateOrder::operator()(const Candidate& a, const Candidate& b) const {
     return std::tie(a.version, a.priority, a.path) < std::tie(b.version, b.priority, b.path);
+}
+
+bool CandidateSearchInputs::operator==(const CandidateSearchInputs& other) const {
+    return std::tie(libraryFile, productLibraryPath, productFolderKey, explicitFolder, sdkBinFolder, thisModuleFolder,
+                    hostFolder) == std::tie(other.libraryFile, other.productLibraryPath, other.productFolderKey,
+                                            other.explicitFolder, other.sdkBinFolder, other.thisModuleFolder,
+                                            other.hostFolder);
 }
 
 bool AddCandidate(CandidateSet& set, const std::wstring& folder, CandidateSource source) {
@@ -91,6 +99,15 @@ const Candidate* Winner(const CandidateSet& set) { return set.entries.empty() ? 
 std::wstring PickBestFolder(const CandidateSet& set) {
     const Candidate* winner = Winner(set);
     return winner != nullptr ? ParentFolder(winner->path) : set.fallbackFolder;
+}
+
+LibrarySearch RunSearch(CandidateSearchInputs inputs) {
+    LibrarySearch search;
+    search.candidates = BuildCandidateSet(inputs);
+    search.chosenFolder = PickBestFolder(search.candidates);
+    search.chosenFile = PathJoin(search.chosenFolder, FirstComponent(inputs.libraryFile));
+    search.inputs = std::move(inputs);
+    return search;
 }
 
 CandidateLoss WhyCandidateLoses(const Candidate& loser, const Candidate& winner) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Quellon::ZULDesktopSDK {
 
@@ -41,5 +42,45 @@ inline constexpr char kBeaconCoreSuffix[] = "_BeaconCore";
 // The export name of one entry point: baseName followed by suffix. A null
 // suffix adds nothing; a null baseName counts as "".
 std::string SuffixedName(const char* baseName, const char* suffix);
+
+// The five export names of one library: each base name with its suffix.
+struct EntryPointNames {
+    std::string initialize;
+    std::string initializeEx;
+    std::string finalize;
+    std::string processMessage;
+    std::string freeMessage;
+};
+
+// The names with suffix (null: the base names alone).
+[[nodiscard]] EntryPointNames NamesWithSuffix(const char* suffix);
+
+// Which of the five a library has, whether looked up in a loaded module or
+// read from the file's export table.
+struct ExportedEntryPoints {
+    bool initialize = false;
+    bool initializeEx = false;
+    bool finalize = false;
+    bool processMessage = false;
+    bool freeMessage = false;
+};
+
+// The entry points among exportNames, compared exactly (as GetProcAddress
+// compares names).
+[[nodiscard]] ExportedEntryPoints FindEntryPoints(const std::vector<std::string>& exportNames,
+                                                  const EntryPointNames& names);
+
+// How a sender initialises a freshly loaded library: "InitializeEx" (with the
+// empty text) when it exports it, else "Initialize", else not at all.
+enum class Initialisation { InitializeEx, Initialize, None };
+[[nodiscard]] constexpr Initialisation InitialisationOf(const ExportedEntryPoints& exports) {
+    return exports.initializeEx ? Initialisation::InitializeEx
+                                : (exports.initialize ? Initialisation::Initialize : Initialisation::None);
+}
+
+// Whether a loaded copy answers commands: only one with "ProcessMessage". A
+// copy without it counts as not loaded; the sender releases it (after
+// "Finalize" when it was initialised) and tries the next copy of its walk.
+[[nodiscard]] constexpr bool GivesMessageFunction(const ExportedEntryPoints& exports) { return exports.processMessage; }
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -9,14 +9,19 @@
 #include "base/unique_handle.h"
 #include "json/json_value.h"
 #include "libraries/candidate_set.h"
+#include "libraries/empty_search_memory.h"
 #include "libraries/entry_points.h"
 #include "libraries/message_sender.h"
+#include "libraries/search_site.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Quellon::ZULDesktopSDK {
+
+class ProductLibraryPathCache;
 
 // The initialisation statuses the client gives meaning to.
 constexpr std::int32_t kStatusCannotLoad = 1;
@@ -70,16 +75,28 @@ public:
     // Where the sender is in its life cycle.
     [[nodiscard]] SenderState State() const;
 
-    // The folder of the copy to load (PickBestFolder over BuildCandidateSet of
-    // CandidateInputs), joined with the file name when appendName. Never fails:
-    // without a copy, this module's folder. Run under the sender's lock by
-    // EnsureLoaded; loads nothing.
+    // The folder of the copy to load (the chosen folder of Search from this
+    // module in this process, with the process-wide location cache), joined
+    // with the file name when appendName. Never fails: without a copy, this
+    // module's folder. Run under the sender's lock by EnsureLoaded; loads nothing.
     [[nodiscard]] std::wstring FindLibraryFolder(bool appendName, const char* explicitFolder);
 
-    // What FindLibraryFolder searches: sets the location cache's slp folder
-    // to sdkDataFolder (when set) and reads the product library path from it.
-    // explicitFolder is UTF-8 and may be null.
-    [[nodiscard]] CandidateSearchInputs CandidateInputs(const char* explicitFolder);
+    // What this sender's search looks at from site: sets cache's slp folder
+    // to sdkDataFolder (when set), then takes the product library path and
+    // its key that cache holds for site's host folder (reading "slp.json"
+    // while it holds no document), with the library file and the SDK bin
+    // folder of this sender and the folders of site. explicitFolder is UTF-8
+    // and may be null. The one place that gathers a search's inputs: the
+    // plug-in passes its own site and the process-wide cache; a tool passes
+    // the plug-in's site and a cache of its own.
+    [[nodiscard]] CandidateSearchInputs CandidateInputs(const char* explicitFolder, const SearchSite& site,
+                                                        ProductLibraryPathCache& cache) const;
+    // The same from this module in this process, with the process-wide cache.
+    [[nodiscard]] CandidateSearchInputs CandidateInputs(const char* explicitFolder) const;
+
+    // RunSearch of CandidateInputs: the whole search as EnsureLoaded runs it.
+    [[nodiscard]] LibrarySearch Search(const char* explicitFolder, const SearchSite& site,
+                                       ProductLibraryPathCache& cache) const;
 
     // Loads the library from folder, trying a newer, trusted copy from the SDK
     // bin folder first (DecideBinCopy). True when the process function is set
@@ -109,11 +126,32 @@ public:
     [[nodiscard]] const std::string& ProcessName() const { return processName_; }
     [[nodiscard]] const std::string& FreeName() const { return freeName_; }
 
+    // The names of the five entry points this sender looks up.
+    [[nodiscard]] EntryPointNames Names() const;
+
+    // Whether the sender remembers a search that found no copy well enough to
+    // answer the next command without searching (for tests).
+    [[nodiscard]] bool RemembersAnEmptySearch() const { return emptySearch_.HoldsStamps(); }
+
 private:
     // Resolves the five entry points of a freshly loaded module, calls its
     // initialisation and publishes the message functions, or releases the
-    // module again on 12. True when the module had a process function.
+    // module again on 12. A module without a process function is released
+    // too, after "Finalize" when it was initialised. True when the module had
+    // a process function.
     [[nodiscard]] bool BindLibrary(UniqueModule module);
+
+    // LoadFromFolder, adding to looked (when not null) every path it looks at.
+    [[nodiscard]] bool LoadFromFolder(const std::wstring& folder, std::vector<std::wstring>* looked);
+
+    // EnsureLoaded's search and load: the search from this module with the
+    // process-wide cache, then LoadFromFolder of its chosen folder; skipped
+    // while the memory of an empty search still holds. True when the process
+    // function is set afterwards.
+    [[nodiscard]] bool SearchAndLoad();
+
+    // The inputs of the next search that the empty-search memory compares.
+    [[nodiscard]] SearchKey CurrentSearchKey(const ProductLibraryPathCache& cache) const;
 
     std::string initializeName_;
     std::string initializeExName_;
@@ -132,6 +170,7 @@ private:
     FinalizeFunction finalize_ = nullptr;
     RecursiveLock lock_;
     std::atomic<std::int32_t> status_{0};  // read without the lock on the fast path
+    EmptySearchMemory emptySearch_;        // guarded by lock_
 };
 
 }  // namespace Quellon::ZULDesktopSDK

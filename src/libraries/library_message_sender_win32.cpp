@@ -70,7 +70,7 @@ int LibraryMessageSender::EnsureLoaded() {
     if (IsBlockingStatus(status)) {
         return status;
     }
-    if (ProcessFunction() == nullptr && !LoadFromFolder(FindLibraryFolder(false, nullptr))) {
+    if (ProcessFunction() == nullptr && !SearchAndLoad()) {
         status = status_.load(std::memory_order_acquire);
         return status != 0 ? status : kStatusCannotLoad;
     }
@@ -99,6 +99,10 @@ void LibraryMessageSender::Unload() {
 
 bool LibraryMessageSender::IsLoadBlocked() const { return IsBlockingStatus(Status()); }
 
+EntryPointNames LibraryMessageSender::Names() const {
+    return EntryPointNames{initializeName_, initializeExName_, finalizeName_, processName_, freeName_};
+}
+
 SenderState LibraryMessageSender::State() const {
     if (ProcessFunction() != nullptr) {
         return SenderState::Loaded;
@@ -121,21 +125,36 @@ bool LibraryMessageSender::BindLibrary(UniqueModule module) {
     const auto finalize = LookUpEntryPoint<FinalizeFunction>(handle, finalizeName_);
     const auto free = LookUpEntryPoint<FreeMessageFunction>(handle, freeName_);
     const auto process = LookUpEntryPoint<ProcessMessageFunction>(handle, processName_);
+    const ExportedEntryPoints exports{initialize != nullptr, initializeEx != nullptr, finalize != nullptr,
+                                      process != nullptr, free != nullptr};
     initialize_ = initialize;
     initializeEx_ = initializeEx;
     finalize_ = finalize;
     loaded_ = true;
 
-    if (initializeEx != nullptr) {
-        status_.store(initializeEx(initializeExArgument_.c_str()), std::memory_order_release);
-    } else if (initialize != nullptr) {
-        status_.store(initialize(), std::memory_order_release);
+    const Initialisation initialisation = InitialisationOf(exports);
+    switch (initialisation) {
+        case Initialisation::InitializeEx:
+            status_.store(initializeEx(initializeExArgument_.c_str()), std::memory_order_release);
+            break;
+        case Initialisation::Initialize:
+            status_.store(initialize(), std::memory_order_release);
+            break;
+        case Initialisation::None:
+            break;
     }
 
-    if (process == nullptr) {
-        // Counts as not loaded. It was initialised and is never finalised, so
-        // it stays loaded rather than being pulled away under its own threads.
-        static_cast<void>(module.release());  // left loaded on purpose
+    if (!GivesMessageFunction(exports)) {
+        // Counts as not loaded, so no Unload would ever reach it: released
+        // now, before the walk tries its next copy, and finalised first when
+        // it was initialised, as every library is before it goes.
+        initialize_ = nullptr;
+        initializeEx_ = nullptr;
+        finalize_ = nullptr;
+        if (initialisation != Initialisation::None && finalize != nullptr) {
+            static_cast<void>(finalize());  // its result has no meaning
+        }
+        static_cast<void>(ReleaseModule(module));  // nothing is left to do when Windows refuses
         return false;
     }
     if (status_.load(std::memory_order_relaxed) == kStatusRefused) {

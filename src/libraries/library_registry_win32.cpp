@@ -5,6 +5,7 @@
 #include "base/recursive_lock.h"
 #include "libraries/product_library_path_cache.h"
 #include "libraries/sdk_configuration.h"
+#include "libraries/sdk_libraries.h"
 #include "storage/data_folders.h"
 
 #include <atomic>
@@ -21,18 +22,6 @@ struct SenderSlot {
     std::atomic<Sender*> sender{nullptr};
     std::shared_ptr<Sender> owner;  // set once, by whoever published sender
 };
-
-// How each library's sender is made.
-struct SenderKind {
-    const char* file;
-    const char* suffix;
-    bool beaconFolders;  // the beacon bin folder and no data folder, instead of the SDK's two
-    bool syncsConfiguration;
-};
-
-constexpr SenderKind kCore{"ZulSDKCore.dll", "_ZulSDKCore", false, true};
-constexpr SenderKind kUi{"ZulSDKUI.dll", "_ZulSDKUI", false, false};
-constexpr SenderKind kBeacon{"BeaconCore.dll", "_BeaconCore", true, false};
 
 // The module's statics of the SDK libraries, in the one place that fixes their
 // order. C++ leaves the order of dynamic initialisation across translation
@@ -82,20 +71,28 @@ RegistryStatics& Registry() {
 
 [[maybe_unused]] const bool registryBuiltAtLoad = (static_cast<void>(Registry()), true);
 
-Sender* SharedSender(SenderSlot& slot, RecursiveLock& lock, const SenderKind& kind) {
+// The SDK's folders that library's sender gets, as this process computes
+// them; only those it uses, so that the beacon's creation never probes the
+// SDK data folder.
+SdkFolderSet FoldersFor(SdkLibrary library) {
+    SdkFolderSet folders;
+    if (TraitsOf(library).beaconFolders) {
+        folders.beaconBinFolder = BeaconBinFolder(nullptr);
+    } else {
+        folders.sdkBinFolder = SdkBinFolder(nullptr);
+        folders.sdkDataFolder = SdkDataFolder(nullptr);
+    }
+    return folders;
+}
+
+Sender* SharedSender(SenderSlot& slot, RecursiveLock& lock, SdkLibrary library) {
     // Lock order: this registry lock, then (inside the configuration
     // start-up's search) the location cache's lock.
     const RecursiveLock::Guard guard(&lock);
     if (Sender* existing = slot.sender.load(std::memory_order_acquire)) {
         return existing;
     }
-    auto created = std::make_shared<Sender>(kind.file, kind.suffix, nullptr);
-    if (kind.beaconFolders) {
-        created->SetSdkBinFolder(BeaconBinFolder(nullptr));
-    } else {
-        created->SetSdkBinFolder(SdkBinFolder(nullptr));
-        created->SetSdkDataFolder(SdkDataFolder(nullptr));
-    }
+    std::shared_ptr<Sender> created = MakeLibrarySender(library, FoldersFor(library));
     // Under the lock the exchange always wins. Should the lock ever not be
     // taken (its mutex could not be made), the exchange still lets exactly
     // one sender in per slot; the losers' senders, which loaded nothing, go.
@@ -104,7 +101,7 @@ Sender* SharedSender(SenderSlot& slot, RecursiveLock& lock, const SenderKind& ki
         return expected;
     }
     slot.owner = std::move(created);
-    if (kind.syncsConfiguration) {
+    if (TraitsOf(library).runsConfigurationStartUp) {
         // Still under the lock: a second caller waits until the mirror is done.
         SyncSdkConfiguration();
     }
@@ -115,17 +112,17 @@ Sender* SharedSender(SenderSlot& slot, RecursiveLock& lock, const SenderKind& ki
 
 LibraryMessageSenderZULSDKWrapper* CoreSender() {
     RegistryStatics& registry = Registry();
-    return SharedSender(registry.core, registry.coreLock, kCore);
+    return SharedSender(registry.core, registry.coreLock, SdkLibrary::Core);
 }
 
 LibraryMessageSenderZULSDKWrapper* UiSender() {
     RegistryStatics& registry = Registry();
-    return SharedSender(registry.ui, registry.uiLock, kUi);
+    return SharedSender(registry.ui, registry.uiLock, SdkLibrary::Ui);
 }
 
 LibraryMessageSenderZULSDKWrapper* BeaconSender() {
     RegistryStatics& registry = Registry();
-    return SharedSender(registry.beacon, registry.beaconLock, kBeacon);
+    return SharedSender(registry.beacon, registry.beaconLock, SdkLibrary::Beacon);
 }
 
 void UnloadAllSenders() {

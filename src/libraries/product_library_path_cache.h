@@ -10,6 +10,8 @@
 #include "json/json_value.h"
 #include "libraries/slp_file.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace Quellon::ZULDesktopSDK {
@@ -60,6 +62,16 @@ public:
     void SetSlpFolder(const std::wstring& folder);
     [[nodiscard]] std::wstring SlpFolder();
 
+    // A count that changes whenever something a search takes from this cache
+    // may have changed: the slp folder, the document (read, dropped or
+    // rewritten; not a look that again found no usable file), the product
+    // library path or its key. Read without the lock, so that a sender can
+    // tell cheaply that nothing changed since its last search.
+    [[nodiscard]] std::uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
+    // Whether the cache holds no document, so that its next query looks for
+    // "slp.json" again.
+    [[nodiscard]] bool LooksForTheFileAgain();
+
     // Stores {"ZUL": path} under productFolder in the document (keeping the
     // other entries and members) and writes the whole document to the slp
     // folder's "slp.json" through a ".saving" file that then replaces it in one
@@ -72,6 +84,9 @@ public:
     [[nodiscard]] bool StoreProductLibraryPath(const std::wstring& path);
 
 private:
+    void Changed() { generation_.fetch_add(1, std::memory_order_acq_rel); }
+
+    std::atomic<std::uint64_t> generation_{0};
     // Guarded by lock_.
     JsonValue document_;
     std::wstring productLibraryPath_;

@@ -47,6 +47,9 @@ bool ProductLibraryPathCache::ReadSlp() {
     }
     SlpReading reading = ReadSlpFile(slpFolder_);
     if (reading.exists) {
+        if (!document_.IsNull() || !reading.document.IsNull()) {
+            Changed();
+        }
         MoveAssign(document_, reading.document);
     }
     return !document_.IsNull() && HasMember(document_, kProductLibraryPathMember);
@@ -61,6 +64,7 @@ SlpMatch ProductLibraryPathCache::MatchProductEntry(const std::wstring& productF
     if (match.kind != SlpMatchKind::None) {
         productLibraryPath_ = match.productLibraryPath;
         productFolderKey_ = match.productFolderKey;
+        Changed();
     }
     return match;
 }
@@ -70,6 +74,7 @@ void ProductLibraryPathCache::SetSlpFolder(const std::wstring& folder) {
     if (guard.Acquired() && SamePath(slpFolder_, folder) != 0) {
         slpFolder_ = folder;
         document_ = JsonValue();
+        Changed();
     }
 }
 
@@ -78,11 +83,17 @@ std::wstring ProductLibraryPathCache::SlpFolder() {
     return guard.Acquired() ? slpFolder_ : std::wstring();
 }
 
+bool ProductLibraryPathCache::LooksForTheFileAgain() {
+    RecursiveLock::Guard guard(&lock_);
+    return guard.Acquired() && document_.IsNull();
+}
+
 bool ProductLibraryPathCache::WriteProductLibraryPath(const std::wstring& productFolder, const std::wstring& path) {
     RecursiveLock::Guard guard(&lock_);
     if (!guard.Acquired() || slpFolder_.empty()) {
         return false;
     }
+    Changed();  // the document is rewritten below
     JsonValue entry;
     Member(entry, kProductLibraryMember) = JsonValue::FromText(WideToUtf8(path).c_str());
     const std::string productName = WideToUtf8(productFolder);
@@ -107,6 +118,7 @@ bool ProductLibraryPathCache::StoreProductLibraryPath(const std::wstring& path) 
     }
     const std::wstring productFolder = HostProductFolder();
     productLibraryPath_ = path;
+    Changed();
     return WriteProductLibraryPath(productFolder, path);
 }
 

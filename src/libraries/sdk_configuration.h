@@ -3,16 +3,25 @@
 // folder (storage/sdk_configuration_mirror.h). Windows only.
 #pragma once
 
+#include "libraries/candidate_set.h"
+#include "libraries/product_library_path_cache.h"
+#include "libraries/search_site.h"
 #include "storage/sdk_configuration_mirror.h"
 
 #include <string>
 
 namespace Quellon::ZULDesktopSDK {
 
-// The shipped "zuldesktopsdk.env": the library search (FindLibraryFolder with
-// the name appended) of a temporary sender for that file, which has neither a
-// bin nor a data folder and loads nothing. Without a copy anywhere, the name in
-// this module's folder, where no file exists. Takes the location cache's lock.
+// The search for the shipped "zuldesktopsdk.env" from site, with the slp
+// state that cache holds: the library search of a temporary sender for that
+// file, which has neither a bin nor a data folder (so it sets no slp folder)
+// and loads nothing. Its chosen file is the shipped file; without a copy
+// anywhere, the name in site's module folder, where no file exists. Takes
+// cache's lock.
+[[nodiscard]] LibrarySearch SearchShippedSdkConfiguration(const SearchSite& site, ProductLibraryPathCache& cache);
+
+// The chosen file of that search from this module in this process, with the
+// process-wide location cache.
 [[nodiscard]] std::wstring FindShippedSdkConfiguration();
 
 // What SyncSdkConfiguration would do now, changing nothing on disk; the first

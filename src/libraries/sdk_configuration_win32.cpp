@@ -7,11 +7,15 @@
 
 namespace Quellon::ZULDesktopSDK {
 
-std::wstring FindShippedSdkConfiguration() {
+LibrarySearch SearchShippedSdkConfiguration(const SearchSite& site, ProductLibraryPathCache& cache) {
     // A file without a version resource: version 0 everywhere, so the folder's
     // priority alone decides (product library path, this module, the host).
-    LibraryMessageSender finder(kSdkEnvironmentFileName, nullptr, nullptr);
-    return finder.FindLibraryFolder(true, nullptr);
+    const LibraryMessageSender finder(kSdkEnvironmentFileName, nullptr, nullptr);
+    return finder.Search(nullptr, site, cache);
+}
+
+std::wstring FindShippedSdkConfiguration() {
+    return SearchShippedSdkConfiguration(RunningSearchSite(), ProductLibraryPathCache::Instance()).chosenFile;
 }
 
 SdkConfigurationMirrorPlan PlanSdkConfiguration() {

@@ -23,6 +23,9 @@ struct SlpReading {
     bool hasProductLibraryPath = false;  // document is non-null and has "ProductLibraryPath"
 };
 
+// slpFolder joined with "slp.json"; "" for an empty folder.
+[[nodiscard]] std::wstring SlpFilePath(const std::wstring& slpFolder);
+
 // Reads and parses the file (a byte-order mark is accepted). Changes nothing.
 [[nodiscard]] SlpReading ReadSlpFile(const std::wstring& slpFolder);
 

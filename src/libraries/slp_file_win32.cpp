@@ -24,12 +24,16 @@ SlpMatch MatchOf(SlpMatchKind kind, const JsonValue& entry, std::wstring key) {
 
 }  // namespace
 
+std::wstring SlpFilePath(const std::wstring& slpFolder) {
+    return slpFolder.empty() ? std::wstring() : PathJoin(slpFolder, kSlpFileName);
+}
+
 SlpReading ReadSlpFile(const std::wstring& slpFolder) {
     SlpReading reading;
     if (slpFolder.empty()) {
         return reading;
     }
-    reading.file = PathJoin(slpFolder, kSlpFileName);
+    reading.file = SlpFilePath(slpFolder);
     reading.exists = PathExists(reading.file);
     if (!reading.exists) {
         return reading;
@@ -45,9 +49,10 @@ SlpMatch MatchSlpDocument(const JsonValue& document, const std::wstring& product
     if (HasMember(entries, exactName.c_str())) {
         return MatchOf(SlpMatchKind::Exact, FindMember(entries, exactName.c_str()), productFolder);
     }
+    PathPrefixTest product(productFolder);
     for (const SdkString& name : MemberNames(entries)) {
         const std::wstring wideName = Utf8ToWide(name.ToStdString());
-        if (IsPathUnder(wideName, productFolder)) {
+        if (product.IsUnder(wideName)) {
             return MatchOf(SlpMatchKind::Prefix, FindMember(entries, name), wideName);
         }
     }

@@ -86,6 +86,13 @@ std::wstring ToDrivePath(const std::wstring& path);
 // boundary, so "\\srv\share2" is not taken for "\\srv\share".
 std::wstring ToDrivePath(const std::wstring& path, const MappedDriveTable& table);
 
+// The inputs of the SDK data folder's first-use choice in this process: the
+// account's roaming and ProgramData folders, whether it runs as LocalSystem,
+// and CanWrite, which writes and deletes one probe file. SdkDataFolder
+// chooses with exactly these; a tool that explains the choice may put a write
+// test of its own in CanWrite's place.
+[[nodiscard]] SdkDataFolderInputs PluginSdkDataFolderInputs();
+
 // The SDK data folder (machine-wide for LocalSystem, otherwise per user),
 // joined with name (UTF-8) when name is non-null. Computed once per process on
 // first use, safely across threads, and then never changed; nothing is created.

@@ -35,9 +35,7 @@ std::wstring SdkFolderUnderCommonFiles(const wchar_t* product, const wchar_t* na
 
 const std::wstring& CachedSdkDataFolder() {
     // Initialised once: concurrent first callers wait for the one computation.
-    static const std::wstring folder = ChooseSdkDataFolder(SdkDataFolderInputs{
-        GetFolder(FolderKind::RoamingAppData, false), GetFolder(FolderKind::ProgramData, false),
-        UsesMachineDataFolder(), [](const std::wstring& candidate) { return CanWrite(candidate); }});
+    static const std::wstring folder = ChooseSdkDataFolder(PluginSdkDataFolderInputs());
     return folder;
 }
 
@@ -144,6 +142,12 @@ std::wstring ToDrivePath(const std::wstring& path, const MappedDriveTable& table
         return PathJoin(drive, path.substr(root.size()));
     }
     return path;
+}
+
+SdkDataFolderInputs PluginSdkDataFolderInputs() {
+    return SdkDataFolderInputs{GetFolder(FolderKind::RoamingAppData, false), GetFolder(FolderKind::ProgramData, false),
+                               UsesMachineDataFolder(),
+                               [](const std::wstring& candidate) { return CanWrite(candidate); }};
 }
 
 std::wstring SdkDataFolder(const char* name) {

@@ -8,6 +8,7 @@
 #include <winnetwk.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace Quellon::ZULDesktopSDK {
@@ -26,6 +27,74 @@ void DropTrailingSeparators(std::wstring& path) {
 }
 
 std::wstring AfterOneLeadingDot(const wchar_t* text) { return std::wstring(text[0] == L'.' ? text + 1 : text); }
+
+// The letter of a path that starts with one ("C:..."), as an index 0..25;
+// -1 for any other path.
+int DriveIndex(const std::wstring& path) {
+    if (path.size() < 2 || path[1] != L':') {
+        return -1;
+    }
+    const wchar_t letter = path[0];
+    if (letter >= L'A' && letter <= L'Z') {
+        return letter - L'A';
+    }
+    if (letter >= L'a' && letter <= L'z') {
+        return letter - L'a';
+    }
+    return -1;
+}
+
+int DriveIndex(wchar_t letter) { return DriveIndex(std::wstring{letter, L':'}); }
+
+// Which drives the network-name step need never be asked about again.
+//
+// A drive letter names a network share only through the device map of the
+// logon session, and any process of the session may map or unmap a letter at
+// any moment (net use), so in general an answer is good for one call only.
+// Not so for a letter that holds a local volume from which this process runs
+// an image (the system's DLLs, the host executable, this module): a network
+// connection cannot be made on a letter that is in use, and the volume stays
+// mounted while an image is mapped from it, so for as long as this module is
+// loaded every path on that letter answers "no network connection". A thread
+// that impersonates sees another session's device map, but a local volume's
+// letter is global and looks the same there; the drive-type test keeps a
+// letter that the asking thread sees as missing or remote out of the list.
+std::array<bool, 26> FindLocalImageDrives() {
+    std::array<bool, 26> local{};
+    std::array<bool, 26> asked{};
+    std::vector<std::wstring> images;
+    std::vector<wchar_t> buffer(MAX_PATH + 1, L'\0');
+    const UINT systemUnits = GetSystemDirectoryW(buffer.data(), MAX_PATH);
+    if (systemUnits > 0 && systemUnits < MAX_PATH) {
+        images.emplace_back(buffer.data(), systemUnits);
+    }
+    HMODULE self = nullptr;
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&FindLocalImageDrives), &self)) {
+        for (HMODULE module : {HMODULE{nullptr}, self}) {
+            const DWORD units = GetModuleFileNameW(module, buffer.data(), MAX_PATH);
+            if (units > 0 && units < MAX_PATH) {
+                images.emplace_back(buffer.data(), units);
+            }
+        }
+    }
+    for (const std::wstring& image : images) {
+        const int index = DriveIndex(image);
+        if (index < 0 || asked[static_cast<std::size_t>(index)]) {
+            continue;
+        }
+        asked[static_cast<std::size_t>(index)] = true;
+        const std::wstring root{image[0], L':', L'\\'};
+        DWORD size = 0;
+        const UINT type = GetDriveTypeW(root.c_str());
+        const bool localType = type == DRIVE_FIXED || type == DRIVE_REMOVABLE || type == DRIVE_CDROM ||
+                               type == DRIVE_RAMDISK;
+        local[static_cast<std::size_t>(index)] =
+            localType &&
+            WNetGetUniversalNameW(root.c_str(), UNIVERSAL_NAME_INFO_LEVEL, nullptr, &size) == ERROR_NOT_CONNECTED;
+    }
+    return local;
+}
 
 // File systems compare names ordinally, ignoring case; lstrcmpiW compares
 // linguistically and calls "stra\u00dfe" and "strasse" the same. Up to the
@@ -90,14 +159,36 @@ std::wstring ReplaceExtension(const std::wstring& path, const wchar_t* ext) {
     return result;
 }
 
-std::wstring MakeAbsolute(const std::wstring& path) {
-    if (PathIsRelativeW(path.c_str())) {
-        return NormalizePath(PathJoin(CurrentFolder(), path));
-    }
-    return NormalizePath(path);
+bool NetworkDriveAnswers::IsKnownLocal(wchar_t letter) const {
+    const int index = DriveIndex(letter);
+    return index >= 0 && local_[static_cast<std::size_t>(index)];
 }
 
-std::wstring NormalizePath(const std::wstring& path) {
+void NetworkDriveAnswers::MarkLocal(wchar_t letter) {
+    const int index = DriveIndex(letter);
+    if (index >= 0) {
+        local_[static_cast<std::size_t>(index)] = true;
+    }
+}
+
+bool IsLocalImageDrive(wchar_t letter) {
+    static const std::array<bool, 26> local = FindLocalImageDrives();
+    const int index = DriveIndex(letter);
+    return index >= 0 && local[static_cast<std::size_t>(index)];
+}
+
+std::wstring MakeAbsolute(const std::wstring& path) { return MakeAbsolute(path, nullptr); }
+
+std::wstring MakeAbsolute(const std::wstring& path, NetworkDriveAnswers* answers) {
+    if (PathIsRelativeW(path.c_str())) {
+        return NormalizePath(PathJoin(CurrentFolder(), path), answers);
+    }
+    return NormalizePath(path, answers);
+}
+
+std::wstring NormalizePath(const std::wstring& path) { return NormalizePath(path, nullptr); }
+
+std::wstring NormalizePath(const std::wstring& path, NetworkDriveAnswers* answers) {
     std::wstring result = path;
     if (result.empty()) {
         return result;
@@ -111,17 +202,26 @@ std::wstring NormalizePath(const std::wstring& path) {
             result = PathJoin(std::wstring(canonical.data()), std::wstring());
         }
     }
-    static_cast<void>(ToUniversalName(result));  // a local path stays as it is
+    static_cast<void>(ToUniversalName(result, answers));  // a local path stays as it is
     return result;
 }
 
-bool ToUniversalName(std::wstring& path) {
+bool ToUniversalName(std::wstring& path) { return ToUniversalName(path, nullptr); }
+
+bool ToUniversalName(std::wstring& path, NetworkDriveAnswers* answers) {
     if (path.size() < 2 || path[1] != L':') {
+        return false;
+    }
+    if (IsLocalImageDrive(path[0]) || (answers != nullptr && answers->IsKnownLocal(path[0]))) {
         return false;
     }
     DWORD size = 0;
     // Asked without a buffer, a mapped drive answers ERROR_MORE_DATA; a local one does not.
-    if (WNetGetUniversalNameW(path.c_str(), UNIVERSAL_NAME_INFO_LEVEL, nullptr, &size) != ERROR_MORE_DATA) {
+    const DWORD answer = WNetGetUniversalNameW(path.c_str(), UNIVERSAL_NAME_INFO_LEVEL, nullptr, &size);
+    if (answer == ERROR_NOT_CONNECTED && answers != nullptr) {
+        answers->MarkLocal(path[0]);
+    }
+    if (answer != ERROR_MORE_DATA) {
         return false;
     }
     const std::size_t bytes = (static_cast<std::size_t>(size) + 1) * 2;
@@ -139,6 +239,9 @@ bool ToUniversalName(std::wstring& path) {
 }
 
 int SamePath(const std::wstring& a, const std::wstring& b) {
+    if (a == b) {
+        return 0;  // one text has one absolute form
+    }
     return CompareOrdinalNoCase(MakeAbsolute(a), MakeAbsolute(b));
 }
 

@@ -2,6 +2,8 @@
 // base, and prefix and relativity tests.
 #pragma once
 
+#include "storage/path_helpers.h"
+
 #include <string>
 
 namespace Quellon::ZULDesktopSDK {
@@ -17,6 +19,21 @@ std::wstring RelativeToBase(const std::wstring& path, const std::wstring& base);
 
 // PathIsPrefixW of both absolute forms.
 [[nodiscard]] bool IsPathUnder(const std::wstring& prefix, const std::wstring& path);
+
+// IsPathUnder of one path for many prefixes, as when every entry of
+// "slp.json" is tried: the path's absolute form is made once, and a drive
+// letter that is no network drive is asked about once for all the prefixes
+// on it (NetworkDriveAnswers). Not thread safe; meant for one walk.
+class PathPrefixTest {
+public:
+    explicit PathPrefixTest(const std::wstring& path);
+    // IsPathUnder(prefix, path).
+    [[nodiscard]] bool IsUnder(const std::wstring& prefix);
+
+private:
+    NetworkDriveAnswers answers_;
+    std::wstring absolutePath_;
+};
 
 // PathIsRelativeW.
 [[nodiscard]] bool IsRelativePath(const std::wstring& path);

@@ -35,8 +35,12 @@ std::wstring RelativeToBase(const std::wstring& path, const std::wstring& base) 
     return baseRest.empty() ? rest : std::wstring();
 }
 
-bool IsPathUnder(const std::wstring& prefix, const std::wstring& path) {
-    return PathIsPrefixW(MakeAbsolute(prefix).c_str(), MakeAbsolute(path).c_str()) != FALSE;
+bool IsPathUnder(const std::wstring& prefix, const std::wstring& path) { return PathPrefixTest(path).IsUnder(prefix); }
+
+PathPrefixTest::PathPrefixTest(const std::wstring& path) : absolutePath_(MakeAbsolute(path, &answers_)) {}
+
+bool PathPrefixTest::IsUnder(const std::wstring& prefix) {
+    return PathIsPrefixW(MakeAbsolute(prefix, &answers_).c_str(), absolutePath_.c_str()) != FALSE;
 }
 
 bool IsRelativePath(const std::wstring& path) { return PathIsRelativeW(path.c_str()) != FALSE; }

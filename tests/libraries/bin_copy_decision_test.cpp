@@ -94,4 +94,35 @@ TEST(BinCopyDecision, TheLoadWalkTriesTheBinCopysFolderFirstOnlyWhenTheDecisionS
     EXPECT_EQ(LoadWalk(BinCopyDecision(), L"D:\\product"), (std::vector<std::wstring>{L"D:\\product"}));
 }
 
+TEST(LoadWalk, StepsJoinEachFolderWithTheFileAndTheWalkStopsAtTheFirstThatAnswers) {
+    BinCopyDecision decision;
+    decision.binCopy = L"C:\\bin\\ZulSDKCore.dll";
+    decision.tryBinCopyFirst = true;
+    const std::vector<LoadStep> steps = LoadSteps(decision, L"C:\\chosen", L"ZulSDKCore.dll");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].folder, L"C:\\bin");
+    EXPECT_EQ(steps[0].file, L"C:\\bin\\ZulSDKCore.dll");
+    EXPECT_EQ(steps[1].file, L"C:\\chosen\\ZulSDKCore.dll");
+    decision.tryBinCopyFirst = false;
+    EXPECT_EQ(LoadSteps(decision, L"C:\\chosen", L"ZulSDKCore.dll").size(), 1u);
+
+    const struct {
+        std::vector<StepOutcome> outcomes;
+        int answering;
+        std::size_t tried;
+    } cases[] = {
+        {{StepOutcome::Answers, StepOutcome::Answers}, 0, 1},
+        {{StepOutcome::NoMessageFunction, StepOutcome::Answers}, 1, 2},
+        {{StepOutcome::NotLoaded, StepOutcome::NoFile}, -1, 2},
+        {{}, -1, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<LoadStep> walked(c.outcomes.size());
+        std::size_t tried = 0;
+        const int answering = WalkLoadSteps(walked, [&](const LoadStep&) { return c.outcomes[tried++]; });
+        EXPECT_EQ(answering, c.answering);
+        EXPECT_EQ(tried, c.tried);
+    }
+}
+
 }  // namespace

@@ -237,4 +237,16 @@ TEST(CandidateOrder, VersionThenPriorityThenPathText) {
     }
 }
 
+TEST_F(CandidateSetTest, ASearchRunsBothStepsAndNamesThePicksFile) {
+    const std::wstring copy = PlaceStandIn(host_, L"5.3.4.0");
+    const LibrarySearch search = RunSearch(Inputs());
+    EXPECT_EQ(search.inputs, Inputs());
+    EXPECT_EQ(search.candidates.entries.size(), 1u);
+    EXPECT_EQ(search.chosenFolder, host_);
+    EXPECT_EQ(search.chosenFile, copy);
+    CandidateSearchInputs other = Inputs();
+    other.hostFolder = plugin_;
+    EXPECT_NE(other, Inputs()) << "inputs differ in any one field";
+}
+
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(LibraryLocationTest, ANewerBinCopyHiddenFromTheSearchIsLoadedFirstOnlyWhe
     }
 }
 
-TEST_F(LibraryLocationTest, ATrustedBinCopyWithoutAMessageFunctionFallsThroughToTheChosenFolder) {
+TEST_F(LibraryLocationTest, ATrustedBinCopyWithoutAMessageFunctionIsReleasedBeforeTheChosenFolderIsTried) {
     const std::wstring chosenCopy = PlaceStandIn(bin_ + L"\\sdk", L"5.3.2.0");
     const std::wstring binCopy = CopyInto(
         TestProgramFolder() + L"\\sender-test-copies\\signed-no-process-message\\ZulSDKCore.dll", bin_, L"ZulSDKCore.dll");
@@ -191,14 +191,15 @@ TEST_F(LibraryLocationTest, ATrustedBinCopyWithoutAMessageFunctionFallsThroughTo
     auto sender = MakeSender();
     EXPECT_EQ(Send(*sender), 0);
     const std::vector<Record> records = ReadJournal(journal_);
-    EXPECT_EQ(Calls(records), (std::vector<std::string>{"attach", "InitializeEx", "attach", "InitializeEx",
-                                                        "ProcessMessage", "FreeMessage"}));
-    ASSERT_EQ(records.size(), 6u);
-    EXPECT_TRUE(SameFile(records[0].Text("path"), binCopy)) << records[0].line;
-    EXPECT_TRUE(SameFile(records[2].Text("path"), chosenCopy)) << records[2].line;
+    EXPECT_EQ(Calls(records), (std::vector<std::string>{"attach", "InitializeEx", "Finalize", "detach", "attach",
+                                                        "InitializeEx", "ProcessMessage", "FreeMessage"}));
+    ASSERT_EQ(records.size(), 8u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(SameFile(records[i].Text("path"), binCopy)) << records[i].line;
+    }
+    EXPECT_TRUE(SameFile(records[4].Text("path"), chosenCopy)) << records[4].line;
     EXPECT_EQ(SamePath(sender->LoadedFolder(), bin_ + L"\\sdk"), 0);
-    sender.reset();
-    EXPECT_TRUE(FreeLeftLoaded(binCopy)) << "the copy without a message function stays loaded";
+    EXPECT_FALSE(FreeLeftLoaded(binCopy)) << "the passed-over copy is no longer loaded";
 }
 
 TEST_F(LibraryLocationTest, ATrustedBinCopyThatRefusesInitialisationEndsTheAttempt) {

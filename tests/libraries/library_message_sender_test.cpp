@@ -76,8 +76,8 @@ TEST_F(LibraryMessageSenderTest, ExportVariantsInitialiseThroughInitializeExElse
         {L"full", 0, {"attach", "InitializeEx", "ProcessMessage", "FreeMessage"}, {"Finalize", "detach"}},
         {L"initialize-only", 0, {"attach", "Initialize", "ProcessMessage", "FreeMessage"}, {"detach"}},
         {L"no-free-message", 0, {"attach", "InitializeEx", "ProcessMessage"}, {"Finalize", "detach"}},
-        // Counts as not loaded: initialised, never finalised, left loaded.
-        {L"no-process-message", 1, {"attach", "InitializeEx"}, {}},
+        // Counts as not loaded: initialised, then finalised and released at once.
+        {L"no-process-message", 1, {"attach", "InitializeEx", "Finalize", "detach"}, {}},
     };
     for (const VariantCase& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.variant));
@@ -107,7 +107,7 @@ TEST_F(LibraryMessageSenderTest, ExportVariantsInitialiseThroughInitializeExElse
         sender.reset();
         expected.insert(expected.end(), c.callsAtDestruction.begin(), c.callsAtDestruction.end());
         EXPECT_EQ(Calls(Journal()), expected);
-        EXPECT_EQ(FreeLeftLoaded(copy), c.callsAtDestruction.empty()) << "only a copy without a message function stays";
+        EXPECT_FALSE(FreeLeftLoaded(copy)) << "no copy stays loaded once its sender is gone";
     }
 }
 
@@ -131,10 +131,11 @@ TEST_F(LibraryMessageSenderTest, InitialisationStatusDecidesWhetherTheLibraryIsU
          {"attach", "InitializeEx", "ProcessMessage", "FreeMessage", "ProcessMessage", "FreeMessage"}},
         {8, L"full", 0, true, true,
          {"attach", "InitializeEx", "ProcessMessage", "FreeMessage", "ProcessMessage", "FreeMessage"}},
-        {1, L"no-process-message", 1, true, false, {"attach", "InitializeEx"}},
-        {8, L"no-process-message", 8, true, false, {"attach", "InitializeEx"}},
-        {12, L"no-process-message", 12, true, false, {"attach", "InitializeEx"}},
-        {5, L"no-process-message", 5, false, false, {"attach", "InitializeEx"}},
+        // Without a message function the copy is released at once, finalised first.
+        {1, L"no-process-message", 1, true, false, {"attach", "InitializeEx", "Finalize", "detach"}},
+        {8, L"no-process-message", 8, true, false, {"attach", "InitializeEx", "Finalize", "detach"}},
+        {12, L"no-process-message", 12, true, false, {"attach", "InitializeEx", "Finalize", "detach"}},
+        {5, L"no-process-message", 5, false, false, {"attach", "InitializeEx", "Finalize", "detach"}},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE("status " + std::to_string(c.status) + " " + WideToUtf8(c.variant));
@@ -157,7 +158,7 @@ TEST_F(LibraryMessageSenderTest, InitialisationStatusDecidesWhetherTheLibraryIsU
             EXPECT_EQ(sender->LoadedFolder(), L"") << "a released library leaves no loaded folder";
         }
         sender.reset();
-        EXPECT_EQ(FreeLeftLoaded(copy), c.variant == std::wstring(L"no-process-message"));
+        EXPECT_FALSE(FreeLeftLoaded(copy)) << "no copy stays loaded once its sender is gone";
     }
 }
 

@@ -180,4 +180,38 @@ TEST_F(ProductLibraryPathCacheTest, StoringAPathWritesItForTheHostExecutablesFol
     EXPECT_EQ(cache_.GetProductLibraryPath(), L"D:\\stored");
 }
 
+TEST_F(ProductLibraryPathCacheTest, TheGenerationChangesWithWhatASearchTakesAndOnlyThen) {
+    std::uint64_t generation = cache_.Generation();
+    const auto changed = [&] {
+        const std::uint64_t now = cache_.Generation();
+        const bool moved = now != generation;
+        generation = now;
+        return moved;
+    };
+    cache_.SetSlpFolder(first_);
+    EXPECT_TRUE(changed()) << "a new slp folder";
+    EXPECT_EQ(Path(), L"");
+    EXPECT_FALSE(changed()) << "a look that finds no file";
+    EXPECT_TRUE(cache_.LooksForTheFileAgain());
+    WriteSlp(first_, "");
+    EXPECT_EQ(Path(), L"");
+    EXPECT_FALSE(changed()) << "an empty file leaves the document as it was";
+    EXPECT_TRUE(cache_.LooksForTheFileAgain());
+    WriteSlp(first_, Entry("X:\\Lib"));
+    EXPECT_EQ(Path(), L"X:\\Lib");
+    EXPECT_TRUE(changed()) << "the document read and matched";
+    EXPECT_FALSE(cache_.LooksForTheFileAgain());
+    EXPECT_EQ(Path(), L"X:\\Lib");
+    EXPECT_FALSE(changed()) << "a query answered from the document";
+    std::wstring upper = first_;
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    cache_.SetSlpFolder(upper);
+    EXPECT_FALSE(changed()) << "the same folder in other letter case";
+    cache_.SetSlpFolder(second_);
+    EXPECT_TRUE(changed()) << "another folder drops the document";
+    EXPECT_TRUE(cache_.LooksForTheFileAgain());
+    ASSERT_TRUE(cache_.WriteProductLibraryPath(kProduct, L"X:\\Other"));
+    EXPECT_TRUE(changed()) << "an entry written";
+}
+
 }  // namespace

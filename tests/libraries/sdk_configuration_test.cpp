@@ -7,6 +7,8 @@
 
 #include "libraries/sdk_configuration.h"
 
+#include "json/json_text.h"
+#include "json/json_value.h"
 #include "json/text_conversion.h"
 #include "registry_test_support.h"
 #include "support/platform_files.h"
@@ -236,6 +238,35 @@ TEST_F(SdkConfigurationStartUp, WithoutAShippedCopyTheSearchAnswersThisModulesFo
     ASSERT_FALSE(Exists(expected));
     EXPECT_TRUE(SameFile(Quellon::ZULDesktopSDK::WideToUtf8(Quellon::ZULDesktopSDK::FindShippedSdkConfiguration()),
                          expected));
+}
+
+TEST(ShippedSdkConfigurationSearch, LooksFromTheGivenSiteWithTheGivenCache) {
+    using namespace Quellon::ZULDesktopSDK;
+    ScratchFolder scratch;
+    const std::wstring plugin = scratch / L"plugin";
+    const std::wstring host = scratch / L"host";
+    const std::wstring product = scratch / L"product";
+    for (const std::wstring& folder : {plugin, host, product}) {
+        MakeFolders(folder);
+        WriteFileText(folder + L"\\zuldesktopsdk.env", "env\n");
+    }
+    ProductLibraryPathCache cache;
+    const SearchSite site{plugin, host};
+    const LibrarySearch fresh = SearchShippedSdkConfiguration(site, cache);
+    EXPECT_EQ(fresh.chosenFile, plugin + L"\\zuldesktopsdk.env") << "the plug-in's folder (1) over the host's (0)";
+    EXPECT_EQ(fresh.inputs.sdkBinFolder, L"");
+    EXPECT_EQ(fresh.inputs.productLibraryPath, L"") << "a fresh cache knows no product library path";
+    EXPECT_EQ(cache.SlpFolder(), L"") << "the start-up's sender has no data folder to set";
+
+    // A cache that an earlier search gave a product library path: it comes first (100).
+    const std::wstring data = scratch / L"data";
+    MakeFolders(data);
+    JsonValue document;
+    Member(Member(Member(document, "ProductLibraryPath"), WideToUtf8(host).c_str()), "ZUL") =
+        JsonValue::FromText(WideToUtf8(product).c_str());
+    WriteFileText(data + L"\\slp.json", ToJsonText(document));
+    cache.SetSlpFolder(data);
+    EXPECT_EQ(SearchShippedSdkConfiguration(site, cache).chosenFile, product + L"\\zuldesktopsdk.env");
 }
 
 }  // namespace

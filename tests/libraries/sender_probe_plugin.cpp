@@ -34,3 +34,9 @@ extern "C" __declspec(dllexport) int ProbeSend(const wchar_t* binFolder, const w
     }
     return code;
 }
+
+// Whether the static sender remembers a search that found no copy well
+// enough to answer its next command without searching.
+extern "C" __declspec(dllexport) int ProbeRemembersAnEmptySearch() {
+    return probeSender.RemembersAnEmptySearch() ? 1 : 0;
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "storage_test_support.h"
+#include "support/network_name_fake.h"
 
 namespace {
 
@@ -230,6 +231,75 @@ TEST(ToUniversalName, ReplacesAMappedDriveByItsNetworkPath) {
     EXPECT_EQ(path.rfind(L"\\\\", 0), 0u) << Show(path);
     EXPECT_EQ(path.substr(path.size() - 14), L"\\some\\file.txt");
     EXPECT_EQ(NormalizePath(drive + L"\\x\\..\\y\\"), PathJoin(path.substr(0, path.size() - 14), L"y"));
+}
+
+// The drive this test program runs from, which holds a local volume here.
+wchar_t OwnDrive() {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD units = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return units >= 2 && path[1] == L':' ? path[0] : L'\0';
+}
+
+TEST(NetworkNameStep, IsNotAskedForADriveThisProcessRunsAnImageFrom) {
+    const wchar_t own = OwnDrive();
+    ASSERT_NE(own, L'\0') << "the test program is expected on a drive letter";
+    EXPECT_TRUE(IsLocalImageDrive(own));
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 2u);
+    EXPECT_TRUE(IsLocalImageDrive(system[0])) << "the system DLLs' drive";
+    EXPECT_FALSE(IsLocalImageDrive(L'Q')) << "no image comes from Q:";
+
+    const std::uint64_t before = TestSupport::NetworkNameCalls();
+    for (int i = 0; i < 50; ++i) {
+        const std::wstring path = std::wstring{own, L':', L'\\'} + L"dir" + std::to_wstring(i) + L"\\.\\file";
+        const std::wstring expected = std::wstring{own, L':', L'\\'} + L"dir" + std::to_wstring(i) + L"\\file";
+        EXPECT_EQ(NormalizePath(path), expected);
+        EXPECT_EQ(SamePath(path, path + L"\\"), 0);
+    }
+    EXPECT_EQ(TestSupport::NetworkNameCalls(), before) << "every path was on the program's own drive";
+}
+
+TEST(NetworkNameStep, AMappedDriveIsAskedForEveryPathAndFollowsItsMapping) {
+    const TestSupport::FakeNetworkDrive mapped(L'Q', L"\\\\srv\\share");
+    const std::uint64_t before = TestSupport::NetworkNameCallsFor(L'Q');
+    EXPECT_EQ(NormalizePath(L"Q:\\a\\..\\b\\"), L"\\\\srv\\share\\b");
+    EXPECT_EQ(NormalizePath(L"q:\\c"), L"\\\\srv\\share\\c");
+    EXPECT_GE(TestSupport::NetworkNameCallsFor(L'Q') - before, 2u) << "asked for each path";
+    EXPECT_EQ(SamePath(L"Q:\\x", L"\\\\SRV\\share\\X"), 0);
+
+    TestSupport::MapFakeNetworkDrive(L'Q', L"\\\\other\\place");
+    EXPECT_EQ(NormalizePath(L"Q:\\c"), L"\\\\other\\place\\c") << "a new mapping is seen at once";
+    TestSupport::MapFakeNetworkDrive(L'Q', std::wstring());
+    EXPECT_EQ(NormalizePath(L"Q:\\c"), L"Q:\\c") << "unmapped, the drive path stays";
+}
+
+TEST(NetworkNameStep, EqualTextsAreTheSamePathWithoutAsking) {
+    const TestSupport::FakeNetworkDrive mapped(L'Q', L"\\\\srv\\share");
+    const std::uint64_t before = TestSupport::NetworkNameCalls();
+    EXPECT_EQ(SamePath(L"Q:\\data\\slp", L"Q:\\data\\slp"), 0);
+    EXPECT_EQ(TestSupport::NetworkNameCalls(), before);
+}
+
+TEST(NetworkNameStep, OneOperationAsksALocalDriveOnceAndAMappedOneEveryTime) {
+    const TestSupport::FakeNetworkDrive mapped(L'Q', L"\\\\srv\\share");
+    // R: is neither mapped nor a drive this program runs from: Windows answers
+    // that it is no network connection.
+    NetworkDriveAnswers answers;
+    const std::uint64_t localBefore = TestSupport::NetworkNameCallsFor(L'R');
+    const std::uint64_t mappedBefore = TestSupport::NetworkNameCallsFor(L'Q');
+    for (int i = 0; i < 20; ++i) {
+        const std::wstring name = L"\\n" + std::to_wstring(i);
+        EXPECT_EQ(MakeAbsolute(L"R:" + name, &answers), L"R:" + name);
+        EXPECT_EQ(MakeAbsolute(L"Q:" + name, &answers), L"\\\\srv\\share" + name);
+    }
+    EXPECT_EQ(TestSupport::NetworkNameCallsFor(L'R') - localBefore, 1u);
+    EXPECT_TRUE(answers.IsKnownLocal(L'r'));
+    EXPECT_FALSE(answers.IsKnownLocal(L'Q'));
+    EXPECT_GE(TestSupport::NetworkNameCallsFor(L'Q') - mappedBefore, 20u);
+
+    const std::uint64_t withoutMemory = TestSupport::NetworkNameCallsFor(L'R');
+    EXPECT_EQ(NormalizePath(L"R:\\x"), L"R:\\x");
+    EXPECT_EQ(TestSupport::NetworkNameCallsFor(L'R') - withoutMemory, 1u) << "another operation asks again";
 }
 
 TEST(CurrentAndTempFolder, AreExistingFolders) {

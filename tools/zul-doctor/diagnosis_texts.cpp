@@ -127,6 +127,74 @@ const char* MirrorActionWord(MirrorAction action) {
     return "";
 }
 
+const char* StepOutcomeDescription(StepOutcome outcome) {
+    switch (outcome) {
+        case StepOutcome::NoFile:
+            return "no file";
+        case StepOutcome::NotLoaded:
+            return "not a 64-bit image: LoadLibraryW refuses it";
+        case StepOutcome::NoMessageFunction:
+            return "no message function: loaded, initialised, finalised and released again";
+        case StepOutcome::Answers:
+            return "has its message function: answers commands";
+    }
+    return "";
+}
+
+const char* StepOutcomeWord(StepOutcome outcome) {
+    switch (outcome) {
+        case StepOutcome::NoFile:
+            return "noFile";
+        case StepOutcome::NotLoaded:
+            return "notLoaded";
+        case StepOutcome::NoMessageFunction:
+            return "noMessageFunction";
+        case StepOutcome::Answers:
+            return "answers";
+    }
+    return "";
+}
+
+const char* VerdictWord(LibraryVerdict verdict) {
+    switch (verdict) {
+        case LibraryVerdict::Found:
+            return "found";
+        case LibraryVerdict::Unusable:
+            return "unusable";
+        case LibraryVerdict::NotFound:
+            break;
+    }
+    return "notFound";
+}
+
+const char* WriteProbeCaseDescription(WriteProbeCase probe) {
+    switch (probe) {
+        case WriteProbeCase::Ran:
+            return "the plug-in's write probe ran";
+        case WriteProbeCase::Either:
+            return "whatever the write probe answers";
+        case WriteProbeCase::Succeeds:
+            return "if the write probe succeeds";
+        case WriteProbeCase::Fails:
+            return "if the write probe fails";
+    }
+    return "";
+}
+
+const char* WriteProbeCaseWord(WriteProbeCase probe) {
+    switch (probe) {
+        case WriteProbeCase::Ran:
+            return "ran";
+        case WriteProbeCase::Either:
+            return "either";
+        case WriteProbeCase::Succeeds:
+            return "succeeds";
+        case WriteProbeCase::Fails:
+            return "fails";
+    }
+    return "";
+}
+
 const char* MatchWord(SlpMatchKind kind) {
     switch (kind) {
         case SlpMatchKind::Exact:

@@ -3,7 +3,10 @@
 // a std::string is returned.
 #pragma once
 
+#include "libraries/bin_copy_decision.h"
 #include "libraries/candidate_set.h"
+#include "library_diagnosis.h"
+#include "sdk_folders_diagnosis.h"
 #include "libraries/slp_file.h"
 #include "storage/sdk_configuration_mirror.h"
 
@@ -36,6 +39,20 @@ namespace Quellon::ZULDesktopSDK::Doctor {
 // What the mirror would do, for people and as a JSON word ("copy", "delete", "nothing").
 [[nodiscard]] const char* MirrorActionDescription(MirrorAction action);
 [[nodiscard]] const char* MirrorActionWord(MirrorAction action);
+
+// What trying one copy of the load walk gives, for people and as a JSON word
+// ("noFile", "notLoaded", "noMessageFunction", "answers").
+[[nodiscard]] const char* StepOutcomeDescription(StepOutcome outcome);
+[[nodiscard]] const char* StepOutcomeWord(StepOutcome outcome);
+
+// A library's verdict as a JSON word: "found", "unusable", "notFound".
+[[nodiscard]] const char* VerdictWord(LibraryVerdict verdict);
+
+// Which outcome of the write probe a data folder stands for, for people
+// ("if the write probe succeeds", ...) and as a JSON word ("ran",
+// "either", "succeeds", "fails").
+[[nodiscard]] const char* WriteProbeCaseDescription(WriteProbeCase probe);
+[[nodiscard]] const char* WriteProbeCaseWord(WriteProbeCase probe);
 
 // "exact", "prefix" or "none".
 [[nodiscard]] const char* MatchWord(SlpMatchKind kind);

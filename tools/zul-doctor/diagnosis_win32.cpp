@@ -2,15 +2,17 @@
 
 #include "diagnosis.h"
 
+#include "libraries/library_message_sender_zul_sdk_wrapper.h"
+
 namespace Quellon::ZULDesktopSDK::Doctor {
 
-int NotFoundBit(SdkLibraryKind kind) {
-    switch (kind) {
-        case SdkLibraryKind::Core:
+int NotFoundBit(SdkLibrary library) {
+    switch (library) {
+        case SdkLibrary::Core:
             return kCoreNotFound;
-        case SdkLibraryKind::Ui:
+        case SdkLibrary::Ui:
             return kUiNotFound;
-        case SdkLibraryKind::Beacon:
+        case SdkLibrary::Beacon:
             return kBeaconNotFound;
     }
     return 0;
@@ -18,25 +20,39 @@ int NotFoundBit(SdkLibraryKind kind) {
 
 int ExitStatusOf(const Diagnosis& diagnosis) {
     int status = 0;
-    for (const LibraryDiagnosis& library : diagnosis.libraries) {
-        if (!IsFound(library)) {
-            status |= NotFoundBit(library.kind);
+    for (const DataFolderOutcome& outcome : diagnosis.outcomes) {
+        for (const LibraryDiagnosis& library : outcome.libraries) {
+            if (!IsFound(library)) {
+                status |= NotFoundBit(library.library);
+            }
         }
     }
     return status;
 }
 
-Diagnosis Diagnose(const DoctorSubject& subject) {
+DataFolderOutcome DiagnoseOutcome(const DoctorSubject& subject, const SdkFolders& folders,
+                                  const DataFolderChoice& dataFolder) {
+    DataFolderOutcome outcome;
+    outcome.dataFolder = dataFolder;
+    const SearchSite site{subject.pluginFolder, subject.hostFolder};
+    ProductLibraryPathCache cache;
+    outcome.mirror = DiagnoseMirror(site, cache, dataFolder.folder, folders.roamingAppData);
+    outcome.slp = DiagnoseSlp(dataFolder.folder, subject.hostFolder);
+    const SdkFolderSet senderFolders{folders.sdkBinFolder, folders.beaconBinFolder, dataFolder.folder};
+    for (const SdkLibrary library : kSdkLibraries) {
+        const auto sender = MakeLibrarySender(library, senderFolders);
+        outcome.libraries.push_back(DiagnoseLibrary(library, *sender, site, cache));
+    }
+    return outcome;
+}
+
+Diagnosis Diagnose(const DoctorSubject& subject, bool runWriteProbe) {
     Diagnosis diagnosis;
     diagnosis.subject = subject;
-    diagnosis.folders = DiagnoseSdkFolders();
-    // The core and UI senders set the SDK data folder as the slp folder; the
-    // beacon, which has none, keeps what they read.
-    diagnosis.slp = DiagnoseSlp(diagnosis.folders.sdkDataFolder, subject.hostFolder);
-    for (const SdkLibraryKind kind : kSdkLibraryKinds) {
-        diagnosis.libraries.push_back(DiagnoseLibrary(kind, subject, diagnosis.folders, diagnosis.slp));
+    diagnosis.folders = DiagnoseSdkFolders(runWriteProbe);
+    for (const DataFolderChoice& choice : diagnosis.folders.dataFolders) {
+        diagnosis.outcomes.push_back(DiagnoseOutcome(subject, diagnosis.folders, choice));
     }
-    diagnosis.mirror = DiagnoseMirror(subject, diagnosis.folders);
     return diagnosis;
 }
 

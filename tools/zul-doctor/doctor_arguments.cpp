@@ -13,6 +13,8 @@ DoctorArguments ParseDoctorArguments(const std::vector<std::wstring>& arguments)
             optionsEnded = true;
         } else if (!optionsEnded && argument == L"--json") {
             parsed.json = true;
+        } else if (!optionsEnded && argument == L"--write-probe") {
+            parsed.writeProbe = true;
         } else if (!optionsEnded && (argument == L"--help" || argument == L"-h")) {
             parsed.help = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == L'-') {
@@ -42,13 +44,16 @@ DoctorArguments ParseDoctorArguments(const std::vector<std::wstring>& arguments)
 }
 
 const char* UsageText() {
-    return "usage: zul-doctor.exe [--json] <plug-in dll> [<host exe>]\n"
+    return "usage: zul-doctor.exe [--json] [--write-probe] <plug-in dll> [<host exe>]\n"
            "Explains which copy of ZulSDKCore.dll, ZulSDKUI.dll and BeaconCore.dll the plug-in would load\n"
-           "in the host (default: this program), and why. Changes nothing and loads no SDK library.\n"
-           "  --json  the same as one JSON document\n"
-           "Exit status: 0 every library would be found; otherwise the sum of 1 (ZulSDKCore.dll),\n"
-           "2 (ZulSDKUI.dll) and 4 (BeaconCore.dll) for each that would not; 8 a wrong command line\n"
-           "or a plug-in or host file that is not there.\n";
+           "in the host (default: this program), whether it answers commands, and why. Loads no SDK library.\n"
+           "  --json         the same as one JSON document\n"
+           "  --write-probe  run the plug-in's own write probe of the SDK data folder (one \"canWrite\" file\n"
+           "                 written and deleted there) and report the folder it gives; without it nothing\n"
+           "                 is written, and where the folder depends on the probe both outcomes are shown\n"
+           "Exit status: 0 every library would answer commands; otherwise the sum of 1 (ZulSDKCore.dll),\n"
+           "2 (ZulSDKUI.dll) and 4 (BeaconCore.dll) for each that would not, in any outcome;\n"
+           "8 a wrong command line or a plug-in or host file that is not there.\n";
 }
 
 }  // namespace Quellon::ZULDesktopSDK::Doctor

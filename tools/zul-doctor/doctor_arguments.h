@@ -1,4 +1,4 @@
-// zul-doctor's command line: [--json] <plug-in dll> [<host exe>].
+// zul-doctor's command line: [--json] [--write-probe] <plug-in dll> [<host exe>].
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@ namespace Quellon::ZULDesktopSDK::Doctor {
 
 struct DoctorArguments {
     bool json = false;        // --json: one JSON document instead of the text report
+    bool writeProbe = false;  // --write-probe: run the plug-in's write probe of the SDK data folder
     bool help = false;        // --help or -h: the usage text only
     std::wstring pluginFile;  // as given
     std::wstring hostFile;    // as given; "" means this program itself

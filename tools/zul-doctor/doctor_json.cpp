@@ -2,7 +2,7 @@
 
 #include "diagnosis_texts.h"
 #include "json/text_conversion.h"
-
+#include "shown_path.h"
 
 namespace Quellon::ZULDesktopSDK::Doctor {
 
@@ -17,9 +17,14 @@ void Set(JsonValue& object, const char* key, bool flag) { Member(object, key) = 
 void SetNumber(JsonValue& object, const char* key, long long number) {
     Member(object, key) = JsonValue::FromNumber(number);
 }
+// A path as the plug-in would name it.
+void SetPath(JsonValue& object, const char* key, const std::wstring& path) { Set(object, key, AsThePluginNamesIt(path)); }
 
 // Appends item to the list member key (created with the first item).
 void Append(JsonValue& object, const char* key, JsonValue item) { Element(Member(object, key), -1) = std::move(item); }
+void AppendPath(JsonValue& object, const char* key, const std::wstring& path) {
+    Append(object, key, JsonValue::FromText(WideToUtf8(AsThePluginNamesIt(path)).c_str()));
+}
 
 JsonValue Subject(const DoctorSubject& subject) {
     JsonValue json;
@@ -32,20 +37,32 @@ JsonValue Subject(const DoctorSubject& subject) {
 
 JsonValue Folders(const SdkFolders& folders) {
     JsonValue json;
-    Set(json, "sdkDataFolder", folders.sdkDataFolder);
     Set(json, "usesMachineDataFolder", folders.usesMachineDataFolder);
-    Set(json, "firstChoice", folders.firstChoice);
-    Set(json, "writeProbeFolder", folders.writeProbeFolder);
-    Set(json, "writeAccess", folders.writeAccess);
-    Set(json, "writeTest", "asked without writing");
-    Set(json, "sdkBinFolder", folders.sdkBinFolder);
-    Set(json, "beaconBinFolder", folders.beaconBinFolder);
+    SetPath(json, "writeProbeCandidate", folders.candidate);
+    SetPath(json, "writeProbeFolder", folders.writeProbeFolder);
+    Set(json, "writeProbeRan", folders.probeRan);
+    if (folders.probeRan) {
+        Set(json, "writeProbeSucceeded", folders.probeSucceeded);
+        Member(json, "writeAccessWithoutWriting") = JsonValue();
+    } else {
+        Member(json, "writeProbeSucceeded") = JsonValue();
+        Set(json, "writeAccessWithoutWriting", folders.writeAccessHint);
+    }
+    Member(json, "sdkDataFolders") = JsonValue();
+    for (const DataFolderChoice& choice : folders.dataFolders) {
+        JsonValue item;
+        Set(item, "writeProbe", WriteProbeCaseWord(choice.probe));
+        SetPath(item, "folder", choice.folder);
+        Append(json, "sdkDataFolders", std::move(item));
+    }
+    SetPath(json, "sdkBinFolder", folders.sdkBinFolder);
+    SetPath(json, "beaconBinFolder", folders.beaconBinFolder);
     return json;
 }
 
 JsonValue Slp(const SlpDiagnosis& slp) {
     JsonValue json;
-    Set(json, "file", slp.reading.file);
+    SetPath(json, "file", slp.reading.file);
     Set(json, "exists", slp.reading.exists);
     Set(json, "parses", slp.reading.parsed);
     Set(json, "hasProductLibraryPath", slp.reading.hasProductLibraryPath);
@@ -59,7 +76,7 @@ JsonValue Slp(const SlpDiagnosis& slp) {
 
 JsonValue CandidateJson(const Candidate& candidate, const Candidate& winner) {
     JsonValue json;
-    Set(json, "path", candidate.path);
+    SetPath(json, "path", candidate.path);
     Set(json, "version", VersionText(candidate.version));
     SetNumber(json, "priority", candidate.priority);
     Set(json, "source", SourceWord(candidate.source));
@@ -76,12 +93,12 @@ JsonValue CandidateJson(const Candidate& candidate, const Candidate& winner) {
 
 JsonValue ProbeJson(const CandidateProbe& probe) {
     JsonValue json;
-    Set(json, "folder", probe.folder);
+    SetPath(json, "folder", probe.folder);
     Set(json, "source", SourceWord(probe.source));
     Set(json, "outcome", ProbeWord(probe.outcome));
     Member(json, "tried") = JsonValue();
     for (const std::wstring& path : probe.pathsTried) {
-        Append(json, "tried", JsonValue::FromText(WideToUtf8(path).c_str()));
+        AppendPath(json, "tried", path);
     }
     return json;
 }
@@ -89,8 +106,8 @@ JsonValue ProbeJson(const CandidateProbe& probe) {
 JsonValue BinCopyJson(const LibraryDiagnosis& library) {
     const BinCopyDecision& decision = library.binCopy;
     JsonValue json;
-    Set(json, "binCopy", decision.binCopy);
-    Set(json, "chosenCopy", decision.chosenCopy);
+    SetPath(json, "binCopy", decision.binCopy);
+    SetPath(json, "chosenCopy", decision.chosenCopy);
     Set(json, "binVersion", VersionText(decision.binVersion));
     Set(json, "chosenVersion", VersionText(decision.chosenVersion));
     Set(json, "binCopyExists", library.binCopyExists);
@@ -121,19 +138,51 @@ JsonValue BinCopyJson(const LibraryDiagnosis& library) {
     return json;
 }
 
+JsonValue EntryPointsJson(const ExportedEntryPoints& exports, const EntryPointNames& names) {
+    JsonValue json;
+    Set(json, names.initialize.c_str(), exports.initialize);
+    Set(json, names.initializeEx.c_str(), exports.initializeEx);
+    Set(json, names.finalize.c_str(), exports.finalize);
+    Set(json, names.processMessage.c_str(), exports.processMessage);
+    Set(json, names.freeMessage.c_str(), exports.freeMessage);
+    return json;
+}
+
+JsonValue WalkStepJson(const WalkStepDiagnosis& step, const EntryPointNames& names) {
+    JsonValue json;
+    SetPath(json, "file", step.step.file);
+    Set(json, "tried", step.tried);
+    Set(json, "exists", step.exists);
+    if (step.tried) {
+        Set(json, "outcome", StepOutcomeWord(step.outcome));
+    } else {
+        Member(json, "outcome") = JsonValue();
+    }
+    Member(json, "entryPoints") = JsonValue();
+    Member(json, "imageProblem") = JsonValue();
+    if (step.tried && step.exists) {
+        if (step.image.valid) {
+            Member(json, "entryPoints") = EntryPointsJson(step.exports, names);
+        } else {
+            Set(json, "imageProblem", step.image.problem);
+        }
+    }
+    return json;
+}
+
 JsonValue MirrorJson(const MirrorDiagnosis& mirror) {
     const SdkConfigurationMirrorPlan& plan = mirror.plan;
     JsonValue json;
-    Set(json, "shipped", plan.source);
+    SetPath(json, "shipped", plan.source);
     Set(json, "shippedExists", plan.sourceExists);
-    Set(json, "mirror", plan.target);
+    SetPath(json, "mirror", plan.target);
     Set(json, "mirrorExists", plan.targetExists);
     Set(json, "equal", plan.equal);
     Set(json, "action", MirrorActionWord(plan.action));
-    Set(json, "reloadRequest", plan.reloadRequest);
+    SetPath(json, "reloadRequest", plan.reloadRequest);
     Member(json, "candidates") = JsonValue();
-    if (const Candidate* winner = Winner(mirror.candidates)) {
-        for (auto it = mirror.candidates.entries.rbegin(); it != mirror.candidates.entries.rend(); ++it) {
+    if (const Candidate* winner = Winner(mirror.search.candidates)) {
+        for (auto it = mirror.search.candidates.entries.rbegin(); it != mirror.search.candidates.entries.rend(); ++it) {
             Append(json, "candidates", CandidateJson(*it, *winner));
         }
     }
@@ -142,32 +191,59 @@ JsonValue MirrorJson(const MirrorDiagnosis& mirror) {
 
 JsonValue LibraryJson(const LibraryDiagnosis& library) {
     JsonValue json;
-    Set(json, "library", library.inputs.libraryFile);
+    Set(json, "library", library.libraryFile);
+    Set(json, "verdict", VerdictWord(library.verdict));
     Set(json, "found", IsFound(library));
     Member(json, "loads") = JsonValue();
-    Member(json, "loadOrder") = JsonValue();
-    for (const std::wstring& file : library.loadOrder) {
-        Append(json, "loadOrder", JsonValue::FromText(WideToUtf8(file).c_str()));
-    }
     if (IsFound(library)) {
-        Set(json, "loads", library.loadOrder.front());
+        SetPath(json, "loads", AnsweringFile(library));
     }
-    Set(json, "sdkBinFolder", library.sdkBinFolder);
-    Set(json, "sdkDataFolder", library.sdkDataFolder);
-    Set(json, "productLibraryPath", library.inputs.productLibraryPath);
-    Set(json, "relative", library.candidates.relative);
-    Set(json, "chosenFolder", library.chosenFolder);
+    Member(json, "loadOrder") = JsonValue();
+    Member(json, "walk") = JsonValue();
+    for (const WalkStepDiagnosis& step : library.walk) {
+        if (step.exists) {
+            AppendPath(json, "loadOrder", step.step.file);
+        }
+        Append(json, "walk", WalkStepJson(step, library.names));
+    }
+    SetPath(json, "sdkBinFolder", library.sdkBinFolder);
+    SetPath(json, "sdkDataFolder", library.sdkDataFolder);
+    Set(json, "productLibraryPath", library.search.inputs.productLibraryPath);
+    Set(json, "relative", library.search.candidates.relative);
+    SetPath(json, "chosenFolder", library.search.chosenFolder);
     Set(json, "chosenFolderExists", library.chosenFolderExists);
     Member(json, "candidates") = JsonValue();
-    if (const Candidate* winner = Winner(library.candidates)) {
-        for (auto it = library.candidates.entries.rbegin(); it != library.candidates.entries.rend(); ++it) {
+    if (const Candidate* winner = Winner(library.search.candidates)) {
+        for (auto it = library.search.candidates.entries.rbegin(); it != library.search.candidates.entries.rend();
+             ++it) {
             Append(json, "candidates", CandidateJson(*it, *winner));
         }
     }
-    for (const CandidateProbe& probe : library.candidates.probes) {
+    for (const CandidateProbe& probe : library.search.candidates.probes) {
         Append(json, "probes", ProbeJson(probe));
     }
     Member(json, "binCopy") = BinCopyJson(library);
+    return json;
+}
+
+JsonValue OutcomeJson(const DataFolderOutcome& outcome) {
+    JsonValue json;
+    Set(json, "writeProbe", WriteProbeCaseWord(outcome.dataFolder.probe));
+    SetPath(json, "sdkDataFolder", outcome.dataFolder.folder);
+    Member(json, "slp") = Slp(outcome.slp);
+    Member(json, "libraries") = JsonValue();
+    int status = 0;
+    for (const LibraryDiagnosis& library : outcome.libraries) {
+        JsonValue item = LibraryJson(library);
+        if (library.library == SdkLibrary::Core) {
+            Member(item, "environmentFile") = MirrorJson(outcome.mirror);
+        }
+        if (!IsFound(library)) {
+            status |= NotFoundBit(library.library);
+        }
+        Append(json, "libraries", std::move(item));
+    }
+    SetNumber(json, "exitStatus", status);
     return json;
 }
 
@@ -177,14 +253,9 @@ JsonValue DiagnosisJson(const Diagnosis& diagnosis) {
     JsonValue json;
     Member(json, "subject") = Subject(diagnosis.subject);
     Member(json, "folders") = Folders(diagnosis.folders);
-    Member(json, "slp") = Slp(diagnosis.slp);
-    Member(json, "libraries") = JsonValue();
-    for (const LibraryDiagnosis& library : diagnosis.libraries) {
-        JsonValue item = LibraryJson(library);
-        if (library.kind == SdkLibraryKind::Core) {
-            Member(item, "environmentFile") = MirrorJson(diagnosis.mirror);
-        }
-        Append(json, "libraries", std::move(item));
+    Member(json, "outcomes") = JsonValue();
+    for (const DataFolderOutcome& outcome : diagnosis.outcomes) {
+        Append(json, "outcomes", OutcomeJson(outcome));
     }
     SetNumber(json, "exitStatus", ExitStatusOf(diagnosis));
     return json;

@@ -2,6 +2,7 @@
 
 #include "diagnosis_texts.h"
 #include "json/text_conversion.h"
+#include "shown_path.h"
 
 #include <iterator>
 
@@ -10,6 +11,9 @@ namespace Quellon::ZULDesktopSDK::Doctor {
 namespace {
 
 std::string U(const std::wstring& text) { return WideToUtf8(text); }
+
+// A path as the plug-in would name it.
+std::string P(const std::wstring& path) { return WideToUtf8(AsThePluginNamesIt(path)); }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -44,22 +48,37 @@ void Subject(Lines& lines, const DoctorSubject& subject) {
 void Folders(Lines& lines, const SdkFolders& folders) {
     lines.Blank();
     lines.Heading("Folders");
-    lines.Item("SDK data folder", U(folders.sdkDataFolder));
-    lines.More(folders.usesMachineDataFolder ? "machine-wide: this account is LocalSystem"
-                                             : "per user: this account is not LocalSystem");
-    lines.More("write test of " + U(folders.firstChoice) + ": " + (folders.writeAccess ? "writable" : "not writable") +
-               (folders.writeAccess ? "" : ", so ProgramData's folder"));
-    lines.More("asked without writing: the plug-in writes and deletes a probe file in");
-    lines.More(U(folders.writeProbeFolder) + ", which a full disk, a quota or a filter can refuse");
-    lines.Item("SDK bin folder", U(folders.sdkBinFolder));
-    lines.Item("beacon bin folder", U(folders.beaconBinFolder));
+    const std::string account = folders.usesMachineDataFolder ? "machine-wide: this account is LocalSystem"
+                                                              : "per user: this account is not LocalSystem";
+    if (folders.dataFolders.size() == 1) {
+        lines.Item("SDK data folder", P(folders.dataFolders.front().folder));
+        lines.More(account);
+    } else {
+        lines.Item("SDK data folder", "depends on the plug-in's write probe of " + P(folders.candidate));
+        lines.More(account);
+        for (const DataFolderChoice& choice : folders.dataFolders) {
+            lines.More(std::string(WriteProbeCaseDescription(choice.probe)) + ": " + P(choice.folder));
+        }
+    }
+    if (folders.probeRan) {
+        lines.More("write probe (as the plug-in runs it, one probe file written and deleted in");
+        lines.More(P(folders.writeProbeFolder) + "): " + (folders.probeSucceeded ? "succeeded" : "failed"));
+    } else {
+        lines.More("the probe writes and deletes a file in " + P(folders.writeProbeFolder) +
+                   ", which a full disk, a quota,");
+        lines.More(std::string("a filter or a read-only folder can refuse; a check that writes nothing says ") +
+                   (folders.writeAccessHint ? "writable" : "not writable"));
+        lines.More("(--write-probe runs the plug-in's own probe)");
+    }
+    lines.Item("SDK bin folder", P(folders.sdkBinFolder));
+    lines.Item("beacon bin folder", P(folders.beaconBinFolder));
 }
 
 void Slp(Lines& lines, const SlpDiagnosis& slp) {
     lines.Blank();
     lines.Heading("slp.json");
     const SlpReading& reading = slp.reading;
-    lines.Item("looked for", reading.file.empty() ? std::string("nowhere: no SDK data folder") : U(reading.file));
+    lines.Item("looked for", reading.file.empty() ? std::string("nowhere: no SDK data folder") : P(reading.file));
     std::string state = reading.exists ? "exists" : "does not exist";
     if (reading.exists) {
         state += reading.parsed ? ", parses" : ", does not parse";
@@ -88,13 +107,13 @@ std::string CandidateFacts(const Candidate& candidate, bool beacon) {
 }
 
 void Candidates(Lines& lines, const LibraryDiagnosis& library) {
-    const bool beacon = library.kind == SdkLibraryKind::Beacon;
-    const CandidateSet& set = library.candidates;
+    const bool beacon = library.library == SdkLibrary::Beacon;
+    const CandidateSet& set = library.search.candidates;
     const Candidate* winner = Winner(set);
     if (winner == nullptr) {
-        lines.Item("no copy", "anywhere; the search answers the plug-in's folder " + U(library.chosenFolder));
+        lines.Item("no copy", "anywhere; the search answers the plug-in's folder " + P(library.search.chosenFolder));
     } else {
-        lines.Item("winner", U(winner->path));
+        lines.Item("winner", P(winner->path));
         lines.More(CandidateFacts(*winner, beacon));
         if (set.entries.size() == 1) {
             lines.More("the only copy");
@@ -104,7 +123,7 @@ void Candidates(Lines& lines, const LibraryDiagnosis& library) {
                        LossWord(WhyCandidateLoses(next, *winner)));
         }
         for (auto it = std::next(set.entries.rbegin()); it != set.entries.rend(); ++it) {
-            lines.Item("lost", U(it->path));
+            lines.Item("lost", P(it->path));
             lines.More(CandidateFacts(*it, beacon) + ": " + LossDescription(WhyCandidateLoses(*it, *winner)));
         }
     }
@@ -114,11 +133,11 @@ void Candidates(Lines& lines, const LibraryDiagnosis& library) {
         }
         std::string where = std::string(SourceDescription(probe.source, beacon));
         if (!probe.folder.empty()) {
-            where += " " + U(probe.folder);
+            where += " " + P(probe.folder);
         }
         lines.Item("not a candidate", where + ": " + ProbeDescription(probe.outcome));
         for (const std::wstring& path : probe.pathsTried) {
-            lines.More("looked for " + U(path));
+            lines.More("looked for " + P(path));
         }
     }
 }
@@ -134,17 +153,17 @@ void BinCopy(Lines& lines, const LibraryDiagnosis& library) {
         return;
     }
     if (!library.binCopyExists) {
-        lines.Item("bin copy", "none: no " + U(decision.binCopy));
+        lines.Item("bin copy", "none: no " + P(decision.binCopy));
         return;
     }
     if (library.binCopyIsChosen) {
         lines.Item("bin copy", "the chosen copy itself: no signature check");
         return;
     }
-    lines.Item("bin copy", U(decision.binCopy));
+    lines.Item("bin copy", P(decision.binCopy));
     const std::string chosen =
-        library.chosenCopyExists ? VersionText(decision.chosenVersion) + " of " + U(decision.chosenCopy)
-                                 : "no copy in " + U(library.chosenFolder);
+        library.chosenCopyExists ? VersionText(decision.chosenVersion) + " of " + P(decision.chosenCopy)
+                                 : "no copy in " + P(library.search.chosenFolder);
     lines.More(VersionText(decision.binVersion) + (decision.binIsNewer ? " is newer than " : " is not newer than ") +
                chosen);
     if (!decision.signatureChecked) {
@@ -167,21 +186,54 @@ void BinCopy(Lines& lines, const LibraryDiagnosis& library) {
     lines.More(decision.tryBinCopyFirst ? "tried first" : "not tried first");
 }
 
+// The exports a copy has of the five the sender looks up.
+std::string EntryPointsText(const ExportedEntryPoints& exports, const EntryPointNames& names) {
+    std::string has;
+    std::string lacks;
+    const std::pair<bool, const std::string*> all[] = {
+        {exports.initializeEx, &names.initializeEx}, {exports.initialize, &names.initialize},
+        {exports.processMessage, &names.processMessage}, {exports.freeMessage, &names.freeMessage},
+        {exports.finalize, &names.finalize}};
+    for (const auto& [present, name] : all) {
+        std::string& list = present ? has : lacks;
+        list += (list.empty() ? "" : ", ") + *name;
+    }
+    return "exports " + (has.empty() ? std::string("none of them") : has) + (lacks.empty() ? "" : "; lacks " + lacks);
+}
+
+void Walk(Lines& lines, const LibraryDiagnosis& library) {
+    for (std::size_t i = 0; i < library.walk.size(); ++i) {
+        const WalkStepDiagnosis& step = library.walk[i];
+        const char* label = i == 0 ? "load walk" : "";
+        const std::string file = std::to_string(i + 1) + ". " + P(step.step.file);
+        if (!step.tried) {
+            lines.Item(label, file + ": not tried, an earlier copy answers");
+            continue;
+        }
+        lines.Item(label, file + ": " + StepOutcomeDescription(step.outcome));
+        if (step.exists && step.image.valid) {
+            lines.More(EntryPointsText(step.exports, library.names));
+        } else if (step.exists) {
+            lines.More("not read as an image: " + step.image.problem);
+        }
+    }
+}
+
 void Mirror(Lines& lines, const MirrorDiagnosis& mirror) {
     const SdkConfigurationMirrorPlan& plan = mirror.plan;
-    const Candidate* shipped = Winner(mirror.candidates);
+    const Candidate* shipped = Winner(mirror.search.candidates);
     if (shipped != nullptr) {
-        lines.Item("environment file", U(plan.source) + " (" + SourceDescription(shipped->source, false) + ")");
+        lines.Item("environment file", P(plan.source) + " (" + SourceDescription(shipped->source, false) + ")");
     } else {
-        lines.Item("environment file", "none shipped: no " + U(plan.source));
+        lines.Item("environment file", "none shipped: no " + P(plan.source));
     }
-    for (auto it = mirror.candidates.entries.rbegin(); it != mirror.candidates.entries.rend(); ++it) {
+    for (auto it = mirror.search.candidates.entries.rbegin(); it != mirror.search.candidates.entries.rend(); ++it) {
         if (&*it != shipped) {
-            lines.More("not mirrored: " + U(it->path) + ", " + SourceDescription(it->source, false) + ": " +
+            lines.More("not mirrored: " + P(it->path) + ", " + SourceDescription(it->source, false) + ": " +
                        LossDescription(WhyCandidateLoses(*it, *shipped)));
         }
     }
-    std::string state = "mirror " + U(plan.target) + ": ";
+    std::string state = "mirror " + P(plan.target) + ": ";
     if (!plan.targetExists) {
         state += "does not exist";
     } else if (plan.sourceExists) {
@@ -192,27 +244,48 @@ void Mirror(Lines& lines, const MirrorDiagnosis& mirror) {
     lines.More(state);
     lines.More(std::string("next start: ") + MirrorActionDescription(plan.action));
     if (plan.action != MirrorAction::Nothing) {
-        lines.More("reload request " + U(plan.reloadRequest));
+        lines.More("reload request " + P(plan.reloadRequest));
     }
     lines.More("(searched when the core sender is created, before any library search: no product library path)");
 }
 
+std::string Heading(const LibraryDiagnosis& library) {
+    std::string heading = U(library.libraryFile) + ": ";
+    switch (library.verdict) {
+        case LibraryVerdict::Found:
+            return heading + "found, loads " + P(AnsweringFile(library));
+        case LibraryVerdict::Unusable:
+            return heading + "unusable: no copy of its load walk answers commands, so every command returns 1";
+        case LibraryVerdict::NotFound:
+            break;
+    }
+    return heading + "not found";
+}
+
 void Library(Lines& lines, const LibraryDiagnosis& library, const MirrorDiagnosis& mirror) {
     lines.Blank();
-    std::string heading = U(library.inputs.libraryFile) + ": ";
-    heading += IsFound(library) ? "found, loads " + U(library.loadOrder.front()) : std::string("not found");
-    lines.Heading(heading);
-    if (library.loadOrder.size() > 1) {
-        lines.Item("then", U(library.loadOrder[1]) + " if the first gives no message function");
-    }
-    if (library.kind == SdkLibraryKind::Beacon) {
+    lines.Heading(Heading(library));
+    if (library.library == SdkLibrary::Beacon) {
         lines.Item("note", "the beacon's sender has no data folder: it uses the \"slp.json\" entry that an");
         lines.More("earlier core or UI search read, and none when it searches first");
     }
     Candidates(lines, library);
     BinCopy(lines, library);
-    if (library.kind == SdkLibraryKind::Core) {
+    Walk(lines, library);
+    if (library.library == SdkLibrary::Core) {
         Mirror(lines, mirror);
+    }
+}
+
+void Outcome(Lines& lines, const DataFolderOutcome& outcome, bool several) {
+    if (several) {
+        lines.Blank();
+        lines.Heading("== " + std::string(WriteProbeCaseDescription(outcome.dataFolder.probe)) + ": SDK data folder " +
+                      P(outcome.dataFolder.folder));
+    }
+    Slp(lines, outcome.slp);
+    for (const LibraryDiagnosis& library : outcome.libraries) {
+        Library(lines, library, outcome.mirror);
     }
 }
 
@@ -222,9 +295,8 @@ std::string TextReport(const Diagnosis& diagnosis) {
     Lines lines;
     Subject(lines, diagnosis.subject);
     Folders(lines, diagnosis.folders);
-    Slp(lines, diagnosis.slp);
-    for (const LibraryDiagnosis& library : diagnosis.libraries) {
-        Library(lines, library, diagnosis.mirror);
+    for (const DataFolderOutcome& outcome : diagnosis.outcomes) {
+        Outcome(lines, outcome, diagnosis.outcomes.size() > 1);
     }
     return std::move(lines).Text();
 }

@@ -8,60 +8,81 @@
 
 namespace Quellon::ZULDesktopSDK::Doctor {
 
-const wchar_t* LibraryFileOf(SdkLibraryKind kind) {
-    switch (kind) {
-        case SdkLibraryKind::Core:
-            return L"ZulSDKCore.dll";
-        case SdkLibraryKind::Ui:
-            return L"ZulSDKUI.dll";
-        case SdkLibraryKind::Beacon:
-            return L"BeaconCore.dll";
+namespace {
+
+// What the sender's attempt on an existing copy would give, as far as its
+// file tells: the loader refuses an image of another machine, and a copy
+// without the message function is passed over.
+StepOutcome PredictedOutcome(const WalkStepDiagnosis& step) {
+    if (!step.exists) {
+        return StepOutcome::NoFile;
     }
-    return L"";
+    if (!step.image.valid || step.image.machine != kMachineAmd64) {
+        return StepOutcome::NotLoaded;
+    }
+    return GivesMessageFunction(step.exports) ? StepOutcome::Answers : StepOutcome::NoMessageFunction;
 }
 
-LibraryDiagnosis DiagnoseLibrary(SdkLibraryKind kind, const DoctorSubject& subject, const SdkFolders& folders,
-                                 const SlpDiagnosis& slp) {
-    LibraryDiagnosis library;
-    library.kind = kind;
-    const bool beacon = kind == SdkLibraryKind::Beacon;
-    library.sdkBinFolder = beacon ? folders.beaconBinFolder : folders.sdkBinFolder;
-    library.sdkDataFolder = beacon ? std::wstring() : folders.sdkDataFolder;
+}  // namespace
 
-    // What LibraryMessageSender::CandidateInputs gives inside the host, with
-    // the plug-in's and the host's folders in place of this program's.
-    CandidateSearchInputs& inputs = library.inputs;
-    inputs.libraryFile = LibraryFileOf(kind);
-    inputs.productLibraryPath = slp.match.productLibraryPath;
-    inputs.productFolderKey = slp.match.productFolderKey;
-    inputs.sdkBinFolder = library.sdkBinFolder;
-    inputs.thisModuleFolder = subject.pluginFolder;
-    inputs.hostFolder = subject.hostFolder;
+std::wstring AnsweringFile(const LibraryDiagnosis& library) {
+    return library.answering >= 0 ? library.walk[static_cast<std::size_t>(library.answering)].step.file
+                                  : std::wstring();
+}
 
-    library.candidates = BuildCandidateSet(inputs);
-    library.chosenFolder = PickBestFolder(library.candidates);
-    library.chosenFolderExists = PathExists(library.chosenFolder);
-    if (!library.chosenFolderExists) {
-        return library;
+LibraryDiagnosis DiagnoseLibrary(SdkLibrary library, const LibraryMessageSender& sender, const SearchSite& site,
+                                 ProductLibraryPathCache& cache) {
+    LibraryDiagnosis diagnosis;
+    diagnosis.library = library;
+    diagnosis.libraryFile = sender.LibraryFile();
+    diagnosis.sdkBinFolder = sender.SdkBinFolder();
+    diagnosis.sdkDataFolder = sender.SdkDataFolder();
+    diagnosis.names = sender.Names();
+    diagnosis.search = sender.Search(nullptr, site, cache);
+    const std::wstring& chosen = diagnosis.search.chosenFolder;
+    diagnosis.chosenFolderExists = PathExists(chosen);
+    if (!diagnosis.chosenFolderExists) {
+        return diagnosis;
     }
-    library.binCopy = DecideBinCopy(library.sdkBinFolder, library.chosenFolder, inputs.libraryFile);
-    library.binCopyExists = !library.binCopy.binCopy.empty() && PathExists(library.binCopy.binCopy);
-    library.chosenCopyExists = !library.binCopy.chosenCopy.empty() && PathExists(library.binCopy.chosenCopy);
-    library.binCopyIsChosen = library.binCopyExists && SamePath(library.binCopy.binCopy, library.binCopy.chosenCopy) == 0;
-    if (library.binCopy.signatureChecked) {
-        library.signature = ReadLibrarySignatures(library.binCopy.binCopy);
-        for (const SignatureRecord& signature : library.signature.signatures) {
-            library.trustResultTexts.push_back(ErrorText(static_cast<std::uint32_t>(signature.trustResult)));
+    BinCopyDecision& decision = diagnosis.binCopy;
+    decision = DecideBinCopy(diagnosis.sdkBinFolder, chosen, diagnosis.libraryFile);
+    diagnosis.binCopyExists = !decision.binCopy.empty() && PathExists(decision.binCopy);
+    diagnosis.chosenCopyExists = !decision.chosenCopy.empty() && PathExists(decision.chosenCopy);
+    diagnosis.binCopyIsChosen = diagnosis.binCopyExists && SamePath(decision.binCopy, decision.chosenCopy) == 0;
+    if (decision.signatureChecked) {
+        diagnosis.signature = ReadLibrarySignatures(decision.binCopy);
+        for (const SignatureRecord& signature : diagnosis.signature.signatures) {
+            diagnosis.trustResultTexts.push_back(ErrorText(static_cast<std::uint32_t>(signature.trustResult)));
         }
     }
-    // LoadFromFolder loads each folder of the walk joined with the library file.
-    for (const std::wstring& folder : LoadWalk(library.binCopy, library.chosenFolder)) {
-        std::wstring file = PathJoin(folder, inputs.libraryFile);
-        if (PathExists(file)) {
-            library.loadOrder.push_back(std::move(file));
+    const std::vector<LoadStep> steps = LoadSteps(decision, chosen, diagnosis.libraryFile);
+    diagnosis.answering = WalkLoadSteps(steps, [&](const LoadStep& step) {
+        WalkStepDiagnosis& walked = diagnosis.walk.emplace_back();
+        walked.step = step;
+        walked.exists = PathExists(step.file);  // as the sender tests it: a folder of that name is "there"
+        if (walked.exists) {
+            walked.image = ReadPeExportsOfFile(step.file);
+            walked.exports = FindEntryPoints(walked.image.names, diagnosis.names);
         }
+        walked.outcome = PredictedOutcome(walked);
+        return walked.outcome;
+    });
+    for (std::size_t i = diagnosis.walk.size(); i < steps.size(); ++i) {
+        WalkStepDiagnosis& untried = diagnosis.walk.emplace_back();
+        untried.step = steps[i];
+        untried.tried = false;
+        untried.exists = PathExists(steps[i].file);
     }
-    return library;
+    if (diagnosis.answering >= 0) {
+        diagnosis.verdict = LibraryVerdict::Found;
+    } else {
+        bool anyCopy = false;
+        for (const WalkStepDiagnosis& step : diagnosis.walk) {
+            anyCopy = anyCopy || step.exists;
+        }
+        diagnosis.verdict = anyCopy ? LibraryVerdict::Unusable : LibraryVerdict::NotFound;
+    }
+    return diagnosis;
 }
 
 }  // namespace Quellon::ZULDesktopSDK::Doctor

@@ -3,26 +3,25 @@
 // deletes the mirror or does nothing.
 #pragma once
 
-#include "doctor_subject.h"
 #include "libraries/candidate_set.h"
-#include "sdk_folders_diagnosis.h"
+#include "libraries/product_library_path_cache.h"
+#include "libraries/search_site.h"
 #include "storage/sdk_configuration_mirror.h"
 
 #include <string>
 
 namespace Quellon::ZULDesktopSDK::Doctor {
 
-// The start-up runs when the core sender is created, before that process's
-// first library search, so its search for the shipped file knows no product
-// library path: only the plug-in's folder and the host's folder count.
 struct MirrorDiagnosis {
-    CandidateSearchInputs inputs;       // the search of the start-up's temporary sender
-    CandidateSet candidates;            // BuildCandidateSet(inputs)
-    std::wstring shippedFile;           // the search's answer with the file name; may not exist
-    SdkConfigurationMirrorPlan plan;    // PlanSdkConfigurationMirror(shippedFile, data folder, roaming folder)
+    LibrarySearch search;             // SearchShippedSdkConfiguration from the plug-in's site
+    SdkConfigurationMirrorPlan plan;  // PlanSdkConfigurationMirror(its chosen file, data folder, roaming folder)
 };
 
-// The start-up's search and plan for the subject. Reads only.
-[[nodiscard]] MirrorDiagnosis DiagnoseMirror(const DoctorSubject& subject, const SdkFolders& folders);
+// The start-up's search from site with cache, and its plan for dataFolder.
+// The start-up runs when the core sender is created, before that process's
+// first library search, so cache should be fresh: as in the plug-in, the
+// search then knows no product library path. Reads only.
+[[nodiscard]] MirrorDiagnosis DiagnoseMirror(const SearchSite& site, ProductLibraryPathCache& cache,
+                                             const std::wstring& dataFolder, const std::wstring& roamingAppData);
 
 }  // namespace Quellon::ZULDesktopSDK::Doctor

@@ -10,11 +10,12 @@ namespace Quellon::ZULDesktopSDK::Doctor {
 struct SlpDiagnosis {
     std::wstring productFolder;  // the host's folder, which the entries are matched against
     SlpReading reading;          // ReadSlpFile(slp folder)
-    SlpMatch match;              // MatchSlpDocument; kind None without a usable entry
+    SlpMatch match;              // the location cache's MatchProductEntry; kind None without a usable entry
 };
 
-// Reads slpFolder\"slp.json" and matches productFolder against it, as the
-// location cache does on its first query. Changes nothing.
+// Reads slpFolder\"slp.json", and has a location cache of its own match
+// productFolder against it, as the plug-in's cache does on its first query.
+// Changes nothing.
 [[nodiscard]] SlpDiagnosis DiagnoseSlp(const std::wstring& slpFolder, const std::wstring& productFolder);
 
 }  // namespace Quellon::ZULDesktopSDK::Doctor

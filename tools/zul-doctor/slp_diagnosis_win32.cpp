@@ -2,16 +2,18 @@
 
 #include "slp_diagnosis.h"
 
+#include "libraries/product_library_path_cache.h"
+
 namespace Quellon::ZULDesktopSDK::Doctor {
 
 SlpDiagnosis DiagnoseSlp(const std::wstring& slpFolder, const std::wstring& productFolder) {
     SlpDiagnosis slp;
     slp.productFolder = productFolder;
     slp.reading = ReadSlpFile(slpFolder);
-    // The location cache matches only a document that has "ProductLibraryPath".
-    if (slp.reading.hasProductLibraryPath) {
-        slp.match = MatchSlpDocument(slp.reading.document, productFolder);
-    }
+    // What matches is the location cache's own answer, from a cache of the doctor's.
+    ProductLibraryPathCache cache;
+    cache.SetSlpFolder(slpFolder);
+    slp.match = cache.MatchProductEntry(productFolder);
     return slp;
 }
 

@@ -52,7 +52,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!IsFile(subject.hostFile)) {
         return UsageError("no host file " + WideToUtf8(subject.hostFile));
     }
-    const Diagnosis diagnosis = Diagnose(subject);
+    const Diagnosis diagnosis = Diagnose(subject, parsed.writeProbe);
     const std::string text = parsed.json ? ToJsonText(DiagnosisJson(diagnosis)) + "\n" : TextReport(diagnosis);
     if (!WriteOutput(OutputStream::Standard, text)) {
         return kUsageError;

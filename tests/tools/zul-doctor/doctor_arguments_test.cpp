@@ -13,6 +13,7 @@ struct ArgumentsCase {
     std::vector<std::wstring> arguments;
     bool json;
     bool help;
+    bool writeProbe;
     std::wstring plugin;
     std::wstring host;
     bool wrong;
@@ -20,19 +21,23 @@ struct ArgumentsCase {
 
 TEST(DoctorArguments, TakeAPluginAnOptionalHostAndOptionsAnywhere) {
     const ArgumentsCase cases[] = {
-        {{L"p.dll"}, false, false, L"p.dll", L"", false},
-        {{L"p.dll", L"h.exe"}, false, false, L"p.dll", L"h.exe", false},
-        {{L"--json", L"p.dll"}, true, false, L"p.dll", L"", false},
-        {{L"p.dll", L"h.exe", L"--json"}, true, false, L"p.dll", L"h.exe", false},
-        {{L"--", L"--json"}, false, false, L"--json", L"", false},
-        {{L"-"}, false, false, L"-", L"", false},
-        {{L"--help"}, false, true, L"", L"", false},
-        {{L"p.dll", L"-h"}, false, true, L"", L"", false},
-        {{}, false, false, L"", L"", true},
-        {{L"--json"}, true, false, L"", L"", true},
-        {{L"p.dll", L"h.exe", L"x"}, false, false, L"", L"", true},
-        {{L"--verbose", L"p.dll"}, false, false, L"", L"", true},
-        {{L""}, false, false, L"", L"", true},
+        {{L"p.dll"}, false, false, false, L"p.dll", L"", false},
+        {{L"p.dll", L"h.exe"}, false, false, false, L"p.dll", L"h.exe", false},
+        {{L"--json", L"p.dll"}, true, false, false, L"p.dll", L"", false},
+        {{L"p.dll", L"h.exe", L"--json"}, true, false, false, L"p.dll", L"h.exe", false},
+        {{L"--write-probe", L"p.dll"}, false, false, true, L"p.dll", L"", false},
+        {{L"p.dll", L"--json", L"h.exe", L"--write-probe"}, true, false, true, L"p.dll", L"h.exe", false},
+        {{L"--", L"--json"}, false, false, false, L"--json", L"", false},
+        {{L"--", L"--write-probe"}, false, false, false, L"--write-probe", L"", false},
+        {{L"-"}, false, false, false, L"-", L"", false},
+        {{L"--help"}, false, true, false, L"", L"", false},
+        {{L"p.dll", L"-h"}, false, true, false, L"", L"", false},
+        {{}, false, false, false, L"", L"", true},
+        {{L"--json"}, true, false, false, L"", L"", true},
+        {{L"p.dll", L"h.exe", L"x"}, false, false, false, L"", L"", true},
+        {{L"--verbose", L"p.dll"}, false, false, false, L"", L"", true},
+        {{L"--write-probes", L"p.dll"}, false, false, false, L"", L"", true},
+        {{L""}, false, false, false, L"", L"", true},
     };
     for (const ArgumentsCase& c : cases) {
         std::string line;
@@ -47,6 +52,7 @@ TEST(DoctorArguments, TakeAPluginAnOptionalHostAndOptionsAnywhere) {
         }
         EXPECT_EQ(parsed.json, c.json);
         EXPECT_EQ(parsed.help, c.help);
+        EXPECT_EQ(parsed.writeProbe, c.writeProbe);
         EXPECT_EQ(parsed.pluginFile, c.plugin);
         EXPECT_EQ(parsed.hostFile, c.host);
     }
@@ -54,7 +60,7 @@ TEST(DoctorArguments, TakeAPluginAnOptionalHostAndOptionsAnywhere) {
 
 TEST(DoctorArguments, TheUsageTextNamesEveryExitStatus) {
     const std::string usage = UsageText();
-    for (const char* part : {"--json", "0 every library", "1 (ZulSDKCore.dll)", "2 (ZulSDKUI.dll)", "4 (BeaconCore.dll)",
+    for (const char* part : {"--json", "--write-probe", "0 every library", "1 (ZulSDKCore.dll)", "2 (ZulSDKUI.dll)", "4 (BeaconCore.dll)",
                              "8 a wrong command line"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }

@@ -31,13 +31,29 @@ TEST(DoctorJson, TheDocumentHoldsTheReportsContentAndReadsBackAsWritten) {
     EXPECT_EQ(ToJsonText(document), text);
 
     EXPECT_EQ(AsInt(FindMember(document, "exitStatus")), kUiNotFound);
-    const JsonValue& slp = FindMember(document, "slp");
+    ASSERT_EQ(Size(FindMember(document, "outcomes")), 1u);
+    const JsonValue& outcome = FindElement(FindMember(document, "outcomes"), 0);
+    EXPECT_EQ(TextOf(FindMember(outcome, "writeProbe")), "either");
+    EXPECT_TRUE(IsPath(FindMember(outcome, "sdkDataFolder"), scratch.data));
+    EXPECT_EQ(AsInt(FindMember(outcome, "exitStatus")), kUiNotFound);
+    const JsonValue& folders = FindMember(document, "folders");
+    EXPECT_FALSE(IsTrue(FindMember(folders, "writeProbeRan")));
+    EXPECT_TRUE(IsTrue(FindMember(folders, "writeAccessWithoutWriting")));
+    EXPECT_EQ(TextOf(FindMember(FindElement(FindMember(folders, "sdkDataFolders"), 0), "writeProbe")), "either");
+    const JsonValue& slp = FindMember(outcome, "slp");
     EXPECT_EQ(TextOf(FindMember(slp, "match")), "exact");
     EXPECT_EQ(TextOf(FindMember(slp, "zul")), "sdk");
     EXPECT_TRUE(IsTrue(FindMember(slp, "hasProductLibraryPath")));
 
-    const JsonValue& core = FindElement(FindMember(document, "libraries"), 0);
+    const JsonValue& core = FindElement(FindMember(outcome, "libraries"), 0);
     EXPECT_TRUE(IsTrue(FindMember(core, "found")));
+    EXPECT_EQ(TextOf(FindMember(core, "verdict")), "found");
+    const JsonValue& walk = FindMember(core, "walk");
+    ASSERT_EQ(Size(walk), 2u);
+    EXPECT_EQ(TextOf(FindMember(FindElement(walk, 0), "outcome")), "answers");
+    EXPECT_TRUE(IsTrue(FindMember(FindMember(FindElement(walk, 0), "entryPoints"), "ProcessMessage_ZulSDKCore")));
+    EXPECT_FALSE(IsTrue(FindMember(FindElement(walk, 1), "tried")));
+    EXPECT_EQ(Type(FindMember(FindElement(walk, 1), "outcome")), JsonType::Null);
     EXPECT_TRUE(IsPath(FindMember(core, "loads"), scratch.binCore));
     EXPECT_TRUE(IsPath(FindElement(FindMember(core, "loadOrder"), 1), scratch.chosenCore));
     const JsonValue& candidates = FindMember(core, "candidates");
@@ -59,14 +75,15 @@ TEST(DoctorJson, TheDocumentHoldsTheReportsContentAndReadsBackAsWritten) {
     EXPECT_EQ(TextOf(FindMember(environment, "action")), "copy");
     EXPECT_TRUE(IsPath(FindMember(environment, "shipped"), scratch.shippedEnvironment));
 
-    const JsonValue& ui = FindElement(FindMember(document, "libraries"), 1);
+    const JsonValue& ui = FindElement(FindMember(outcome, "libraries"), 1);
     EXPECT_FALSE(IsTrue(FindMember(ui, "found")));
+    EXPECT_EQ(TextOf(FindMember(ui, "verdict")), "notFound");
     EXPECT_FALSE(HasMember(ui, "environmentFile")) << "the mirror belongs to the core library";
     for (const char* empty : {"loads", "loadOrder", "candidates"}) {
         EXPECT_TRUE(HasMember(ui, empty)) << empty;
         EXPECT_EQ(Type(FindMember(ui, empty)), JsonType::Null) << empty << ": an empty list is null";
     }
-    const JsonValue& beacon = FindElement(FindMember(document, "libraries"), 2);
+    const JsonValue& beacon = FindElement(FindMember(outcome, "libraries"), 2);
     EXPECT_TRUE(IsPath(FindMember(beacon, "loads"), scratch.hostBeacon));
     EXPECT_EQ(TextOf(FindMember(beacon, "sdkDataFolder")), "");
 }

@@ -33,7 +33,6 @@ TEST(DoctorReport, EachLibrarysBlockNamesWhatLoadsThenTheWinnerThenTheLosersWith
         "slp.json",
         "entry              exact \"" + U(scratch.host) + "\", \"ZUL\": \"sdk\"",
         "ZulSDKCore.dll: found, loads " + U(scratch.binCore),
-        "then               " + U(scratch.chosenCore) + " if the first gives no message function",
         "winner             " + U(scratch.chosenCore),
         "5.3.2.0, priority 51, SDK bin folder, below the relative product library path",
         "wins on priority",
@@ -45,6 +44,10 @@ TEST(DoctorReport, EachLibrarysBlockNamesWhatLoadsThenTheWinnerThenTheLosersWith
         "primary signer \"" + U(ExpectedSignerName()) + "\", accepted",
         "Error code: 0 (0x0)",
         "tried first",
+        "load walk          1. " + U(scratch.binCore) + ": has its message function: answers commands",
+        "exports InitializeEx_ZulSDKCore, Initialize_ZulSDKCore, ProcessMessage_ZulSDKCore, FreeMessage_ZulSDKCore, "
+        "Finalize_ZulSDKCore",
+        "2. " + U(scratch.chosenCore) + ": not tried, an earlier copy answers",
         "environment file   " + U(scratch.shippedEnvironment) + " (plug-in's folder)",
         "next start: copy the shipped file over the mirror, then drop a reload request",
         "ZulSDKUI.dll: not found",
@@ -61,12 +64,52 @@ TEST(DoctorReport, EachLibrarysBlockNamesWhatLoadsThenTheWinnerThenTheLosersWith
     }
 }
 
-TEST(DoctorReport, TheDataFolderLineSaysTheWriteTestWasAskedWithoutWriting) {
-    const DoctorTestSupport::ScratchDiagnosis scratch;
-    const std::string report = TextReport(scratch.diagnosis);
+TEST(DoctorReport, TheDataFolderLinesSayWhatTheWriteProbeDecides) {
+    DoctorTestSupport::ScratchDiagnosis scratch;
+    std::string report = TextReport(scratch.diagnosis);
     Find(report, "SDK data folder    " + U(scratch.data));
     Find(report, "per user: this account is not LocalSystem");
-    Find(report, "asked without writing: the plug-in writes and deletes a probe file in");
+    Find(report, "a check that writes nothing says writable");
+    Find(report, "(--write-probe runs the plug-in's own probe)");
+    EXPECT_EQ(report.find("== "), std::string::npos) << "one data folder: no outcome headings";
+
+    // Two outcomes: each gets its own heading, slp.json and library blocks.
+    Diagnosis twoWays = scratch.diagnosis;
+    twoWays.folders.dataFolders = {{WriteProbeCase::Succeeds, scratch.data}, {WriteProbeCase::Fails, scratch.other}};
+    twoWays.outcomes[0].dataFolder = twoWays.folders.dataFolders[0];
+    twoWays.outcomes.push_back(DiagnoseOutcome(twoWays.subject, twoWays.folders, twoWays.folders.dataFolders[1]));
+    report = TextReport(twoWays);
+    const std::size_t folders = Find(report, "SDK data folder    depends on the plug-in's write probe of " + U(scratch.data));
+    Find(report, "if the write probe succeeds: " + U(scratch.data), folders);
+    Find(report, "if the write probe fails: " + U(scratch.other), folders);
+    const std::size_t succeeds = Find(report, "== if the write probe succeeds: SDK data folder " + U(scratch.data));
+    const std::size_t fails = Find(report, "== if the write probe fails: SDK data folder " + U(scratch.other));
+    EXPECT_LT(succeeds, fails);
+    Find(report, "winner             " + U(scratch.chosenCore), succeeds);
+    const std::size_t otherSlp = Find(report, "looked for         " + U(scratch.other) + "\\slp.json", fails);
+    Find(report, "does not exist", otherSlp);
+    // Without the relative product library path the search sees the bin folder's own copy.
+    Find(report, "winner             " + U(scratch.binCore), fails);
+}
+
+TEST(DoctorReport, AChosenCopyWithoutAMessageFunctionMakesTheLibraryUnusable) {
+    DoctorTestSupport::ScratchDiagnosis scratch;
+    Diagnosis diagnosis = scratch.diagnosis;
+    LibraryDiagnosis& ui = diagnosis.outcomes[0].libraries[1];
+    ui.verdict = LibraryVerdict::Unusable;
+    WalkStepDiagnosis step;
+    step.step = LoadStep{scratch.plugin, scratch.plugin + L"\\ZulSDKUI.dll"};
+    step.exists = true;
+    step.image.valid = true;
+    step.exports.initializeEx = true;
+    step.outcome = StepOutcome::NoMessageFunction;
+    ui.walk = {step};
+    const std::string report = TextReport(diagnosis);
+    const std::size_t block =
+        Find(report, "ZulSDKUI.dll: unusable: no copy of its load walk answers commands, so every command returns 1");
+    Find(report, "load walk          1. " + U(scratch.plugin) + "\\ZulSDKUI.dll: no message function: loaded, "
+                 "initialised, finalised and released again", block);
+    Find(report, "exports InitializeEx_ZulSDKUI; lacks Initialize_ZulSDKUI, ProcessMessage_ZulSDKUI", block);
 }
 
 TEST(DoctorReport, NotACandidateLinesNameEveryPathLookedFor) {

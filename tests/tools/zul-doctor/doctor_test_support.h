@@ -10,10 +10,12 @@
 #include "json/text_conversion.h"
 #include "support/platform_files.h"
 #include "support/quellon_folders.h"
+#include "support/wine.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DoctorTestSupport {
@@ -112,6 +114,46 @@ inline std::string SnapshotChanges(const Snapshot& before, const Snapshot& after
     }
     return changes;
 }
+
+// Whether a new file can be made in folder now (it is made and deleted again).
+inline bool CanMakeAFileIn(const std::wstring& folder) {
+    const std::wstring probe = folder + L"\\made-by-the-test.tmp";
+    const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(file);
+    DeleteFileW(probe.c_str());
+    return true;
+}
+
+// A folder in which nothing can be made while the guard lives: the Linux
+// immutable flag (chattr +i) set from the Linux side, since Wine keeps no
+// ACLs and the tests run as root, for whom no file mode forbids a write.
+// Made() is false where that is not possible (no chattr, a file system without
+// the flag, not Wine); the flag is cleared again on destruction.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(std::wstring folder) : folder_(std::move(folder)) {
+        const std::string unixPath = TestSupport::UnixPath(folder_);
+        made_ = !unixPath.empty() && TestSupport::StartLinuxProgram(L"Z:\\usr\\bin\\chattr", {"+i", unixPath}) &&
+                TestSupport::WaitFor([this] { return !CanMakeAFileIn(folder_); }, 3000);
+    }
+    ~ImmutableFolder() {
+        const std::string unixPath = TestSupport::UnixPath(folder_);
+        if (!unixPath.empty() && TestSupport::StartLinuxProgram(L"Z:\\usr\\bin\\chattr", {"-i", unixPath})) {
+            static_cast<void>(TestSupport::WaitFor([this] { return CanMakeAFileIn(folder_); }, 5000));  // the guard after it removes the folder
+        }
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+
+    [[nodiscard]] bool Made() const { return made_; }
+
+private:
+    std::wstring folder_;
+    bool made_ = false;
+};
 
 // zul-doctor.exe beside the test program.
 inline std::wstring DoctorProgram() { return TestSupport::TestProgramFolder() + L"\\zul-doctor.exe"; }

@@ -1,5 +1,6 @@
 // A whole diagnosis made in scratch folders that stand for the SDK's folders,
-// the plug-in's and the host's, for the tests of the report and the JSON:
+// the plug-in's and the host's, for the tests of the report and the JSON (one
+// data folder, whatever the write probe answers):
 //   slp.json     the host's folder -> "sdk" (exact)
 //   core         5.3.2.0 in sdk-bin\sdk (chosen, 51) and in the plug-in's folder
 //                (1); a newer 5.3.4.0 in sdk-bin signed by the expected signer,
@@ -34,12 +35,13 @@ public:
         MakeFolders(host);
         folders_.sdkBinFolder = bin;
         folders_.beaconBinFolder = scratch_ / L"beacon-bin";
-        folders_.sdkDataFolder = data;
         folders_.roamingAppData = scratch_ / L"roaming";
-        folders_.firstChoice = data;
+        folders_.candidate = data;
         folders_.writeProbeFolder = scratch_.Path();
-        folders_.writeAccess = true;
+        folders_.writeAccessHint = true;
+        folders_.dataFolders.push_back(Doctor::DataFolderChoice{Doctor::WriteProbeCase::Either, data});
         MakeFolders(data);
+        MakeFolders(other);
         JsonValue slp;
         Member(Member(Member(slp, "ProductLibraryPath"), WideToUtf8(host).c_str()), "ZUL") = JsonValue::FromText("sdk");
         EXPECT_TRUE(WriteFileBytes(data + L"\\slp.json", ToJsonText(slp)));
@@ -53,11 +55,7 @@ public:
         const Doctor::DoctorSubject subject = Doctor::MakeSubject(plugin + L"\\ZULConnection.dll", host + L"\\host.exe");
         diagnosis.subject = subject;
         diagnosis.folders = folders_;
-        diagnosis.slp = Doctor::DiagnoseSlp(data, subject.hostFolder);
-        for (const Doctor::SdkLibraryKind kind : Doctor::kSdkLibraryKinds) {
-            diagnosis.libraries.push_back(Doctor::DiagnoseLibrary(kind, subject, folders_, diagnosis.slp));
-        }
-        diagnosis.mirror = Doctor::DiagnoseMirror(subject, folders_);
+        diagnosis.outcomes.push_back(Doctor::DiagnoseOutcome(subject, folders_, folders_.dataFolders.front()));
     }
 
 private:
@@ -69,6 +67,7 @@ public:
     const std::wstring host = scratch_ / L"host";
     const std::wstring bin = scratch_ / L"sdk-bin";
     const std::wstring data = scratch_ / L"sdk-data";
+    const std::wstring other = scratch_ / L"other-data";  // exists, without slp.json
     std::wstring chosenCore;
     std::wstring pluginCore;
     std::wstring binCore;

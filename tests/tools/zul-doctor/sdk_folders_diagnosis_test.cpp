@@ -7,6 +7,7 @@
 #include "doctor_test_support.h"
 #include "storage/account_tests.h"
 #include "storage/data_folders.h"
+#include "storage/path_helpers.h"
 #include "support/quellon_folders.h"
 
 namespace {
@@ -17,22 +18,42 @@ using DoctorTestSupport::SnapshotChanges;
 using DoctorTestSupport::TakeSnapshot;
 using TestSupport::QuellonFoldersSetAside;
 
-TEST(SdkFoldersDiagnosis, GivesThePluginsFoldersWithoutWritingAProbe) {
-    // The plug-in's own SdkDataFolder runs last: its write probe is what the doctor must not do.
+TEST(SdkFoldersDiagnosis, WithoutTheProbeGivesTheFolderOfEachOutcomeAndWritesNothing) {
     QuellonFoldersSetAside quellon;
     Sleep(50);
     const auto before = TakeSnapshot({}, quellon.Paths());
-    const SdkFolders folders = DiagnoseSdkFolders();
+    const SdkFolders folders = DiagnoseSdkFolders(false);
     EXPECT_EQ(SnapshotChanges(before, TakeSnapshot({}, quellon.Paths())), "");
 
     EXPECT_EQ(folders.usesMachineDataFolder, UsesMachineDataFolder());
     EXPECT_EQ(folders.roamingAppData, GetFolder(FolderKind::RoamingAppData, false));
-    EXPECT_EQ(folders.firstChoice, quellon.Paths().data) << "an ordinary or elevated user under Wine";
+    EXPECT_EQ(folders.candidate, quellon.Paths().data) << "an ordinary or elevated user under Wine";
     EXPECT_EQ(folders.writeProbeFolder, quellon.Paths().roaming) << "the nearest folder that exists";
-    EXPECT_TRUE(folders.writeAccess);
+    EXPECT_FALSE(folders.probeRan);
+    EXPECT_TRUE(folders.writeAccessHint);
+    ASSERT_EQ(folders.dataFolders.size(), 2u) << "the per-user folder, or ProgramData's when the probe fails";
+    EXPECT_EQ(folders.dataFolders[0].probe, WriteProbeCase::Succeeds);
+    EXPECT_EQ(folders.dataFolders[0].folder, quellon.Paths().data);
+    EXPECT_EQ(folders.dataFolders[1].probe, WriteProbeCase::Fails);
+    EXPECT_EQ(SamePath(folders.dataFolders[1].folder, quellon.Paths().programData + L"\\Quellon\\ZULSDK"), 0);
     EXPECT_EQ(folders.sdkBinFolder, SdkBinFolder(nullptr));
     EXPECT_EQ(folders.beaconBinFolder, BeaconBinFolder(nullptr));
-    EXPECT_EQ(folders.sdkDataFolder, SdkDataFolder(nullptr)) << "the probe that writes agrees here";
+}
+
+TEST(SdkFoldersDiagnosis, WithTheProbeRunsThePluginsOwnAndGivesTheFolderItChooses) {
+    QuellonFoldersSetAside quellon;
+    Sleep(50);
+    const auto before = TakeSnapshot({}, quellon.Paths());
+    const SdkFolders folders = DiagnoseSdkFolders(true);
+    const std::string changes = SnapshotChanges(before, TakeSnapshot({}, quellon.Paths()));
+    EXPECT_EQ(changes, "changed " + DoctorTestSupport::Narrow(quellon.Paths().roaming) + "\n")
+        << "one probe file written and deleted in the nearest folder that exists, nothing left";
+    EXPECT_TRUE(folders.probeRan);
+    EXPECT_TRUE(folders.probeSucceeded);
+    EXPECT_EQ(folders.candidate, quellon.Paths().data);
+    ASSERT_EQ(folders.dataFolders.size(), 1u);
+    EXPECT_EQ(folders.dataFolders[0].probe, WriteProbeCase::Ran);
+    EXPECT_EQ(folders.dataFolders[0].folder, SdkDataFolder(nullptr)) << "the plug-in's own answer in this process";
 }
 
 }  // namespace

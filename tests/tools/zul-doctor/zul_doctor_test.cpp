@@ -34,6 +34,8 @@ using Quellon::ZULDesktopSDK::AsInt;
 using Quellon::ZULDesktopSDK::FindElement;
 using Quellon::ZULDesktopSDK::FindMember;
 using Quellon::ZULDesktopSDK::IsTrue;
+using Quellon::ZULDesktopSDK::JsonType;
+using Quellon::ZULDesktopSDK::Type;
 using Quellon::ZULDesktopSDK::ParseJsonText;
 using Quellon::ZULDesktopSDK::Size;
 using Quellon::ZULDesktopSDK::Text;
@@ -233,6 +235,30 @@ JsonValue ParseDoctorJson(const ProgramRun& run) {
     return document;
 }
 
+// The outcome of the report for the write probe's answer probe ("succeeds",
+// "fails", "either" or "ran"); fails the test when there is none.
+const JsonValue& OutcomeFor(const JsonValue& report, const char* probe) {
+    const JsonValue& outcomes = FindMember(report, "outcomes");
+    for (std::size_t i = 0; i < Size(outcomes); ++i) {
+        const JsonValue& outcome = FindElement(outcomes, static_cast<int>(i));
+        if (Text(FindMember(outcome, "writeProbe")).ToStdString() == probe) {
+            return outcome;
+        }
+    }
+    ADD_FAILURE() << "no outcome for a write probe that " << probe << " in " << ToJsonText(report);
+    return FindMember(report, "no such member");
+}
+
+// The exit statuses of every outcome, or-ed: what the doctor's exit status must be.
+int EveryOutcomesStatus(const JsonValue& report) {
+    int status = 0;
+    const JsonValue& outcomes = FindMember(report, "outcomes");
+    for (std::size_t i = 0; i < Size(outcomes); ++i) {
+        status |= AsInt(FindMember(FindElement(outcomes, static_cast<int>(i)), "exitStatus"));
+    }
+    return status;
+}
+
 void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
 
 class DoctorSearchTest : public testing::TestWithParam<SearchCase> {};
@@ -247,7 +273,9 @@ TEST_P(DoctorSearchTest, TheDoctorNamesWhatThePluginsSenderThenLoadsAndChangesNo
     EXPECT_FALSE(Exists(setup.Journal())) << "the doctor loaded an SDK library: " << ReadFileBytes(setup.Journal());
 
     const JsonValue report = ParseDoctorJson(doctor);
-    const JsonValue& libraries = FindMember(report, "libraries");
+    // The plug-in's write probe succeeds in these folders: that outcome is what it then does.
+    const JsonValue& outcome = OutcomeFor(report, "succeeds");
+    const JsonValue& libraries = FindMember(outcome, "libraries");
     ASSERT_EQ(Size(libraries), 3u) << doctor.output;
     int notFound = 0;
     for (int i = 0; i < 3; ++i) {
@@ -263,8 +291,9 @@ TEST_P(DoctorSearchTest, TheDoctorNamesWhatThePluginsSenderThenLoadsAndChangesNo
                 << Text(FindMember(library, "loads")).ToStdString();
         }
     }
-    EXPECT_EQ(doctor.exitCode, static_cast<DWORD>(notFound)) << doctor.output;
-    EXPECT_EQ(AsInt(FindMember(report, "exitStatus")), notFound);
+    EXPECT_EQ(AsInt(FindMember(outcome, "exitStatus")), notFound);
+    EXPECT_EQ(AsInt(FindMember(report, "exitStatus")), EveryOutcomesStatus(report));
+    EXPECT_EQ(doctor.exitCode, static_cast<DWORD>(EveryOutcomesStatus(report))) << doctor.output;
     if (c.coreRunnerUpLosesOn != nullptr) {
         const JsonValue& runnerUp = FindElement(FindMember(FindElement(libraries, 0), "candidates"), 1);
         EXPECT_EQ(Text(FindMember(runnerUp, "losesOn")).ToStdString(), c.coreRunnerUpLosesOn) << doctor.output;
@@ -364,7 +393,8 @@ TEST_P(DoctorMirrorTest, TheDoctorSaysWhatTheNextStartDoesAndThatStartDoesIt) {
     const ProgramRun doctor = setup.RunDoctor(L"--json");
     EXPECT_EQ(SnapshotChanges(before, setup.TakeSnapshot()), "");
     const JsonValue report = ParseDoctorJson(doctor);
-    const JsonValue& environment = FindMember(FindElement(FindMember(report, "libraries"), 0), "environmentFile");
+    const JsonValue& environment =
+        FindMember(FindElement(FindMember(OutcomeFor(report, "succeeds"), "libraries"), 0), "environmentFile");
     EXPECT_EQ(Text(FindMember(environment, "action")).ToStdString(), c.action) << doctor.output;
     EXPECT_EQ(IsTrue(FindMember(environment, "shippedExists")), c.mirrored != nullptr);
     if (c.mirrored != nullptr) {
@@ -390,7 +420,9 @@ TEST_P(DoctorMirrorTest, TheDoctorSaysWhatTheNextStartDoesAndThatStartDoesIt) {
     EXPECT_EQ(Exists(reload), action != "nothing") << "a reload request follows every change";
 
     const JsonValue again = ParseDoctorJson(setup.RunDoctor(L"--json"));
-    EXPECT_EQ(Text(FindMember(FindMember(FindElement(FindMember(again, "libraries"), 0), "environmentFile"), "action"))
+    EXPECT_EQ(Text(FindMember(FindMember(FindElement(FindMember(OutcomeFor(again, "succeeds"), "libraries"), 0),
+                                         "environmentFile"),
+                              "action"))
                   .ToStdString(),
               "nothing")
         << "the start that followed left nothing to do";
@@ -400,12 +432,152 @@ std::string MirrorCaseName(const testing::TestParamInfo<MirrorCase>& info) { ret
 
 INSTANTIATE_TEST_SUITE_P(StartUps, DoctorMirrorTest, testing::ValuesIn(MirrorCases()), MirrorCaseName);
 
+// ------------------------------------------ the layouts where doctor and plug-in once disagreed
+
+// The journal records of one library's copy at path, in order.
+std::vector<Record> RecordsOf(const std::vector<Record>& records, const std::wstring& path) {
+    std::vector<Record> of;
+    for (const Record& record : records) {
+        if (SameFile(record.Text("path"), path)) {
+            of.push_back(record);
+        }
+    }
+    return of;
+}
+
+std::wstring TextPath(const JsonValue& value) { return Utf8ToWide(Text(value).ToStdString()); }
+
+TEST(ZulDoctorLayouts, ATrustedNewerBinCopyWithoutAMessageFunctionIsPassedOverReleasedAndNotNamed) {
+    const SearchCase c{"bin copy without a message function", L"{scratch}\\host",
+                       {{L"{bin}\\sdk", L"ZulSDKCore", L"5.3.2.0"}}, {{L"{host}", L"sdk"}}, {}, nullptr};
+    DoctorCase setup(c);
+    const std::wstring binCopy = CopyInto(TestProgramFolder() + L"\\sender-test-copies\\signed-no-process-message\\ZulSDKCore.dll",
+                                          setup.Paths().bin, L"ZulSDKCore.dll");
+    const std::wstring chosenCopy = setup.Paths().bin + L"\\sdk\\ZulSDKCore.dll";
+
+    const JsonValue report = ParseDoctorJson(setup.RunDoctor(L"--json"));
+    const JsonValue& core = FindElement(FindMember(OutcomeFor(report, "succeeds"), "libraries"), 0);
+    EXPECT_EQ(Text(FindMember(core, "verdict")).ToStdString(), "found");
+    EXPECT_TRUE(SamePathText(TextPath(FindMember(core, "loads")), chosenCopy)) << ToJsonText(core);
+    const JsonValue& walk = FindMember(core, "walk");
+    ASSERT_EQ(Size(walk), 2u) << ToJsonText(core);
+    EXPECT_TRUE(SamePathText(TextPath(FindMember(FindElement(walk, 0), "file")), binCopy));
+    EXPECT_EQ(Text(FindMember(FindElement(walk, 0), "outcome")).ToStdString(), "noMessageFunction");
+    EXPECT_FALSE(IsTrue(FindMember(FindMember(FindElement(walk, 0), "entryPoints"), "ProcessMessage_ZulSDKCore")));
+    EXPECT_EQ(Text(FindMember(FindElement(walk, 1), "outcome")).ToStdString(), "answers");
+
+    const std::array<int, 3> codes = setup.RunSenders();
+    EXPECT_EQ(codes[0], 0);
+    const std::vector<Record> journal = ReadJournal(setup.Journal());
+    EXPECT_TRUE(SamePathText(LoadedByJournal(journal, L"ZulSDKCore"), binCopy)) << "the bin copy is tried first";
+    const std::vector<Record> bin = RecordsOf(journal, binCopy);
+    EXPECT_EQ(Calls(bin), (std::vector<std::string>{"attach", "InitializeEx", "Finalize", "detach"}))
+        << "released, with Finalize before its detach";
+    ASSERT_EQ(bin.size(), 4u);
+    EXPECT_FALSE(bin[3].Flag("processExit")) << "freed by the sender, not at the end of the process";
+    const std::vector<Record> chosen = RecordsOf(journal, chosenCopy);
+    ASSERT_GE(chosen.size(), 3u);
+    EXPECT_EQ(chosen[0].Text("call"), "attach");
+    EXPECT_EQ(chosen[2].Text("call"), "ProcessMessage") << "the chosen copy answers the command";
+    // The bin copy went before the chosen copy came.
+    std::size_t binDetach = journal.size();
+    std::size_t chosenAttach = journal.size();
+    for (std::size_t i = 0; i < journal.size(); ++i) {
+        if (SameFile(journal[i].Text("path"), binCopy) && journal[i].Text("call") == "detach") {
+            binDetach = i;
+        }
+        if (SameFile(journal[i].Text("path"), chosenCopy) && journal[i].Text("call") == "attach" && chosenAttach == journal.size()) {
+            chosenAttach = i;
+        }
+    }
+    EXPECT_LT(binDetach, chosenAttach);
+}
+
+TEST(ZulDoctorLayouts, AChosenCopyWithoutAMessageFunctionIsUnusableAndKeepsItsExitBit) {
+    const SearchCase c{"chosen copy without a message function", L"{scratch}\\host",
+                       {{L"{plugin}", L"ZulSDKCore", L"5.3.2.0"}}, {{L"{host}", L"{scratch}\\product"}}, {}, nullptr};
+    DoctorCase setup(c);
+    const std::wstring productCopy = PlaceStandIn(setup.Paths().scratch + L"\\product", L"5.3.4.0", L"no-process-message");
+    const std::wstring pluginCopy = setup.Paths().plugin + L"\\ZulSDKCore.dll";
+
+    const ProgramRun doctor = setup.RunDoctor(L"--json");
+    const JsonValue report = ParseDoctorJson(doctor);
+    const JsonValue& outcome = OutcomeFor(report, "succeeds");
+    const JsonValue& core = FindElement(FindMember(outcome, "libraries"), 0);
+    EXPECT_EQ(Text(FindMember(core, "verdict")).ToStdString(), "unusable") << ToJsonText(core);
+    EXPECT_FALSE(IsTrue(FindMember(core, "found")));
+    EXPECT_EQ(Type(FindMember(core, "loads")), JsonType::Null);
+    EXPECT_EQ(Text(FindMember(FindElement(FindMember(core, "walk"), 0), "outcome")).ToStdString(), "noMessageFunction");
+    EXPECT_EQ(AsInt(FindMember(outcome, "exitStatus")) & 1, 1) << "the core's bit stays set";
+    EXPECT_EQ(doctor.exitCode & 1u, 1u);
+    const ProgramRun text = setup.RunDoctor(L"");
+    EXPECT_NE(text.output.find("ZulSDKCore.dll: unusable: no copy of its load walk answers commands, so every command returns 1"),
+              std::string::npos)
+        << text.output;
+
+    const std::array<int, 3> codes = setup.RunSenders();
+    EXPECT_EQ(codes[0], 1) << "every command returns 1";
+    const std::vector<Record> journal = ReadJournal(setup.Journal());
+    EXPECT_EQ(Calls(RecordsOf(journal, productCopy)), (std::vector<std::string>{"attach", "InitializeEx", "Finalize", "detach"}));
+    EXPECT_TRUE(RecordsOf(journal, pluginCopy).empty()) << "no other copy is tried";
+}
+
+TEST(ZulDoctorLayouts, AnUnwritableUserDataFolderSendsThePluginToProgramDatasSlpAndTheDoctorSaysSo) {
+    const SearchCase c{"unwritable user data folder", L"{scratch}\\host", {}, {{L"{host}", L"{scratch}\\user-product"}},
+                       {}, nullptr};
+    DoctorCase setup(c);
+    const std::wstring userCopy = PlaceStandIn(setup.Paths().scratch + L"\\user-product", L"5.3.4.0");
+    const std::wstring machineCopy = PlaceStandIn(setup.Paths().scratch + L"\\machine-product", L"5.3.4.0");
+    const std::wstring machineData = setup.QuellonFolders().programData + L"\\Quellon\\ZULSDK";
+    MakeFolders(machineData);
+    JsonValue slp;
+    Member(Member(Member(slp, "ProductLibraryPath"), WideToUtf8(setup.Paths().host).c_str()), "ZUL") =
+        JsonValue::FromText(WideToUtf8(setup.Paths().scratch + L"\\machine-product").c_str());
+    ASSERT_TRUE(WriteFileBytes(machineData + L"\\slp.json", ToJsonText(slp)));
+    // The plug-in's probe writes its file into the user's data folder: nothing may be made there.
+    const ImmutableFolder unwritable(setup.QuellonFolders().data);
+    if (!unwritable.Made()) {
+        GTEST_SKIP() << "no way to make a folder unwritable here: Wine keeps no ACLs, the tests run as root, "
+                        "and the Linux immutable flag (chattr +i) could not be set on "
+                     << Narrow(setup.QuellonFolders().data);
+    }
+    Sleep(50);
+
+    const Snapshot before = setup.TakeSnapshot();
+    const JsonValue both = ParseDoctorJson(setup.RunDoctor(L"--json"));
+    EXPECT_EQ(SnapshotChanges(before, setup.TakeSnapshot()), "") << "without --write-probe nothing is written";
+    ASSERT_EQ(Size(FindMember(both, "outcomes")), 2u) << ToJsonText(both);
+    const JsonValue& succeeds = OutcomeFor(both, "succeeds");
+    const JsonValue& fails = OutcomeFor(both, "fails");
+    EXPECT_TRUE(SamePathText(TextPath(FindMember(succeeds, "sdkDataFolder")), setup.QuellonFolders().data));
+    EXPECT_TRUE(SamePathText(TextPath(FindMember(fails, "sdkDataFolder")), machineData));
+    EXPECT_TRUE(SamePathText(TextPath(FindMember(FindElement(FindMember(succeeds, "libraries"), 0), "loads")), userCopy));
+    EXPECT_TRUE(SamePathText(TextPath(FindMember(FindElement(FindMember(fails, "libraries"), 0), "loads")), machineCopy));
+
+    const JsonValue probed = ParseDoctorJson(setup.RunDoctor(L"--json --write-probe"));
+    const JsonValue& folders = FindMember(probed, "folders");
+    EXPECT_TRUE(IsTrue(FindMember(folders, "writeProbeRan")));
+    EXPECT_FALSE(IsTrue(FindMember(folders, "writeProbeSucceeded")));
+    ASSERT_EQ(Size(FindMember(probed, "outcomes")), 1u);
+    const JsonValue& ran = OutcomeFor(probed, "ran");
+    EXPECT_TRUE(SamePathText(TextPath(FindMember(ran, "sdkDataFolder")), machineData));
+    const std::wstring named = TextPath(FindMember(FindElement(FindMember(ran, "libraries"), 0), "loads"));
+    EXPECT_TRUE(SamePathText(named, machineCopy));
+
+    const std::array<int, 3> codes = setup.RunSenders();
+    EXPECT_EQ(codes[0], 0);
+    EXPECT_TRUE(SamePathText(LoadedByJournal(ReadJournal(setup.Journal()), L"ZulSDKCore"), named))
+        << "the plug-in loads what the probing doctor named";
+}
+
 TEST(ZulDoctor, TheTextReportNamesTheLoadedCopyFirstAndWhyTheOthersLost) {
     const SearchCase& c = SearchCases().front();  // version comes before priority
     DoctorCase setup(c);
-    const ProgramRun doctor = setup.RunDoctor(L"");
+    const ProgramRun doctor = setup.RunDoctor(L"--write-probe");
     EXPECT_EQ(doctor.exitCode, static_cast<DWORD>(2 | 4)) << "no UI and no beacon copy";
     const std::string& text = doctor.output;
+    EXPECT_NE(text.find("write probe (as the plug-in runs it"), std::string::npos) << text;
+    EXPECT_EQ(text.find("== "), std::string::npos) << "the probe ran: one data folder, no outcome headings";
     const std::size_t block = text.find("ZulSDKCore.dll: found, loads " + WideToUtf8(setup.Paths().host) + "\\ZulSDKCore.dll");
     ASSERT_NE(block, std::string::npos) << text;
     const std::size_t winner = text.find("winner ", block);
@@ -446,14 +618,14 @@ TEST(ZulDoctor, AWrongCommandLineOrAFileThatIsNotThereGivesStatus8AndTheUsage) {
         {Quote(scratch / L"plugin"), 8, "no plug-in file"},
         {Quote(plugin) + L" " + Quote(scratch / L"missing.exe"), 8, "no host file"},
         {Quote(plugin) + L" " + Quote(plugin) + L" " + Quote(plugin), 8, "more than a plug-in and a host path"},
-        {L"--help", 0, "usage: zul-doctor.exe [--json] <plug-in dll> [<host exe>]"},
+        {L"--help", 0, "usage: zul-doctor.exe [--json] [--write-probe] <plug-in dll> [<host exe>]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.arguments));
         const ProgramRun doctor = RunProgram(DoctorProgram(), c.arguments, output / L"doctor.txt");
         EXPECT_EQ(doctor.exitCode, c.status) << doctor.output;
         EXPECT_NE(doctor.output.find(c.says), std::string::npos) << doctor.output;
-        EXPECT_NE(doctor.output.find("Exit status: 0 every library would be found"), std::string::npos);
+        EXPECT_NE(doctor.output.find("Exit status: 0 every library would answer commands"), std::string::npos);
     }
 }
 

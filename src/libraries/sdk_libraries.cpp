@@ -1,0 +1,22 @@
+#include "libraries/sdk_libraries.h"
+
+#include "libraries/entry_points.h"
+
+namespace Quellon::ZULDesktopSDK {
+
+const SdkLibraryTraits& TraitsOf(SdkLibrary library) {
+    static constexpr SdkLibraryTraits kCore{"ZulSDKCore.dll", kZulSDKCoreSuffix, false, true};
+    static constexpr SdkLibraryTraits kUi{"ZulSDKUI.dll", kZulSDKUISuffix, false, false};
+    static constexpr SdkLibraryTraits kBeacon{"BeaconCore.dll", kBeaconCoreSuffix, true, false};
+    switch (library) {
+        case SdkLibrary::Ui:
+            return kUi;
+        case SdkLibrary::Beacon:
+            return kBeacon;
+        case SdkLibrary::Core:
+            break;
+    }
+    return kCore;
+}
+
+}  // namespace Quellon::ZULDesktopSDK

@@ -1,0 +1,207 @@
+// The export table read from a PE image's bytes: images made here byte by
+// byte (64- and 32-bit, with and without an export table), every shortened
+// copy and a table of broken fields, which must never be read beyond; and,
+// under Windows, the stand-in SDK libraries, whose names the loader's own
+// GetProcAddress must then find.
+#include "libraries/pe_exports.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include "base/windows_first.h"
+
+#include "libraries/entry_points.h"
+#include "support/standin_copies.h"
+#endif
+
+namespace {
+
+using namespace Quellon::ZULDesktopSDK;
+
+// A little-endian image under construction.
+struct Image {
+    std::vector<std::uint8_t> bytes;
+
+    void Put16(std::size_t at, std::uint16_t value) {
+        Grow(at + 2);
+        bytes[at] = static_cast<std::uint8_t>(value);
+        bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+    void Put32(std::size_t at, std::uint32_t value) {
+        Grow(at + 4);
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    }
+    void PutText(std::size_t at, const std::string& text) {
+        Grow(at + text.size() + 1);
+        std::memcpy(bytes.data() + at, text.c_str(), text.size() + 1);
+    }
+    void Grow(std::size_t size) {
+        if (bytes.size() < size) {
+            bytes.resize(size, 0);
+        }
+    }
+};
+
+// Where the made image keeps its parts, for the tests that break them.
+constexpr std::size_t kNewHeader = 0x80;
+constexpr std::size_t kFileHeader = kNewHeader + 4;
+constexpr std::size_t kOptional = kFileHeader + 20;
+constexpr std::uint32_t kSectionRva = 0x1000;
+constexpr std::uint32_t kSectionRaw = 0x400;
+
+// A DLL with one section that holds the export directory, the name table and
+// the names (the names last, so that any shortened copy cuts one).
+Image MakeImage(const std::vector<std::string>& names, bool sixtyFour = true, bool withExports = true,
+                std::uint16_t machine = kMachineAmd64) {
+    Image image;
+    image.Put16(0, 0x5A4D);
+    image.Put32(0x3C, static_cast<std::uint32_t>(kNewHeader));
+    image.Put32(kNewHeader, 0x00004550);
+    image.Put16(kFileHeader, machine);
+    image.Put16(kFileHeader + 2, 1);  // one section
+    const std::uint16_t optionalSize = sixtyFour ? 240 : 224;
+    image.Put16(kFileHeader + 16, optionalSize);
+    image.Put16(kFileHeader + 18, 0x2022);  // executable, large-address aware, DLL
+    image.Put16(kOptional, sixtyFour ? 0x20B : 0x10B);
+    image.Put32(kOptional + 60, kSectionRaw);  // SizeOfHeaders
+    const std::size_t rvaCountAt = kOptional + (sixtyFour ? 108 : 92);
+    image.Put32(rvaCountAt, 16);
+    const std::size_t sectionTable = kOptional + optionalSize;
+    // The export directory at the section's start, then the name table, then the names.
+    const std::uint32_t directory = kSectionRva;
+    const std::uint32_t nameTable = directory + 40;
+    std::uint32_t nameAt = nameTable + static_cast<std::uint32_t>(names.size() * 4);
+    std::uint32_t end = nameAt;
+    for (const std::string& name : names) {
+        end += static_cast<std::uint32_t>(name.size() + 1);
+    }
+    const std::uint32_t sectionSize = end - kSectionRva;
+    image.Put32(sectionTable + 8, sectionSize);     // VirtualSize
+    image.Put32(sectionTable + 12, kSectionRva);    // VirtualAddress
+    image.Put32(sectionTable + 16, sectionSize);    // SizeOfRawData
+    image.Put32(sectionTable + 20, kSectionRaw);    // PointerToRawData
+    if (withExports) {
+        image.Put32(rvaCountAt + 4, directory);
+        image.Put32(rvaCountAt + 8, sectionSize);
+    }
+    const auto raw = [](std::uint32_t rva) { return static_cast<std::size_t>(rva - kSectionRva + kSectionRaw); };
+    image.Put32(raw(directory) + 20, static_cast<std::uint32_t>(names.size()));  // NumberOfFunctions
+    image.Put32(raw(directory) + 24, static_cast<std::uint32_t>(names.size()));  // NumberOfNames
+    image.Put32(raw(directory) + 32, nameTable);                                 // AddressOfNames
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        image.Put32(raw(nameTable) + i * 4, nameAt);
+        image.PutText(raw(nameAt), names[i]);
+        nameAt += static_cast<std::uint32_t>(names[i].size() + 1);
+    }
+    image.Grow(raw(end));
+    return image;
+}
+
+const std::vector<std::string> kNames{"FreeMessage_ZulSDKCore", "InitializeEx_ZulSDKCore", "ProcessMessage_ZulSDKCore"};
+
+TEST(PeExports, TheNamesOfAMadeImageAreReadInTheTablesOrder) {
+    for (const bool sixtyFour : {true, false}) {
+        SCOPED_TRACE(sixtyFour ? "PE32+" : "PE32");
+        const Image image = MakeImage(kNames, sixtyFour, true, sixtyFour ? kMachineAmd64 : 0x14C);
+        const PeExportReading reading = ReadPeExports(image.bytes.data(), image.bytes.size());
+        ASSERT_TRUE(reading.valid) << reading.problem;
+        EXPECT_EQ(reading.names, kNames);
+        EXPECT_EQ(reading.machine, sixtyFour ? kMachineAmd64 : 0x14C);
+        EXPECT_TRUE(reading.isDll);
+    }
+}
+
+TEST(PeExports, AnImageWithoutAnExportTableExportsNothing) {
+    const Image image = MakeImage(kNames, true, false);
+    const PeExportReading reading = ReadPeExports(image.bytes.data(), image.bytes.size());
+    EXPECT_TRUE(reading.valid) << reading.problem;
+    EXPECT_TRUE(reading.names.empty());
+}
+
+TEST(PeExports, EveryShortenedCopyIsRefusedWithoutAReadBeyondIt) {
+    const Image image = MakeImage(kNames);
+    for (std::size_t size = 0; size < image.bytes.size(); ++size) {
+        // A copy of its own, so that a read past size lands outside the heap block.
+        const std::vector<std::uint8_t> shortened(image.bytes.begin(), image.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        const PeExportReading reading = ReadPeExports(shortened.data(), shortened.size());
+        EXPECT_FALSE(reading.valid) << size << " bytes";
+        EXPECT_FALSE(reading.problem.empty()) << size << " bytes";
+        EXPECT_TRUE(reading.names.empty()) << size << " bytes";
+    }
+    EXPECT_FALSE(ReadPeExports(nullptr, 100).valid);
+}
+
+TEST(PeExports, BrokenFieldsAreRefusedWithTheirProblem) {
+    struct Case {
+        const char* name;
+        void (*breakIt)(Image&);
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"no MZ", [](Image& i) { i.Put16(0, 0x4D5A); }, "not an MZ executable"},
+        {"the new header beyond the file", [](Image& i) { i.Put32(0x3C, 0xFFFFFFF0u); }, "no PE signature"},
+        {"no PE signature", [](Image& i) { i.Put32(kNewHeader, 0x00004551); }, "no PE signature"},
+        {"an optional header larger than the file", [](Image& i) { i.Put16(kFileHeader + 16, 0xFFFF); },
+         "the optional header is cut short"},
+        {"an unknown optional header", [](Image& i) { i.Put16(kOptional, 0x107); },
+         "an optional header of an unknown kind"},
+        {"a section table beyond the file", [](Image& i) { i.Put16(kFileHeader + 2, 0xFFFF); },
+         "the section table is cut short"},
+        {"an export table outside every section",
+         [](Image& i) { i.Put32(kOptional + 112, 0x00900000); }, "the export table lies outside the file"},
+        {"more names than the file holds", [](Image& i) { i.Put32(kSectionRaw + 24, 0x40000000); },
+         "the export name table lies outside the file"},
+        {"a name table outside the file", [](Image& i) { i.Put32(kSectionRaw + 32, 0x7FFFFFFF); },
+         "the export name table lies outside the file"},
+        {"a name outside the file", [](Image& i) { i.Put32(kSectionRaw + 40, 0x00050000); },
+         "an export name lies outside the file"},
+        {"a name without its end", [](Image& i) { i.bytes.back() = 'x'; }, "an export name lies outside the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image = MakeImage(kNames);
+        c.breakIt(image);
+        const PeExportReading reading = ReadPeExports(image.bytes.data(), image.bytes.size());
+        EXPECT_FALSE(reading.valid);
+        EXPECT_EQ(reading.problem, c.problem);
+    }
+}
+
+#ifdef _WIN32
+TEST(PeExports, TheStandInsExportTableNamesWhatTheLoaderFinds) {
+    const struct {
+        const wchar_t* variant;
+        bool processMessage;
+        bool initializeEx;
+    } cases[] = {{L"full", true, true}, {L"no-process-message", false, true}, {L"initialize-only", true, false}};
+    for (const auto& c : cases) {
+        const std::wstring path = TestSupport::StandInPath(c.variant, L"5.3.4.0", L"ZulSDKCore");
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        const PeExportReading reading = ReadPeExportsOfFile(path);
+        ASSERT_TRUE(reading.valid) << reading.problem;
+        EXPECT_EQ(reading.machine, kMachineAmd64);
+        EXPECT_TRUE(reading.isDll);
+        const ExportedEntryPoints exports = FindEntryPoints(reading.names, NamesWithSuffix(kZulSDKCoreSuffix));
+        EXPECT_EQ(exports.processMessage, c.processMessage);
+        EXPECT_EQ(exports.initializeEx, c.initializeEx);
+        // The loader, mapping the file without running it, finds exactly these names.
+        const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+        ASSERT_NE(module, nullptr);
+        for (const std::string& name : reading.names) {
+            EXPECT_NE(GetProcAddress(module, name.c_str()), nullptr) << name;
+        }
+        EXPECT_EQ(GetProcAddress(module, "ProcessMessage_ZulSDKCore") != nullptr, c.processMessage);
+        FreeLibrary(module);
+    }
+    EXPECT_FALSE(ReadPeExportsOfFile(L"C:\\no\\such\\file.dll").valid);
+}
+#endif
+
+}  // namespace
