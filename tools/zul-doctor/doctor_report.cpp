@@ -4,7 +4,10 @@
 #include "json/text_conversion.h"
 #include "shown_path.h"
 
+#include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 namespace Quellon::ZULDesktopSDK::Doctor {
 
@@ -18,22 +21,46 @@ std::string P(const std::wstring& path) { return WideToUtf8(AsThePluginNamesIt(p
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // Label and text in two columns; continuation lines are indented to the text.
+// The text column follows from the longest label of the whole report, so that
+// no label runs into its text.
 class Lines {
 public:
-    void Heading(const std::string& text) { out_ += text + "\n"; }
+    void Heading(const std::string& text) { rows_.push_back(Row{Kind::Heading, {}, text}); }
     void Item(const char* label, const std::string& text) {
-        std::string line = "  ";
-        line += label;
-        line.resize(kTextColumn, ' ');
-        out_ += line + text + "\n";
+        rows_.push_back(Row{Kind::Item, label, text});
+        labelWidth_ = std::max(labelWidth_, rows_.back().label.size());
     }
-    void More(const std::string& text) { out_ += std::string(kTextColumn, ' ') + text + "\n"; }
-    void Blank() { out_ += "\n"; }
-    std::string Text() && { return std::move(out_); }
+    void More(const std::string& text) { rows_.push_back(Row{Kind::More, {}, text}); }
+    void Blank() { rows_.push_back(Row{Kind::Heading, {}, {}}); }
+
+    std::string Text() && {
+        const std::size_t column = kIndent.size() + labelWidth_ + kGap;
+        std::string out;
+        for (const Row& row : rows_) {
+            if (row.kind == Kind::Heading) {
+                out += row.text;
+            } else {
+                std::string line = row.kind == Kind::Item ? std::string(kIndent) + row.label : std::string();
+                line.resize(column, ' ');
+                out += line + row.text;
+            }
+            out += "\n";
+        }
+        return out;
+    }
 
 private:
-    static constexpr std::size_t kTextColumn = 21;
-    std::string out_;
+    enum class Kind { Heading, Item, More };
+    struct Row {
+        Kind kind;
+        std::string label;
+        std::string text;
+    };
+    static constexpr std::string_view kIndent = "  ";
+    static constexpr std::size_t kGap = 2;
+    // The narrowest layout, which every report had before labels grew longer.
+    std::size_t labelWidth_ = 17;
+    std::vector<Row> rows_;
 };
 
 void Subject(Lines& lines, const DoctorSubject& subject) {

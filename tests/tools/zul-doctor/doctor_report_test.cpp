@@ -25,33 +25,46 @@ std::size_t Find(const std::string& report, const std::string& text, std::size_t
     return at;
 }
 
+// The column where the report's texts begin, read off its first item.
+std::size_t TextColumn(const std::string& report) {
+    const std::size_t line = report.find("\n  plug-in ") + 1;
+    return report.find_first_not_of(' ', line + std::string("  plug-in").size()) - line;
+}
+
+// A row's label as report lays it out: padded to the report's text column.
+std::string Label(const std::string& report, const std::string& label) {
+    std::string row = label;
+    row.resize(TextColumn(report) - 2, ' ');
+    return row;
+}
+
 TEST(DoctorReport, EachLibrarysBlockNamesWhatLoadsThenTheWinnerThenTheLosersWithTheirReasons) {
     const DoctorTestSupport::ScratchDiagnosis scratch;
     const std::string report = TextReport(scratch.diagnosis);
     // The parts of each block in the order a reader meets them.
     const std::vector<std::string> inOrder = {
         "slp.json",
-        "entry              exact \"" + U(scratch.host) + "\", \"ZUL\": \"sdk\"",
+        Label(report, "entry") + "exact \"" + U(scratch.host) + "\", \"ZUL\": \"sdk\"",
         "ZulSDKCore.dll: found, loads " + U(scratch.binCore),
-        "winner             " + U(scratch.chosenCore),
+        Label(report, "winner") + U(scratch.chosenCore),
         "5.3.2.0, priority 51, SDK bin folder, below the relative product library path",
         "wins on priority",
-        "lost               " + U(scratch.pluginCore),
+        Label(report, "lost") + U(scratch.pluginCore),
         "5.3.2.0, priority 1, plug-in's folder: same file version, lower priority",
-        "bin copy           " + U(scratch.binCore),
+        Label(report, "bin copy") + U(scratch.binCore),
         "5.3.4.0 is newer than 5.3.2.0",
         "signature: trusted (1)",
         "primary signer \"" + U(ExpectedSignerName()) + "\", accepted",
         "Error code: 0 (0x0)",
         "tried first",
-        "load walk          1. " + U(scratch.binCore) + ": has its message function: answers commands",
+        Label(report, "load walk") + "1. " + U(scratch.binCore) + ": has its message function: answers commands",
         "exports InitializeEx_ZulSDKCore, Initialize_ZulSDKCore, ProcessMessage_ZulSDKCore, FreeMessage_ZulSDKCore, "
         "Finalize_ZulSDKCore",
         "2. " + U(scratch.chosenCore) + ": not tried, an earlier copy answers",
-        "environment file   " + U(scratch.shippedEnvironment) + " (plug-in's folder)",
+        Label(report, "environment file") + U(scratch.shippedEnvironment) + " (plug-in's folder)",
         "next start: copy the shipped file over the mirror, then drop a reload request",
         "ZulSDKUI.dll: not found",
-        "no copy            anywhere; the search answers the plug-in's folder " + U(scratch.plugin),
+        Label(report, "no copy") + "anywhere; the search answers the plug-in's folder " + U(scratch.plugin),
         "BeaconCore.dll: found, loads " + U(scratch.hostBeacon),
         "the beacon's sender has no data folder",
     };
@@ -67,7 +80,7 @@ TEST(DoctorReport, EachLibrarysBlockNamesWhatLoadsThenTheWinnerThenTheLosersWith
 TEST(DoctorReport, TheDataFolderLinesSayWhatTheWriteProbeDecides) {
     DoctorTestSupport::ScratchDiagnosis scratch;
     std::string report = TextReport(scratch.diagnosis);
-    Find(report, "SDK data folder    " + U(scratch.data));
+    Find(report, Label(report, "SDK data folder") + U(scratch.data));
     Find(report, "per user: this account is not LocalSystem");
     Find(report, "a check that writes nothing says writable");
     Find(report, "(--write-probe runs the plug-in's own probe)");
@@ -79,17 +92,17 @@ TEST(DoctorReport, TheDataFolderLinesSayWhatTheWriteProbeDecides) {
     twoWays.outcomes[0].dataFolder = twoWays.folders.dataFolders[0];
     twoWays.outcomes.push_back(DiagnoseOutcome(twoWays.subject, twoWays.folders, twoWays.folders.dataFolders[1]));
     report = TextReport(twoWays);
-    const std::size_t folders = Find(report, "SDK data folder    depends on the plug-in's write probe of " + U(scratch.data));
+    const std::size_t folders = Find(report, Label(report, "SDK data folder") + "depends on the plug-in's write probe of " + U(scratch.data));
     Find(report, "if the write probe succeeds: " + U(scratch.data), folders);
     Find(report, "if the write probe fails: " + U(scratch.other), folders);
     const std::size_t succeeds = Find(report, "== if the write probe succeeds: SDK data folder " + U(scratch.data));
     const std::size_t fails = Find(report, "== if the write probe fails: SDK data folder " + U(scratch.other));
     EXPECT_LT(succeeds, fails);
-    Find(report, "winner             " + U(scratch.chosenCore), succeeds);
-    const std::size_t otherSlp = Find(report, "looked for         " + U(scratch.other) + "\\slp.json", fails);
+    Find(report, Label(report, "winner") + U(scratch.chosenCore), succeeds);
+    const std::size_t otherSlp = Find(report, Label(report, "looked for") + U(scratch.other) + "\\slp.json", fails);
     Find(report, "does not exist", otherSlp);
     // Without the relative product library path the search sees the bin folder's own copy.
-    Find(report, "winner             " + U(scratch.binCore), fails);
+    Find(report, Label(report, "winner") + U(scratch.binCore), fails);
 }
 
 TEST(DoctorReport, AChosenCopyWithoutAMessageFunctionMakesTheLibraryUnusable) {
@@ -107,7 +120,7 @@ TEST(DoctorReport, AChosenCopyWithoutAMessageFunctionMakesTheLibraryUnusable) {
     const std::string report = TextReport(diagnosis);
     const std::size_t block =
         Find(report, "ZulSDKUI.dll: unusable: no copy of its load walk answers commands, so every command returns 1");
-    Find(report, "load walk          1. " + U(scratch.plugin) + "\\ZulSDKUI.dll: no message function: loaded, "
+    Find(report, Label(report, "load walk") + "1. " + U(scratch.plugin) + "\\ZulSDKUI.dll: no message function: loaded, "
                  "initialised, finalised and released again", block);
     Find(report, "exports InitializeEx_ZulSDKUI; lacks Initialize_ZulSDKUI, ProcessMessage_ZulSDKUI", block);
 }
@@ -117,9 +130,44 @@ TEST(DoctorReport, NotACandidateLinesNameEveryPathLookedFor) {
     const std::string report = TextReport(scratch.diagnosis);
     // The UI library: the relative product library path is tried below each folder first.
     const std::string ui = report.substr(Find(report, "ZulSDKUI.dll: not found"));
-    Find(ui, "not a candidate    plug-in's folder " + U(scratch.plugin) + ": no file");
+    Find(ui, Label(report, "not a candidate") + "plug-in's folder " + U(scratch.plugin) + ": no file");
     Find(ui, "looked for " + U(scratch.plugin) + "\\sdk\\ZulSDKUI.dll");
     Find(ui, "looked for " + U(scratch.plugin) + "\\ZulSDKUI.dll");
+}
+
+TEST(DoctorReport, EveryLabelStandsWholeBeforeTheOneTextColumn) {
+    const DoctorTestSupport::ScratchDiagnosis scratch;
+    const std::string report = TextReport(scratch.diagnosis);
+    // The scratch layout has a relative product library path, whose label is the longest.
+    const std::size_t row = Find(report, "\n  product library path  ");
+    ASSERT_NE(row, std::string::npos);
+    const std::size_t column = TextColumn(report);
+    EXPECT_EQ(report.find_first_not_of(' ', row + 1 + std::string("  product library path").size()) - (row + 1), column);
+    // Every labelled row starts its text in that column; continued rows start
+    // there or further in.
+    std::size_t labelled = 0;
+    for (std::size_t at = report.find("\n  "); at != std::string::npos; at = report.find("\n  ", at + 1)) {
+        const std::size_t start = at + 1;
+        const std::string line = report.substr(start, report.find('\n', start) - start);
+        if (line[2] == ' ') {
+            EXPECT_GE(line.find_first_not_of(' '), column) << line;
+            continue;
+        }
+        const std::size_t labelEnd = line.find("  ", 2);
+        ASSERT_NE(labelEnd, std::string::npos) << line;
+        EXPECT_EQ(line.find_first_not_of(' ', labelEnd), column) << line;
+        ++labelled;
+    }
+    EXPECT_GT(labelled, 20u);
+
+    // Without that row the layout is the narrowest one, as every report had before.
+    Diagnosis noPath = scratch.diagnosis;
+    for (DataFolderOutcome& outcome : noPath.outcomes) {
+        outcome.slp.match = SlpMatch{};
+    }
+    const std::string narrow = TextReport(noPath);
+    EXPECT_EQ(narrow.find("product library path  "), std::string::npos);
+    EXPECT_EQ(TextColumn(narrow), 21u);
 }
 
 }  // namespace
