@@ -28,13 +28,19 @@ file(REMOVE ${OUTPUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/checked_run.cmake)
 
-# sign(<leaf> <in> <out> [NEST])
+# sign(<leaf> <in> <out> [NEST] [DESCRIBED]): DESCRIBED adds a description
+# of the signed content, which makes the signature longer than one without.
 function(sign leaf in out)
-    set(nest "")
-    if(ARGN STREQUAL "NEST")
-        set(nest -nest)
+    set(options "")
+    list(FIND ARGN NEST nest)
+    if(nest GREATER_EQUAL 0)
+        list(APPEND options -nest)
     endif()
-    run(${OSSLSIGNCODE} sign ${nest} -certs ${CERTIFICATES}/${leaf}.pem -key ${CERTIFICATES}/${leaf}.key
+    list(FIND ARGN DESCRIBED described)
+    if(described GREATER_EQUAL 0)
+        list(APPEND options -n "ZULConnection stand-in, signed with a description")
+    endif()
+    run(${OSSLSIGNCODE} sign ${options} -certs ${CERTIFICATES}/${leaf}.pem -key ${CERTIFICATES}/${leaf}.key
         -h sha256 -in ${in} -out ${out})
 endfunction()
 
@@ -224,20 +230,12 @@ elseif(CASE STREQUAL "secondary-broken")
     verify(${OUTPUT} 1 FAIL)
     expect_nested(${OUTPUT} "foreign")
 elseif(CASE STREQUAL "secondary-broken-then-other")
-    # Nested signatures are a DER set, stored sorted by encoding, and the
-    # first bytes in which two signatures by one signer differ are their file
-    # hashes. So the order follows from the changed byte of the foreign one's
-    # file: letters are tried until its signature sorts first.
+    # Nested signatures are a DER set, stored sorted by their encodings, whose
+    # first difference here is the length: the valid one carries a description
+    # and the foreign one none, so the foreign one is shorter and comes first.
     sign(expected ${INPUT} ${WORK}/primary.dll)
-    sign(other ${WORK}/primary.dll ${WORK}/two.dll NEST)
-    set(order "")
-    foreach(letter t u v w x y z a b c d e f g h i j k l m n o p q r s)
-        nest_foreign_signature(${WORK}/two.dll ${OUTPUT} ${letter})
-        nested_signatures(order ${OUTPUT})
-        if(order STREQUAL "foreign;valid")
-            break()
-        endif()
-    endforeach()
+    sign(other ${WORK}/primary.dll ${WORK}/two.dll NEST DESCRIBED)
+    nest_foreign_signature(${WORK}/two.dll ${OUTPUT} t)
     verify(${OUTPUT} 0 PASS)
     expect_nested(${OUTPUT} "foreign;valid")
 else()
