@@ -56,7 +56,9 @@ int CannotRun(const std::string& message) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    _setmode(_fileno(stdout), _O_BINARY);  // the account's line ends are "\n" everywhere
+    // The account's and the messages' line ends are "\n" everywhere.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     HostArguments arguments;
     if (!ParseHostArguments(argc, argv, arguments)) {
         std::fputs(HostUsage(), stderr);
