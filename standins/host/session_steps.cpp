@@ -3,7 +3,6 @@
 #include "step_handlers.h"
 
 #include "answer_code.h"
-#include "host_arguments.h"
 
 #include "mor/framework_stand_in.h"
 
@@ -45,12 +44,10 @@ bool HoldsSessionId(const Text& answer) {
     return id != parsed.MemberEnd() && id->value.IsString() && id->value.GetStringLength() != 0;
 }
 
-// How to ask the doctor which SDK library the plug-in would load, with this run's files.
-std::string DoctorHint(Step& step) {
-    return "; zul-doctor tells which ZulSDKCore.dll the plug-in would load and why: ./run doctor for the demo's "
-           "installation, or zul-doctor.exe \"" + Narrow(step.host.Plugin().Path()) + "\" \"" +
-           Narrow(HostExecutablePath()) + "\"";
-}
+// How to ask the doctor which SDK library the plug-in would load.
+constexpr char kDoctorHint[] =
+    "; ask zul-doctor which ZulSDKCore.dll the plug-in would load, and why: ./run doctor for the demo's installation, "
+    "or zul-doctor.exe <plug-in dll> <host exe>";
 
 // Why StartSession gave no id, from what reached the SDK libraries during the step.
 std::string NoSessionIdReason(Step& step) {
@@ -76,11 +73,10 @@ std::string NoSessionIdReason(Step& step) {
         return reason;
     }
     if (loaded != nullptr) {
-        const Text path = loaded->CarriedText("path");
-        return ": no SDK library answered \"Initialize\": " + loaded->Library() + " (" + path.bytes + ") was loaded" +
+        return ": no SDK library answered \"Initialize\": " + loaded->Library() + " was loaded" +
                (released ? " and released again before any command reached it" : " but received no command");
     }
-    return ": no SDK library answered \"Initialize\", none was called during the step" + DoctorHint(step);
+    return std::string(": no SDK library answered \"Initialize\", none was called during the step") + kDoctorHint;
 }
 
 }  // namespace
