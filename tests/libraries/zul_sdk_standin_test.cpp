@@ -292,7 +292,9 @@ TEST_F(SdkStandInTest, JournalRecordsEachAnswerAsTheCallerReadsIt) {
             EXPECT_EQ(record.Text("answer"), *c.answer) << record.line;
         }
         EXPECT_EQ(record.Has("answerHex"), c.answerHex != nullptr) << record.line;
-        if (c.answerHex != nullptr) EXPECT_EQ(record.Text("answerHex"), c.answerHex) << record.line;
+        if (c.answerHex != nullptr) {
+            EXPECT_EQ(record.Text("answerHex"), c.answerHex) << record.line;
+        }
         // The request and command are kept beside it.
         EXPECT_EQ(record.Text("command"), "Probe") << record.line;
         EXPECT_EQ(record.Text("request"), "") << record.line;
@@ -325,7 +327,7 @@ TEST_F(SdkStandInTest, AScriptErrorIsJournalledAfterTheCallThatReadTheScript) {
         standIn.Send("C", "");
     }
     const std::vector<std::string> calls = Calls(Journal());
-    EXPECT_EQ(calls, (std::vector<std::string>{"attach", "ProcessMessage", "scriptError", "detach"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"attach", "ProcessMessage", "scriptError", "FreeMessage", "detach"}));
 }
 
 TEST_F(SdkStandInTest, JournalLosesNoRecordFromSixteenThreadsAtOnce) {
