@@ -63,8 +63,9 @@ function(verify file index expectation)
     endif()
 endfunction()
 
-# Changes the first letter of the DOS stub's message ("This program ...") to
-# letter: hashed by Authenticode, never run, so the copy still loads.
+# Changes the first letters of the DOS stub's message ("This program ...") to
+# letter (one or more letters): hashed by Authenticode, never run, so the copy
+# still loads.
 function(change_one_byte file letter)
     file(READ ${file} head LIMIT 256 HEX)
     string(FIND "${head}" "546869732070726f6772616d" at)
@@ -226,12 +227,21 @@ elseif(CASE STREQUAL "secondary-broken")
 elseif(CASE STREQUAL "secondary-broken-then-other")
     # Nested signatures are a DER set, stored sorted by encoding, and the
     # first bytes in which two signatures by one signer differ are their file
-    # hashes. So the order follows from the changed byte of the foreign one's
-    # file: letters are tried until its signature sorts first.
+    # hashes. So the order follows from the changed bytes of the foreign one's
+    # file: letters are tried until its signature sorts first, then pairs of
+    # them, since a valid hash that starts low leaves few letters before it
+    # (each try sorts first with a chance of the hash's first byte over 256).
     sign(expected ${INPUT} ${WORK}/primary.dll)
     sign(other ${WORK}/primary.dll ${WORK}/two.dll NEST)
     set(order "")
-    foreach(letter t u v w x y z a b c d e f g h i j k l m n o p q r s)
+    set(letters t u v w x y z a b c d e f g h i j k l m n o p q r s)
+    set(candidates ${letters})
+    foreach(first ${letters})
+        foreach(second ${letters})
+            list(APPEND candidates ${first}${second})
+        endforeach()
+    endforeach()
+    foreach(letter ${candidates})
         nest_foreign_signature(${WORK}/two.dll ${OUTPUT} ${letter})
         nested_signatures(order ${OUTPUT})
         if(order STREQUAL "foreign;valid")
