@@ -156,8 +156,9 @@ void AppendSdkArrival(std::string& out, const Value& arrival) {
     out += "(" + details + ")\n";
 }
 
-// "expected status 1: held", or ": NOT held: <why>".
-void AppendCheck(std::string& out, const Value& check) {
+// "expected status 1: held", or ": NOT held: <why>"; a why that is the step's
+// error is left to the ERROR line.
+void AppendCheck(std::string& out, const Value& check, const Value& error) {
     constexpr size_t kShown = 160;
     const std::string what = check["expectation"].GetString();
     std::string expected;
@@ -172,6 +173,8 @@ void AppendCheck(std::string& out, const Value& check) {
     }
     if (check["held"].GetBool()) {
         out += ": held\n";
+    } else if (check["problem"] == error) {
+        out += ": NOT held (the ERROR below)\n";
     } else {
         out += ": NOT held: " + std::string(check["problem"].GetString()) + "\n";
     }
@@ -211,7 +214,7 @@ std::string AccountText(const Value& account) {
             for (const Value& arrival : record["sdk"].GetArray()) AppendSdkArrival(out, arrival);
         }
         if (record.HasMember("expectations")) {
-            for (const Value& check : record["expectations"].GetArray()) AppendCheck(out, check);
+            for (const Value& check : record["expectations"].GetArray()) AppendCheck(out, check, record["error"]);
         }
         if (!record["ok"].GetBool()) out += "    ERROR: " + std::string(record["error"].GetString()) + "\n";
     }

@@ -34,6 +34,7 @@ constexpr char kAccount[] = R"({
                  {"library": "ZulSDKCore", "call": "ProcessMessage", "command": "TrackEvent", "request": "",
                   "answer": null, "returnCode": 2}],
          "expectations": [{"expectation": "sdkCalls", "expected": [], "held": false, "problem": "call 1 was not expected"},
+                          {"expectation": "framework", "expected": ["X"], "held": false, "problem": "call 1 did not come"},
                           {"expectation": "fails", "expected": true, "held": true},
                           {"expectation": "error", "expected": "boom", "held": true}],
          "ok": false, "error": "call 1 was not expected"},
@@ -45,7 +46,9 @@ constexpr char kAccount[] = R"({
 TEST(AccountPrinterTest, EachExpectationSaysWhatItCheckedAndWhetherItHeld) {
     const std::string text = Printed(kAccount);
     EXPECT_TRUE(Shows(text, "\n    expected status 0: held\n    expected framework [\"Initialize\"]: held\n")) << text;
-    EXPECT_TRUE(Shows(text, "\n    expected sdkCalls []: NOT held: call 1 was not expected\n")) << text;
+    // The problem that is the step's error is told once, on the ERROR line.
+    EXPECT_TRUE(Shows(text, "\n    expected sdkCalls []: NOT held (the ERROR below)\n")) << text;
+    EXPECT_TRUE(Shows(text, "\n    expected framework [\"X\"]: NOT held: call 1 did not come\n")) << text;
     EXPECT_TRUE(Shows(text, "\n    expected the step to fail: held\n")) << text;
     EXPECT_TRUE(Shows(text, "\n    expected the error \"boom\": held\n")) << text;
     EXPECT_TRUE(Shows(text, "\n    ERROR: call 1 was not expected\n")) << text;
