@@ -1,5 +1,12 @@
 # A deployment lays out the plug-in DLL and the SDK client's headers; the
 # stand-ins go to a folder of their own, since they never ship beside a real host.
+#
+# The default prefix is a folder of the build tree, so that a plain
+# cmake --install never puts Windows DLLs and headers into this machine's
+# /usr/local; --prefix (or CMAKE_INSTALL_PREFIX) chooses another.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+    set(CMAKE_INSTALL_PREFIX ${CMAKE_BINARY_DIR}/install CACHE PATH "Where cmake --install lays out the build" FORCE)
+endif()
 include(GNUInstallDirs)
 
 # The SDK client's public headers, by folder under src/. Only these are
@@ -75,4 +82,13 @@ if(WIN32)
             DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZULConnection)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/standins/framework/include/ DESTINATION standins/include)
     install(FILES ${PROJECT_SOURCE_DIR}/examples/demo-scenario.json DESTINATION standins/examples)
+
+    # standins/demo: a host's installation that runs the demo as it stands, the
+    # same programs as the build's demo installation (the host, the stand-in
+    # framework, the plug-in and the stand-in SDK libraries side by side, so
+    # that the plug-in finds them beside itself), with the demo's scenario and
+    # run-demo.sh, which runs it there under Wine.
+    install(TARGETS ${ZUL_DEMO_INSTALLATION_TARGETS} RUNTIME DESTINATION standins/demo LIBRARY DESTINATION standins/demo)
+    install(FILES ${PROJECT_SOURCE_DIR}/examples/demo-scenario.json DESTINATION standins/demo)
+    install(PROGRAMS ${PROJECT_SOURCE_DIR}/standins/host/run-demo.sh DESTINATION standins/demo)
 endif()

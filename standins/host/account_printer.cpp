@@ -71,11 +71,12 @@ void AppendValue(std::string& out, const Value& value) {
     }
 }
 
-// "name=value name=value" of an object's members.
-std::string Pairs(const Value& object, const char* separator, const char* skip = nullptr) {
+// "name=value name=value" of an object's members, but for those named skip and skipToo.
+std::string Pairs(const Value& object, const char* separator, const char* skip = nullptr,
+                  const char* skipToo = nullptr) {
     std::string out;
     for (const auto& member : object.GetObject()) {
-        if (skip != nullptr && member.name == skip) continue;
+        if ((skip != nullptr && member.name == skip) || (skipToo != nullptr && member.name == skipToo)) continue;
         if (!out.empty()) out += separator;
         out += member.name.GetString();
         out += "=";
@@ -114,6 +115,26 @@ void AppendRequestLines(std::string& out, const Value& request) {
     }
 }
 
+// An answer as the library gave it, as AppendRequestLines shows a request, and
+// the code the plug-in read from it. A long answer is cut: the JSON account
+// and the journal hold all of it.
+void AppendAnswer(std::string& out, const Value& arrival) {
+    constexpr rapidjson::SizeType kShown = 4096;
+    const Value& answer = arrival["answer"];
+    const std::string code = arrival.HasMember("returnCode") ? std::to_string(arrival["returnCode"].GetInt()) : "?";
+    if (answer.IsNull()) {
+        out += "      answer: a null pointer, read as return code " + code + "\n";
+        return;
+    }
+    out += "      answer, read as return code " + code + ":\n";
+    if (answer.IsString() && answer.GetStringLength() > kShown) {
+        AppendRequestLines(out, Value(rapidjson::StringRef(answer.GetString(), kShown)));
+        out += "        ... (" + std::to_string(answer.GetStringLength()) + " bytes in all)\n";
+        return;
+    }
+    AppendRequestLines(out, answer);
+}
+
 void AppendSdkArrival(std::string& out, const Value& arrival) {
     out += "    sdk: " + std::string(arrival["library"].GetString()) + " " + arrival["call"].GetString();
     if (arrival["call"] == "ProcessMessage") {
@@ -121,6 +142,7 @@ void AppendSdkArrival(std::string& out, const Value& arrival) {
         AppendValue(out, arrival["command"]);
         out += ")\n";
         AppendRequestLines(out, arrival["request"]);
+        if (arrival.HasMember("answer")) AppendAnswer(out, arrival);
         return;
     }
     std::string details;
@@ -132,6 +154,30 @@ void AppendSdkArrival(std::string& out, const Value& arrival) {
         AppendValue(details, member.value);
     }
     out += "(" + details + ")\n";
+}
+
+// "expected status 1: held", or ": NOT held: <why>"; a why that is the step's
+// error is left to the ERROR line.
+void AppendCheck(std::string& out, const Value& check, const Value& error) {
+    constexpr size_t kShown = 160;
+    const std::string what = check["expectation"].GetString();
+    std::string expected;
+    AppendValue(expected, check["expected"]);
+    if (expected.size() > kShown) expected = expected.substr(0, kShown) + "...";
+    if (what == "fails") {
+        out += check["expected"].IsTrue() ? "    expected the step to fail" : "    expected fails " + expected;
+    } else if (what == "error") {
+        out += "    expected the error " + expected;
+    } else {
+        out += "    expected " + what + " " + expected;
+    }
+    if (check["held"].GetBool()) {
+        out += ": held\n";
+    } else if (check["problem"] == error) {
+        out += ": NOT held (the ERROR below)\n";
+    } else {
+        out += ": NOT held: " + std::string(check["problem"].GetString()) + "\n";
+    }
 }
 
 }  // namespace
@@ -159,12 +205,16 @@ std::string AccountText(const Value& account) {
         if (record["result"].MemberCount() != 0) out += "    -> " + Pairs(record["result"], "  ") + "\n";
         if (record.HasMember("framework")) {
             for (const Value& call : record["framework"].GetArray()) {
-                out += "    framework: " + std::string(call["call"].GetString()) + "(" + Pairs(call, ", ", "call") +
-                       ")\n";
+                out += "    framework: " + std::string(call["call"].GetString()) + "(" +
+                       Pairs(call, ", ", "call", "why") + ")\n";
+                if (call.HasMember("why")) out += "      why: " + std::string(call["why"].GetString()) + "\n";
             }
         }
         if (record.HasMember("sdk")) {
             for (const Value& arrival : record["sdk"].GetArray()) AppendSdkArrival(out, arrival);
+        }
+        if (record.HasMember("expectations")) {
+            for (const Value& check : record["expectations"].GetArray()) AppendCheck(out, check, record["error"]);
         }
         if (!record["ok"].GetBool()) out += "    ERROR: " + std::string(record["error"].GetString()) + "\n";
     }

@@ -8,8 +8,10 @@
 namespace MOR::Host {
 
 // account: {"scenario", "description", "plugin", "pluginAbi": {"abi", "exports",
-// "hostNeeds"}, "sdkJournal", "steps": [records], "failed"}; each record shows its connector calls and what reached the SDK
-// libraries, a request as its lines.
+// "hostNeeds"}, "sdkJournal", "steps": [records], "failed"}; each record shows
+// its connector calls (with why, where the record gives it), what reached the
+// SDK libraries (a request and an answer as their lines, with the code the
+// plug-in read) and each expectation checked.
 std::string AccountText(const rapidjson::Value& account);
 
 // The account as one JSON document, pretty-printed.

@@ -24,6 +24,46 @@ std::string Shorten(const std::string& text) {
     return text.size() <= kShown ? text : text.substr(0, kShown) + "...";
 }
 
+// A JSON value as compact text, cut when long.
+std::string Shown(const Value& value) {
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    value.Accept(writer);
+    return Shorten(std::string(text.GetString(), text.GetSize()));
+}
+
+std::string Listed(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) out += (i != 0 ? ", " : "") + items[i];
+    return Shorten(out + "]");
+}
+
+// Where two lists of names part, then both lists: "call 2 is A, expected B;
+// expected [...], arrived [...]". Empty when they are the same.
+std::string ListDifference(const char* item, const std::vector<std::string>& wanted,
+                           const std::vector<std::string>& got) {
+    size_t i = 0;
+    while (i < wanted.size() && i < got.size() && wanted[i] == got[i]) ++i;
+    if (i == wanted.size() && i == got.size()) return "";
+    const std::string at = std::string(item) + " " + std::to_string(i + 1);
+    std::string first;
+    if (i < wanted.size() && i < got.size()) {
+        first = at + " is " + got[i] + ", expected " + wanted[i];
+    } else if (i < wanted.size()) {
+        first = at + " (" + wanted[i] + ") did not come";
+    } else {
+        first = at + " (" + got[i] + ") was not expected";
+    }
+    return first + "; expected " + Listed(wanted) + ", arrived " + Listed(got);
+}
+
+// The names of an expected list: its strings as they stand, anything else as JSON.
+std::vector<std::string> WantedNames(const Value& wanted) {
+    std::vector<std::string> names;
+    for (const Value& name : wanted.GetArray()) names.push_back(name.IsString() ? name.GetString() : Shown(name));
+    return names;
+}
+
 // Where two texts part, by line: "line 3 is `a`, expected `b`".
 std::string FirstDifference(const std::string& wanted, const std::string& got) {
     size_t line = 1;
@@ -91,11 +131,13 @@ std::string FirstDifference(const std::string& wanted, const std::string& got) {
         for (const auto& member : members->value.GetObject()) {
             const auto got = request.FindMember(member.name);
             if (got == request.MemberEnd()) {
-                problem = "the request has no member \"" + std::string(member.name.GetString()) + "\"";
+                problem = "the request has no member \"" + std::string(member.name.GetString()) + "\", expected " +
+                          Shown(member.value);
                 return false;
             }
             if (got->value != member.value) {
-                problem = "the request's \"" + std::string(member.name.GetString()) + "\" differs";
+                problem = "the request's \"" + std::string(member.name.GetString()) + "\" is " + Shown(got->value) +
+                          ", expected " + Shown(member.value);
                 return false;
             }
         }
@@ -110,8 +152,9 @@ std::string FirstDifference(const std::string& wanted, const std::string& got) {
                 problem = "\"absent\" must be an array of names";
                 return false;
             }
-            if (request.HasMember(name)) {
-                problem = "the request has the member \"" + std::string(name.GetString()) + "\"";
+            if (const auto got = request.FindMember(name); got != request.MemberEnd()) {
+                problem = "the request has the member \"" + std::string(name.GetString()) + "\" (" +
+                          Shown(got->value) + "), expected none";
                 return false;
             }
         }
@@ -119,11 +162,14 @@ std::string FirstDifference(const std::string& wanted, const std::string& got) {
     return true;
 }
 
+// A text as messages show it: quoted, or null.
+std::string Quoted(const Text& text) { return text.null ? "null" : "\"" + Shorten(text.bytes) + "\""; }
+
 [[nodiscard]] bool SameText(const Value& wanted, const Text& got, const char* what, std::string& problem) {
     Text text;
     if (!ParseText(wanted, text, problem)) return false;
     if (text.null != got.null || text.bytes != got.bytes) {
-        problem = std::string("the ") + what + " differs: " + (got.null ? "null" : Shorten(got.bytes));
+        problem = std::string("the ") + what + " is " + Quoted(got) + ", expected " + Quoted(text);
         return false;
     }
     return true;
@@ -137,7 +183,8 @@ std::string FirstDifference(const std::string& wanted, const std::string& got) {
     }
     if (const auto library = wanted.FindMember("library"); library != wanted.MemberEnd()) {
         if (!library->value.IsString() || arrival.Library() != library->value.GetString()) {
-            problem = "it reached " + arrival.Library();
+            problem = "it reached " + arrival.Library() + ", expected " +
+                      (library->value.IsString() ? library->value.GetString() : Shown(library->value));
             return false;
         }
     }
@@ -149,8 +196,9 @@ std::string FirstDifference(const std::string& wanted, const std::string& got) {
         if (!ExpectedRequest(request->value, text, problem)) return false;
         const Text got = arrival.CarriedText("request");
         if (text.null != got.null || text.bytes != got.bytes) {
-            problem = got.null || text.null ? std::string("the request text differs: one of them is null")
-                                            : "the request text differs: " + FirstDifference(text.bytes, got.bytes);
+            problem = got.null || text.null
+                          ? "the request text is " + Quoted(got) + ", expected " + Quoted(text)
+                          : "the request text differs: " + FirstDifference(text.bytes, got.bytes);
             return false;
         }
     }
@@ -169,38 +217,48 @@ std::vector<const SdkArrival*> Messages(const std::vector<SdkArrival>& arrivals)
     return messages;
 }
 
-void CheckSdkCalls(Step& step, const Value& wanted, const std::vector<SdkArrival>& arrivals) {
-    bool same = wanted.IsArray() && wanted.Size() == arrivals.size();
-    for (rapidjson::SizeType i = 0; same && i < wanted.Size(); ++i) {
-        same = wanted[i].IsString() && arrivals[i].Library() + "." + arrivals[i].Call() == wanted[i].GetString();
-    }
-    if (!same) step.Fail("the calls that reached the SDK libraries differ from \"expect.sdkCalls\"");
+// A ProcessMessage arrival in short: "\"TrackEvent\" to ZulSDKCore".
+std::string MessageInShort(const SdkArrival& arrival) {
+    return Quoted(arrival.CarriedText("command")) + " to " + arrival.Library();
 }
 
-void CheckSdkMessages(Step& step, const Value& wanted, const std::vector<SdkArrival>& arrivals) {
+std::string CheckSdkCalls(const Value& wanted, const std::vector<SdkArrival>& arrivals) {
+    if (!wanted.IsArray()) return "\"expect.sdkCalls\" must be an array of \"library.call\" names";
+    std::vector<std::string> got;
+    for (const SdkArrival& arrival : arrivals) got.push_back(arrival.Library() + "." + arrival.Call());
+    const std::string difference = ListDifference("call", WantedNames(wanted), got);
+    return difference.empty() ? "" : "the calls that reached the SDK libraries differ from \"expect.sdkCalls\": " + difference;
+}
+
+// The first message that differs comes first; then, when the lists differ in
+// length, the message beyond the shorter one; then both lists in short.
+std::string CheckSdkMessages(const Value& wanted, const std::vector<SdkArrival>& arrivals) {
+    if (!wanted.IsArray()) return "\"expect.sdk\" must be an array of messages";
     const std::vector<const SdkArrival*> messages = Messages(arrivals);
-    if (!wanted.IsArray()) {
-        step.Fail("\"expect.sdk\" must be an array of messages");
-        return;
-    }
-    if (wanted.Size() != messages.size()) {
-        step.Fail("the SDK received " + std::to_string(messages.size()) + " messages, \"expect.sdk\" lists " +
-                  std::to_string(wanted.Size()));
-        return;
-    }
-    for (rapidjson::SizeType i = 0; i < wanted.Size(); ++i) {
+    std::vector<std::string> got;
+    for (const SdkArrival* message : messages) got.push_back(MessageInShort(*message));
+    const std::string lists = "; expected " + Shown(wanted) + ", arrived " + Listed(got);
+    const size_t common = std::min<size_t>(wanted.Size(), messages.size());
+    for (rapidjson::SizeType i = 0; i < common; ++i) {
         std::string problem;
         if (!CheckMessage(wanted[i], *messages[i], problem)) {
-            step.Fail("SDK message " + std::to_string(i + 1) + ": " + problem);
-            return;
+            return "SDK message " + std::to_string(i + 1) + " (" + got[i] + "): " + problem + lists;
         }
     }
+    if (wanted.Size() > messages.size()) {
+        return "SDK message " + std::to_string(common + 1) + " did not come: the SDK received " +
+               std::to_string(messages.size()) + ", \"expect.sdk\" lists " + std::to_string(wanted.Size()) + lists;
+    }
+    if (messages.size() > wanted.Size()) {
+        return "SDK message " + std::to_string(common + 1) + " (" + got[common] + ") was not expected: the SDK received " +
+               std::to_string(messages.size()) + ", \"expect.sdk\" lists " + std::to_string(wanted.Size()) + lists;
+    }
+    return "";
 }
 
-void CheckSdkEach(Step& step, const Value& wanted, const std::vector<SdkArrival>& arrivals) {
+std::string CheckSdkEach(const Step& step, const Value& wanted, const std::vector<SdkArrival>& arrivals) {
     if (!wanted.IsObject()) {
-        step.Fail("\"expect.sdkEach\" must be an object");
-        return;
+        return "\"expect.sdkEach\" must be an object";
     }
     const auto command = wanted.FindMember("command");
     const auto count = wanted.FindMember("count");
@@ -211,8 +269,7 @@ void CheckSdkEach(Step& step, const Value& wanted, const std::vector<SdkArrival>
     if (threadMember != wanted.MemberEnd()) {
         if (!threadMember->value.IsString() ||
             !(pointer = std::make_unique<rapidjson::Pointer>(threadMember->value.GetString()))->IsValid()) {
-            step.Fail("\"threadMember\" must be a JSON pointer");
-            return;
+            return "\"threadMember\" must be a JSON pointer";
         }
     }
     std::vector<std::pair<rapidjson::Pointer, rapidjson::Pointer>> equal;
@@ -227,8 +284,7 @@ void CheckSdkEach(Step& step, const Value& wanted, const std::vector<SdkArrival>
             }
         }
         if (!valid) {
-            step.Fail("\"equalMembers\" must be an array of pairs of JSON pointers");
-            return;
+            return "\"equalMembers\" must be an array of pairs of JSON pointers";
         }
     }
     std::vector<rapidjson::Pointer> distinct;
@@ -238,8 +294,7 @@ void CheckSdkEach(Step& step, const Value& wanted, const std::vector<SdkArrival>
             valid = names->value[i].IsString() && distinct.emplace_back(names->value[i].GetString()).IsValid();
         }
         if (!valid) {
-            step.Fail("\"distinct\" must be an array of JSON pointers");
-            return;
+            return "\"distinct\" must be an array of JSON pointers";
         }
     }
     std::set<std::string> seen;       // the distinct members' values of every message, as JSON text
@@ -253,16 +308,14 @@ void CheckSdkEach(Step& step, const Value& wanted, const std::vector<SdkArrival>
         ++selected;
         rapidjson::Document request;
         if (!ParsedRequest(*message, request, problem) || !CheckMembers(wanted, request, problem)) {
-            step.Fail("SDK message " + std::to_string(selected) + " of \"expect.sdkEach\": " + problem);
-            return;
+            return "SDK message " + std::to_string(selected) + " of \"expect.sdkEach\": " + problem;
         }
         for (const auto& [first, second] : equal) {
             const Value* a = first.Get(request);
             const Value* b = second.Get(request);
             if (a == nullptr || b == nullptr || *a != *b) {
-                step.Fail("SDK message " + std::to_string(selected) + " of \"expect.sdkEach\": the members of " +
-                          "\"equalMembers\" differ or are missing");
-                return;
+                return "SDK message " + std::to_string(selected) + " of \"expect.sdkEach\": the members of " +
+                       "\"equalMembers\" differ or are missing";
             }
         }
         if (!distinct.empty()) {
@@ -275,59 +328,75 @@ void CheckSdkEach(Step& step, const Value& wanted, const std::vector<SdkArrival>
             rapidjson::Writer<rapidjson::StringBuffer> writer(text);
             values.Accept(writer);
             if (!seen.emplace(text.GetString(), text.GetSize()).second) {
-                step.Fail("SDK message " + std::to_string(selected) + " repeats the \"distinct\" members " +
-                          Shorten(text.GetString()));
-                return;
+                return "SDK message " + std::to_string(selected) + " repeats the \"distinct\" members " +
+                       Shorten(text.GetString());
             }
         }
         if (pointer == nullptr && perThread == wanted.MemberEnd()) continue;
         const auto worker = step.workers.find(message->Thread());
         if (worker == step.workers.end()) {
-            step.Fail("SDK message " + std::to_string(selected) + " came from a thread that is no worker of the block");
-            return;
+            return "SDK message " + std::to_string(selected) + " came from a thread that is no worker of the block";
         }
         ++sentBy[worker->second];
         if (pointer != nullptr) {
             const Value* got = pointer->Get(request);
             if (got == nullptr || !got->IsString() || got->GetString() != std::to_string(worker->second)) {
-                step.Fail("SDK message " + std::to_string(selected) + " does not carry its worker's index " +
-                          std::to_string(worker->second) + " at " + threadMember->value.GetString());
-                return;
+                return "SDK message " + std::to_string(selected) + " does not carry its worker's index " +
+                       std::to_string(worker->second) + " at " + threadMember->value.GetString();
             }
         }
     }
     if (count != wanted.MemberEnd() && !(count->value.IsInt64() && count->value.GetInt64() == selected)) {
-        step.Fail("\"expect.sdkEach\" counted " + std::to_string(selected) + " messages");
-        return;
+        return "\"expect.sdkEach\" counted " + std::to_string(selected) + " messages, expected " + Shown(count->value);
     }
     if (perThread != wanted.MemberEnd()) {
         for (const auto& [thread, index] : step.workers) {
             const long long got = sentBy[index];
             if (!perThread->value.IsInt64() || perThread->value.GetInt64() != got) {
-                step.Fail("worker " + std::to_string(index) + " sent " + std::to_string(got) + " of the messages");
-                return;
+                return "worker " + std::to_string(index) + " sent " + std::to_string(got) + " of the messages, expected " +
+                       Shown(perThread->value);
             }
         }
     }
+    return "";
 }
 
-void CheckResultMember(Step& step, const std::string& what, const Value& wanted) {
+std::string CheckResultMember(Step& step, const std::string& what, const Value& wanted) {
     const auto got = step.result.FindMember(what.c_str());
     Value wantedForm;
     if (what == "sessionId") {
         Text text;
         std::string problem;
-        if (!ParseText(wanted, text, problem)) {
-            step.Fail("\"expect.sessionId\": " + problem);
-            return;
-        }
+        if (!ParseText(wanted, text, problem)) return "\"expect.sessionId\": " + problem;
         wantedForm = TextToJson(text.CStr(), step.allocator);
     } else {
         wantedForm.CopyFrom(wanted, step.allocator);
     }
-    if (got == step.result.MemberEnd() || got->value != wantedForm) {
-        step.Fail("\"" + what + "\" is not the expected value");
+    if (got == step.result.MemberEnd()) return "the result has no \"" + what + "\", expected " + Shown(wantedForm);
+    if (got->value != wantedForm) return "\"" + what + "\" is " + Shown(got->value) + ", expected " + Shown(wantedForm);
+    return "";
+}
+
+std::string CheckFramework(const Value& wanted, const Value& framework) {
+    if (!wanted.IsArray()) return "\"expect.framework\" must be an array of connector call names";
+    std::vector<std::string> got;
+    for (const Value& call : framework.GetArray()) got.push_back(call["call"].GetString());
+    const std::string difference = ListDifference("call", WantedNames(wanted), got);
+    return difference.empty() ? "" : "the connector calls differ from \"expect.framework\": " + difference;
+}
+
+// Records one checked expectation in step.checks; an unmet one (problem not
+// empty) fails the step.
+void Record(Step& step, const std::string& what, const Value& wanted, const std::string& problem) {
+    Value check(rapidjson::kObjectType);
+    check.AddMember("expectation", StringToJson(what, step.allocator), step.allocator);
+    check.AddMember("expected", Value(wanted, step.allocator), step.allocator);
+    check.AddMember("held", problem.empty(), step.allocator);
+    if (!problem.empty()) {
+        check.AddMember("problem", StringToJson(problem, step.allocator), step.allocator);
+        step.Fail(problem);
     }
+    step.checks.PushBack(check, step.allocator);
 }
 
 // "fails" and "error" judge the step's own outcome, before other expectations add failures of theirs.
@@ -335,23 +404,31 @@ void CheckOutcome(Step& step, const Value& expect) {
     const auto fails = expect.FindMember("fails");
     const auto error = expect.FindMember("error");
     if (fails == expect.MemberEnd() && error == expect.MemberEnd()) return;
+    const char* what = error != expect.MemberEnd() ? "error" : "fails";
+    const Value& wanted = error != expect.MemberEnd() ? error->value : fails->value;
     if (fails != expect.MemberEnd() && !fails->value.IsBool()) {
         step.error.clear();
-        step.Fail("\"expect.fails\" must be true or false");
+        Record(step, "fails", fails->value, "\"expect.fails\" must be true or false");
         return;
     }
     const bool mustFail = error != expect.MemberEnd() || fails->value.GetBool();
-    if (!mustFail) return;
+    if (!mustFail) {
+        Record(step, what, wanted, "");
+        return;
+    }
     if (step.error.empty()) {
-        step.Fail("the step was expected to fail");
+        Record(step, what, wanted, "the step was expected to fail");
         return;
     }
     if (error != expect.MemberEnd() && !(error->value.IsString() && step.error == error->value.GetString())) {
-        step.error = "the step failed otherwise than expected: " + step.error;
+        const std::string failure = "the step failed otherwise than expected: " + step.error;
+        step.error.clear();
+        Record(step, what, wanted, failure);
         return;
     }
     step.Result("expectedError", StringToJson(step.error, step.allocator));
     step.error.clear();
+    Record(step, what, wanted, "");
 }
 
 }  // namespace
@@ -369,23 +446,21 @@ void CheckExpectations(Step& step, const Value& framework, const std::vector<Sdk
         const Value& wanted = member.value;
         if (what == "fails" || what == "error") continue;
         const bool attributed = what == "framework" || what.rfind("sdk", 0) == 0;
+        std::string problem;
         if (attributed && !step.detail) {
-            step.Fail("\"expect." + what + "\" cannot be attributed to a step inside a repeat block");
+            problem = "\"expect." + what + "\" cannot be attributed to a step inside a repeat block";
         } else if (what == "framework") {
-            bool same = wanted.IsArray() && wanted.Size() == framework.Size();
-            for (rapidjson::SizeType i = 0; same && i < wanted.Size(); ++i) {
-                same = wanted[i].IsString() && wanted[i] == framework[i]["call"];
-            }
-            if (!same) step.Fail("the connector calls differ from \"expect.framework\"");
+            problem = CheckFramework(wanted, framework);
         } else if (what == "sdkCalls") {
-            CheckSdkCalls(step, wanted, arrivals);
+            problem = CheckSdkCalls(wanted, arrivals);
         } else if (what == "sdk") {
-            CheckSdkMessages(step, wanted, arrivals);
+            problem = CheckSdkMessages(wanted, arrivals);
         } else if (what == "sdkEach") {
-            CheckSdkEach(step, wanted, arrivals);
+            problem = CheckSdkEach(step, wanted, arrivals);
         } else {
-            CheckResultMember(step, what, wanted);
+            problem = CheckResultMember(step, what, wanted);
         }
+        Record(step, what, wanted, problem);
     }
 }
 

@@ -1,5 +1,7 @@
-// A step's "expect": what must hold once the step has run. An unmet
-// expectation fails the step with a message that says which one.
+// A step's "expect": what must hold once the step has run. Each expectation
+// checked is recorded in the step's checks with whether it held; an unmet one
+// fails the step with a message that shows what was expected and what
+// arrived, the first difference first.
 //
 //   "fails": true            the step itself must fail (its error is then kept
 //                            as the result's "expectedError")
@@ -38,8 +40,9 @@
 namespace MOR::Host {
 
 // Checks the step's "expect" against its result, its connector calls
-// (framework, in the account's form) and its SDK arrivals. Calls and arrivals
-// can be attributed only when step.detail; outside it, expecting them fails.
+// (framework, in the account's form) and its SDK arrivals, and records each
+// check in step.checks. Calls and arrivals can be attributed only when
+// step.detail; outside it, expecting them fails.
 void CheckExpectations(Step& step, const rapidjson::Value& framework, const std::vector<SdkArrival>& arrivals);
 
 }  // namespace MOR::Host

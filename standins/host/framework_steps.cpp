@@ -93,7 +93,12 @@ void RunUnload(Step& step) {
     }
     step.Result("listenersDropped", Value(dropped));
     std::string error;
-    if (!step.host.Plugin().Unload(error)) step.Fail(error);
+    if (!step.host.Plugin().Unload(error)) {
+        step.Fail(error);
+        return;
+    }
+    // The plug-in's objects went with it: a load makes new ones, with new names.
+    step.host.Names().ForgetPluginObjects();
 }
 
 }  // namespace MOR::Host

@@ -51,7 +51,9 @@ void RunCreateListener(Step& step) {
     }
     if (foreign) {
         // One of the host's own, to hand to the factory as a listener it did not make.
-        step.scope.listeners[keep] = KeptListener{step.host.AdoptForeignListener(), true};
+        MorStandInListener* listener = step.host.AdoptForeignListener();
+        step.Result("listener", StringToJson(step.host.Names().NameNew(listener, kHostListenerKind), step.allocator));
+        step.scope.listeners[keep] = KeptListener{listener, true};
         return;
     }
     Text componentId;
@@ -65,6 +67,7 @@ void RunCreateListener(Step& step) {
         step.Fail("the factory returned no listener");
         return;
     }
+    step.Result("listener", StringToJson(step.host.Names().NameNew(listener, kListenerKind), step.allocator));
     step.Result("listenerFlags", Value(MorStandInNotify(listener, MorStandInListenerFlags, nullptr, 0)));
     step.scope.listeners[keep] = KeptListener{listener, false};
 }
@@ -146,11 +149,15 @@ void RunReleaseListener(Step& step) {
     }
     // A listener already released is kept as null: releasing it again hands the factory a null pointer.
     MorStandInListener* listener = kept->second.pointer;
+    ObjectNames& names = step.host.Names();
+    step.Result("listener", StringToJson(names.NameOf(listener, kept->second.foreign ? kHostListenerKind : kListenerKind),
+                                         step.allocator));
     if (!MorStandInReleaseListener(&listener)) {
         step.Fail(kNoFactory);
         return;
     }
     step.Result("released", Value(listener == nullptr));
+    if (listener == nullptr) names.Forget(kept->second.pointer);
     if (kept->second.foreign) {
         if (listener != kept->second.pointer) step.Fail("the factory changed the pointer of a listener it did not make");
         return;

@@ -13,6 +13,7 @@
 #include "scenario_file.h"
 #include "scenario_runner.h"
 #include "sdk_journal.h"
+#include "step_table.h"
 #include "texts.h"
 
 #include "mor/framework_stand_in.h"
@@ -55,7 +56,9 @@ int CannotRun(const std::string& message) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    _setmode(_fileno(stdout), _O_BINARY);  // the account's line ends are "\n" everywhere
+    // The account's and the messages' line ends are "\n" everywhere.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     HostArguments arguments;
     if (!ParseHostArguments(argc, argv, arguments)) {
         std::fputs(HostUsage(), stderr);
@@ -64,6 +67,9 @@ int wmain(int argc, wchar_t** argv) {
     rapidjson::Document scenario;
     std::string error;
     if (!ReadScenario(arguments.scenarioPath, scenario, error)) return CannotRun(error);
+    if (!CheckStepKinds(scenario["steps"], error)) {
+        return CannotRun("the scenario " + Narrow(arguments.scenarioPath) + " cannot run: " + error);
+    }
 
     // Before the plug-in loads: the SDK libraries read their variables when it loads them.
     SdkJournal journal = SdkJournal::BesideHost();
@@ -74,9 +80,7 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     PluginLibrary plugin(arguments.pluginPath);
-    if (!plugin.Load(error)) {
-        return CannotRun("cannot load the plug-in " + Narrow(arguments.pluginPath) + ": " + error);
-    }
+    if (!plugin.Load(error)) return CannotRun("cannot load the plug-in: " + error);
 
     MorStandInResetConnector();
     rapidjson::Document account(rapidjson::kObjectType);

@@ -99,7 +99,9 @@ void RunRepeat(Step& step) {
         // (through the registered factory; with none registered they stay).
         for (auto& [name, kept] : scope.listeners) {
             if (scope.borrowed.count(name) == 0 && !kept.foreign && kept.pointer != nullptr) {
+                const MorStandInListener* before = kept.pointer;
                 static_cast<void>(MorStandInReleaseListener(&kept.pointer));
+                if (kept.pointer == nullptr) step.host.Names().Forget(before);
             }
         }
     };

@@ -24,6 +24,32 @@ ScenarioRunner::~ScenarioRunner() = default;
 // until its next reset, which this host makes only before the steps.
 MorStandInListener* ScenarioRunner::AdoptForeignListener() { return MorStandInForeignListener(); }
 
+void ScenarioRunner::CollectSdkArrivals(Step& step) {
+    if (!step.detail) return;
+    std::string problem;
+    if (!journal_.ReadFrom(journalPosition_, step.arrivals, problem)) step.Fail(problem);
+}
+
+namespace {
+
+// Why the framework sees UnInitialize in a disconnect or unload step: once at
+// Disconnect and once more when the plug-in is unloaded, as the plug-in is made.
+const char* UnInitializeReason(const std::string& kind, bool disconnected) {
+    if (kind == "disconnect") {
+        return "Disconnect lets go of the connector; the plug-in's factory and session manager stay until it is "
+               "unloaded";
+    }
+    if (kind == "unload") {
+        return disconnected ? "unloading the plug-in lets go of the connector once more, as designed: Disconnect left "
+                              "the factory and session manager in place, and they go now (a second UnInitialize is "
+                              "harmless)"
+                            : "unloading the plug-in lets go of the connector before its factory and session manager go";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int ScenarioRunner::RunSteps(const Value& steps, Scope& scope, Value& records, Allocator& allocator, bool detail,
                              int depth) {
     int failures = 0;
@@ -58,18 +84,26 @@ Value ScenarioRunner::RunStep(const Value& definition, size_t index, Scope& scop
     }
     const bool listed = detail && !(kind != nullptr && kind->runsBlock);
 
-    Value framework = detail ? ConnectorCallsSince(callsBefore, allocator) : Value(rapidjson::kArrayType);
-    std::vector<SdkArrival> arrivals;
-    if (detail) {
-        std::string problem;
-        if (!journal_.ReadFrom(journalPosition_, arrivals, problem)) step.Fail(problem);
-    }
+    Value framework = detail ? ConnectorCallsSince(callsBefore, names_, allocator) : Value(rapidjson::kArrayType);
+    CollectSdkArrivals(step);
+    const std::vector<SdkArrival>& arrivals = step.arrivals;
     if (detail && !listed) {
         Value calls(rapidjson::kObjectType);
         Value commands(rapidjson::kObjectType);
         CountSdkArrivals(arrivals, calls, commands, allocator);
         step.Result("sdkCallCounts", std::move(calls));
         step.Result("sdkCommandCounts", std::move(commands));
+    }
+    if (listed && kind != nullptr) {
+        const std::string kindName = kind->name;
+        for (Value& call : framework.GetArray()) {
+            if (call["call"] != "UnInitialize") continue;
+            if (const char* why = UnInitializeReason(kindName, disconnected_)) {
+                call.AddMember("why", Value(rapidjson::StringRef(why)), allocator);
+            }
+            if (kindName == "disconnect") disconnected_ = true;
+        }
+        if (kindName == "load" || kindName == "unload") disconnected_ = false;
     }
     CheckExpectations(step, framework, arrivals);
 
@@ -81,6 +115,7 @@ Value ScenarioRunner::RunStep(const Value& definition, size_t index, Scope& scop
         for (const SdkArrival& arrival : arrivals) sdk.PushBack(SdkArrivalToJson(arrival, allocator), allocator);
         record.AddMember("sdk", sdk, allocator);
     }
+    if (!step.checks.Empty()) record.AddMember("expectations", step.checks, allocator);
     failed = !step.error.empty();
     record.AddMember("ok", !failed, allocator);
     record.AddMember("error", failed ? StringToJson(step.error, allocator) : Value(), allocator);

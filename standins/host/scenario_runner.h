@@ -33,6 +33,8 @@ public:
     PluginLibrary& Plugin() override { return plugin_; }
     SdkJournal& Journal() override { return journal_; }
     MorStandInListener* AdoptForeignListener() override;
+    ObjectNames& Names() override { return names_; }
+    void CollectSdkArrivals(Step& step) override;
 
 private:
     rapidjson::Value RunStep(const rapidjson::Value& definition, size_t index, Scope& scope, Allocator& allocator,
@@ -40,7 +42,10 @@ private:
 
     PluginLibrary& plugin_;
     SdkJournal& journal_;
-    std::uint64_t journalPosition_ = 0;  // read only by steps with detail, which run on one thread
+    ObjectNames names_;
+    // Used only by steps with detail, which run on one thread:
+    std::uint64_t journalPosition_ = 0;
+    bool disconnected_ = false;  // a Disconnect let go of the connector since the plug-in was loaded
 };
 
 }  // namespace MOR::Host

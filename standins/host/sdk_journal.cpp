@@ -2,6 +2,8 @@
 
 #include "sdk_journal.h"
 
+#include "host_arguments.h"
+
 #include "base/unique_handle.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -63,16 +65,7 @@ SdkJournal::SdkJournal(const std::wstring& folder)
     : journalPath_(folder + L"\\sdk-journal.jsonl"), scriptPath_(folder + L"\\sdk-script.json") {}
 
 SdkJournal SdkJournal::BesideHost() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD units = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        // Too small a buffer leaves the name cut and, under Wine, unterminated.
-        if (units < path.size() || path.size() >= 32768) {
-            path.resize(std::min<size_t>(units, path.size()));
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::wstring path = HostExecutablePath();
     const size_t slash = path.find_last_of(L"\\/");
     return SdkJournal(slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash));
 }

@@ -2,7 +2,9 @@
 // it records, its error, and the host services its handler reaches.
 #pragma once
 
+#include "object_names.h"
 #include "plugin_library.h"
+#include "sdk_journal.h"
 #include "texts.h"
 
 #include "mor/framework_stand_in.h"
@@ -12,11 +14,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace MOR::Host {
 
-class SdkJournal;
 struct Scope;
+struct Step;
 
 // A listener kept under a name, as the framework holds it. Null after the
 // factory released it; foreign listeners are the host's own (kept by the
@@ -50,6 +53,12 @@ public:
                                        Allocator& allocator, bool detail, int depth) = 0;
     // A listener of the host's own, kept until the host ends.
     virtual MorStandInListener* AdoptForeignListener() = 0;
+    // The names the account gives objects in place of their addresses.
+    virtual ObjectNames& Names() = 0;
+    // Appends to step.arrivals what reached the SDK libraries since the last
+    // collection, so that a handler can say why something happened; a step
+    // without detail collects nothing (its thread is not the only one).
+    virtual void CollectSdkArrivals(Step& step) = 0;
 };
 
 struct Step {
@@ -70,6 +79,10 @@ struct Step {
     std::string error;
     // Repeat blocks: the thread id of each worker and its index.
     std::map<unsigned long, int> workers;
+    // What reached the SDK libraries during the step, in order (with detail only).
+    std::vector<SdkArrival> arrivals;
+    // The expectations checked, each {"expectation", "expected", "held"[, "problem"]}.
+    rapidjson::Value checks{rapidjson::kArrayType};
 
     // Keeps the first failure; always false.
     bool Fail(std::string message);

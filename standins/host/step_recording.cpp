@@ -2,9 +2,10 @@
 
 #include "step_recording.h"
 
+#include "answer_code.h"
+
 #include "mor/framework_stand_in.h"
 
-#include <cstdio>
 #include <string>
 
 namespace MOR::Host {
@@ -13,13 +14,7 @@ namespace {
 
 using rapidjson::Value;
 
-std::string PointerText(const void* pointer) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", pointer);
-    return text;
-}
-
-Value CallToJson(const MorStandInConnectorCall& call, Allocator& allocator) {
+Value CallToJson(const MorStandInConnectorCall& call, ObjectNames& names, Allocator& allocator) {
     Value out(rapidjson::kObjectType);
     out.AddMember("call", Value(rapidjson::StringRef(MorStandInConnectorCallName(call.kind))), allocator);
     switch (call.kind) {
@@ -27,8 +22,9 @@ Value CallToJson(const MorStandInConnectorCall& call, Allocator& allocator) {
             out.AddMember("flag", call.flag, allocator);
             out.AddMember("first", TextToJson(call.first, allocator), allocator);
             out.AddMember("second", TextToJson(call.second, allocator), allocator);
-            out.AddMember("factory", StringToJson(PointerText(call.factory), allocator), allocator);
-            out.AddMember("sessionManager", StringToJson(PointerText(call.sessionManager), allocator), allocator);
+            out.AddMember("factory", StringToJson(names.NameOf(call.factory, kFactoryKind), allocator), allocator);
+            out.AddMember("sessionManager", StringToJson(names.NameOf(call.sessionManager, kSessionManagerKind), allocator),
+                          allocator);
             out.AddMember("status", call.status, allocator);
             break;
         case MorStandInIsInProcess:
@@ -68,11 +64,11 @@ void Increment(Value& counts, const std::string& name, Allocator& allocator) {
 
 }  // namespace
 
-Value ConnectorCallsSince(std::size_t from, Allocator& allocator) {
+Value ConnectorCallsSince(std::size_t from, ObjectNames& names, Allocator& allocator) {
     Value calls(rapidjson::kArrayType);
     MorStandInConnectorCall call{};
     for (std::size_t i = from; MorStandInGetConnectorCall(i, &call); ++i) {
-        calls.PushBack(CallToJson(call, allocator), allocator);
+        calls.PushBack(CallToJson(call, names, allocator), allocator);
     }
     return calls;
 }
@@ -89,6 +85,12 @@ Value SdkArrivalToJson(const SdkArrival& arrival, Allocator& allocator) {
     } else if (call == "ProcessMessage") {
         AddText(arrival, "command", out, allocator);
         AddText(arrival, "request", out, allocator);
+        // Journals of stand-ins that do not record the answer have none to show.
+        if (arrival.record.HasMember("answer")) {
+            const Text answer = arrival.CarriedText("answer");
+            out.AddMember("answer", TextToJson(answer.CStr(), allocator), allocator);
+            out.AddMember("returnCode", ReturnCodeOfAnswer(answer), allocator);
+        }
     } else if (call == "FreeMessage") {
         CopyMember(arrival, "pointerNull", out, allocator);
         CopyMember(arrival, "known", out, allocator);

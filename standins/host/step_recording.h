@@ -3,6 +3,7 @@
 // step of one thread and counted for a repeat block.
 #pragma once
 
+#include "object_names.h"
 #include "sdk_journal.h"
 #include "texts.h"
 
@@ -14,13 +15,15 @@
 namespace MOR::Host {
 
 // The connector calls recorded from index from on, each as
-// {"call": name, ...its arguments and result}.
-rapidjson::Value ConnectorCallsSince(std::size_t from, Allocator& allocator);
+// {"call": name, ...its arguments and result}; the objects Initialize
+// received are named by names ("factory#1", "sessionManager#1").
+rapidjson::Value ConnectorCallsSince(std::size_t from, ObjectNames& names, Allocator& allocator);
 
 // One SDK arrival as {"library", "call", ...what it carried}: "path" of an
-// attach, "argument" of InitializeEx, "command" and "request" of
-// ProcessMessage (texts as ill-formed bytes in hex when they are),
-// "pointerNull" and "known" of FreeMessage, "processExit" of a detach.
+// attach, "argument" of InitializeEx, "command", "request" and "answer" of
+// ProcessMessage (texts as ill-formed bytes in hex when they are, a null
+// answer as null) with "returnCode", the code the plug-in read from the
+// answer; "pointerNull" and "known" of FreeMessage, "processExit" of a detach.
 rapidjson::Value SdkArrivalToJson(const SdkArrival& arrival, Allocator& allocator);
 
 // Counts of arrivals: per "library.call" into calls, and per command name of

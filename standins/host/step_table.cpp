@@ -34,4 +34,40 @@ const StepKind* FindStepKind(const char* name) {
     return nullptr;
 }
 
+namespace {
+
+std::string KindNames() {
+    std::string names;
+    for (const StepKind& kind : kStepKinds) names += (names.empty() ? "" : ", ") + std::string(kind.name);
+    return names;
+}
+
+[[nodiscard]] bool CheckSteps(const rapidjson::Value& steps, const std::string& place, std::string& error) {
+    for (rapidjson::SizeType i = 0; i < steps.Size(); ++i) {
+        const rapidjson::Value& step = steps[i];
+        const std::string here = place + std::to_string(i + 1);
+        if (!step.IsObject() || !step.HasMember("step") || !step["step"].IsString()) {
+            error = "step " + here + " is not an object with a \"step\" kind";
+            return false;
+        }
+        const StepKind* kind = FindStepKind(step["step"].GetString());
+        if (kind == nullptr) {
+            error = "step " + here + " has the unknown kind \"" + std::string(step["step"].GetString()) +
+                    "\" (the kinds are " + KindNames() + ")";
+            return false;
+        }
+        // A block without a steps array fails as a step, like any other wrong argument.
+        const auto inner = step.FindMember("steps");
+        if (kind->runsBlock && inner != step.MemberEnd() && inner->value.IsArray() &&
+            !CheckSteps(inner->value, here + ".", error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CheckStepKinds(const rapidjson::Value& steps, std::string& error) { return CheckSteps(steps, "", error); }
+
 }  // namespace MOR::Host

@@ -3,6 +3,10 @@
 
 #include "step.h"
 
+#include <rapidjson/document.h>
+
+#include <string>
+
 namespace MOR::Host {
 
 struct StepKind {
@@ -15,5 +19,11 @@ struct StepKind {
 
 // The kind of that name, or null for a name no row has.
 [[nodiscard]] const StepKind* FindStepKind(const char* name);
+
+// Whether every step of steps (a JSON array), and of the repeat blocks'
+// "steps" arrays among them, is an object whose "step" names a kind: a
+// scenario with any other cannot run. False with a message that names the
+// first other one by its place ("step 12.2": the second step of step 12's block).
+[[nodiscard]] bool CheckStepKinds(const rapidjson::Value& steps, std::string& error);
 
 }  // namespace MOR::Host

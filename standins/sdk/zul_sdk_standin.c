@@ -1161,14 +1161,15 @@ typedef struct Selected {
     DWORD sleepMs;
 } Selected;
 
-static Selected SelectAnswer(const char* command) {
+/* The script's problem, if any, is left in problem for the caller to journal
+ * after its own record, so that the journal keeps the order of the calls. */
+static Selected SelectAnswer(const char* command, ScriptProblem* problem) {
     Selected selected = {0, ANSWER_DEFAULT, NULL, 0};
-    ScriptProblem problem = {NULL, 0};
     SIZE_T size = 0;
     char* bytes = ReadWholeFile(g_scriptPath, &size);
     const SIZE_T commandSize = command ? TextLength(command) : 0;
     AcquireSRWLockExclusive(&g_scriptLock);
-    RefreshScript(bytes, size, &problem);
+    RefreshScript(bytes, size, problem);
     if (g_script != NULL && g_script->usable) {
         CommandScript* entry = g_script->anyCommand;
         SIZE_T i;
@@ -1199,7 +1200,6 @@ static Selected SelectAnswer(const char* command) {
         }
     }
     ReleaseSRWLockExclusive(&g_scriptLock);
-    ReportScriptProblem(&problem);
     return selected;
 }
 
@@ -1276,25 +1276,30 @@ ZUL_EXPORT int ZUL_ENTRY(Finalize)(void) {
 
 #if ZUL_SDK_EXPORT_PROCESS_MESSAGE
 /* "ProcessMessage": the scripted answer for the command, else the default
- * one. The caller hands the answer back to "FreeMessage". */
+ * one. The caller hands the answer back to "FreeMessage". The record, with
+ * the answer as the caller will read it (up to its first NUL), is written
+ * before a scripted sleep, so that a slow call is in the journal while it waits. */
 ZUL_EXPORT const char* ZUL_ENTRY(ProcessMessage)(const char* command, const char* request) {
     const DWORD lastError = GetLastError();
     Selected selected = {0, ANSWER_DEFAULT, NULL, 0};
+    ScriptProblem problem = {NULL, 0};
+    if (g_scriptPath != NULL) {
+        selected = SelectAnswer(command, &problem);
+    }
+    if (selected.kind == ANSWER_DEFAULT) {
+        selected.answer = DefaultAnswer(command);
+    }
     if (Journaling()) {
         Buffer record = {0};
         JournalBegin(&record, "ProcessMessage");
         JournalText(&record, "command", command);
         JournalText(&record, "request", request);
+        JournalText(&record, "answer", selected.answer);
         JournalEnd(&record);
     }
-    if (g_scriptPath != NULL) {
-        selected = SelectAnswer(command);
-    }
+    ReportScriptProblem(&problem);
     if (selected.sleepMs > 0) {
         Sleep(selected.sleepMs);
-    }
-    if (selected.kind == ANSWER_DEFAULT) {
-        selected.answer = DefaultAnswer(command);
     }
     SetLastError(lastError);
     return selected.answer;

@@ -251,6 +251,85 @@ TEST_F(SdkStandInTest, JournalRecordsNullPointersAsNull) {
     EXPECT_TRUE(records[0].IsNullMember("request")) << records[0].line;
 }
 
+// A scripted answer and what its record shows: the text (nullopt: null), and
+// for ill-formed text the exact bytes in hex.
+struct JournalledAnswer {
+    const char* entry;
+    std::optional<std::string> answer;
+    const char* answerHex;
+};
+
+TEST_F(SdkStandInTest, JournalRecordsEachAnswerAsTheCallerReadsIt) {
+    const JournalledAnswer cases[] = {
+        {R"({"json": {"_returnCode": 7,  "x": "\u00e9"}})", std::string(R"({"_returnCode": 7,  "x": "\u00e9"})"), nullptr},
+        {R"({"text": "caf\u00e9\nline"})", std::string("caf\xC3\xA9\nline"), nullptr},
+        {R"({"text": ""})", std::string(), nullptr},
+        {R"({"null": true})", std::nullopt, nullptr},
+        // The caller reads up to the first NUL, and so does the journal.
+        {R"({"hex": "7b 7d 00 41"})", std::string("{}"), nullptr},
+        {R"({"hex": "7b ff 7d"})", std::string("{\xEF\xBF\xBD}"), "7bff7d"},
+        {R"({})", std::string("{\"_returnCode\": 0}"), nullptr},
+    };
+    UseJournal();
+    for (const JournalledAnswer& c : cases) {
+        ASSERT_TRUE(DeleteFileW(journal_.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND);
+        UseScript(std::string(R"({"ZulSDKCore": {"commands": {"Probe": )") + c.entry + "}}}");
+        std::optional<std::string> got;
+        {
+            const StandIn standIn = Load();
+            got = standIn.Send("Probe", "");
+        }
+        const std::vector<Record> records = JournalOf("ProcessMessage");
+        ASSERT_EQ(records.size(), 1u) << c.entry;
+        const Record& record = records[0];
+        ASSERT_TRUE(record.Has("answer")) << record.line;
+        if (!c.answer) {
+            EXPECT_FALSE(got) << c.entry;
+            EXPECT_TRUE(record.IsNullMember("answer")) << record.line;
+        } else {
+            EXPECT_EQ(got, std::optional<std::string>(FromHex(c.answerHex ? c.answerHex : Hex(*c.answer))))
+                << c.entry;
+            EXPECT_EQ(record.Text("answer"), *c.answer) << record.line;
+        }
+        EXPECT_EQ(record.Has("answerHex"), c.answerHex != nullptr) << record.line;
+        if (c.answerHex != nullptr) {
+            EXPECT_EQ(record.Text("answerHex"), c.answerHex) << record.line;
+        }
+        // The request and command are kept beside it.
+        EXPECT_EQ(record.Text("command"), "Probe") << record.line;
+        EXPECT_EQ(record.Text("request"), "") << record.line;
+    }
+}
+
+TEST_F(SdkStandInTest, JournalRecordsTheDefaultAnswerWithItsFreshSessionId) {
+    UseJournal();
+    std::optional<std::string> initialize;
+    std::optional<std::string> other;
+    {
+        const StandIn standIn = Load();
+        initialize = standIn.Send("Initialize", "{}");
+        other = standIn.Send("TrackEvent", "{}");
+    }
+    ASSERT_TRUE(initialize);
+    const std::vector<Record> records = JournalOf("ProcessMessage");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Text("answer"), *initialize) << records[0].line;
+    EXPECT_NE(initialize->find("\"session_id\""), std::string::npos) << *initialize;
+    EXPECT_EQ(records[1].Text("answer"), "{\"_returnCode\": 0}") << records[1].line;
+    EXPECT_EQ(other, std::optional<std::string>("{\"_returnCode\": 0}"));
+}
+
+TEST_F(SdkStandInTest, AScriptErrorIsJournalledAfterTheCallThatReadTheScript) {
+    UseJournal();
+    UseScript("{");
+    {
+        const StandIn standIn = Load();
+        standIn.Send("C", "");
+    }
+    const std::vector<std::string> calls = Calls(Journal());
+    EXPECT_EQ(calls, (std::vector<std::string>{"attach", "ProcessMessage", "scriptError", "FreeMessage", "detach"}));
+}
+
 TEST_F(SdkStandInTest, JournalLosesNoRecordFromSixteenThreadsAtOnce) {
     UseJournal();
     constexpr int kThreads = 16;

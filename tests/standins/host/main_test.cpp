@@ -1,0 +1,103 @@
+// mor-host.exe as a host's installation runs it: the exit status and the
+// words it ends with when a scenario cannot run or the plug-in cannot load.
+// Each case lays out the host and the stand-in framework in a scratch folder
+// of its own; none of them loads an SDK library.
+#include "base/windows_first.h"
+
+#include "support/child_process.h"
+#include "support/platform_files.h"
+#include "support/scratch_folder.h"
+#include "support/whole_file.h"
+
+#include "json/text_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace TestSupport;
+using Quellon::ZULDesktopSDK::WideToUtf8;
+
+constexpr char kRunnable[] = R"({"steps": [{"step": "connect", "first": "MOR"}, {"step": "unload"}]})";
+
+class HostProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        host_ = CopyFromTestProgramFolder(L"mor-host.exe", scratch_.Path());
+        CopyFromTestProgramFolder(L"mor_api-i.dll", scratch_.Path());
+    }
+
+    std::wstring Scenario(const std::string& text) {
+        const std::wstring path = scratch_ / L"scenario.json";
+        EXPECT_TRUE(WriteFileBytes(path, text));
+        return path;
+    }
+
+    ProgramRun Run(const std::wstring& plugin, const std::wstring& scenario) {
+        return RunProgram(host_, L"\"" + plugin + L"\" \"" + scenario + L"\"", scratch_ / L"output.txt");
+    }
+
+    ScratchFolder scratch_;
+    std::wstring host_;
+};
+
+TEST_F(HostProgramTest, AScenarioWithAnUnknownStepKindCannotRunAndEndsWithStatus2) {
+    const std::wstring plugin = CopyFromTestProgramFolder(L"ZULConnection.dll", scratch_.Path());
+    const std::wstring scenario =
+        Scenario(R"({"steps": [{"step": "connect", "first": "MOR"}, {"step": "repeat", "steps": [{"step": "conect"}]}]})");
+    const ProgramRun run = Run(plugin, scenario);
+    EXPECT_EQ(run.exitCode, 2u) << run.output;
+    EXPECT_NE(run.output.find("the scenario " + WideToUtf8(scenario) + " cannot run: step 2.1 has the unknown kind "
+                              "\"conect\" (the kinds are set, connect, "),
+              std::string::npos)
+        << run.output;
+    // Nothing ran: no account, and the SDK stand-ins were never prepared.
+    EXPECT_EQ(run.output.find("[1]"), std::string::npos) << run.output;
+    EXPECT_EQ(GetFileAttributesW((scratch_ / L"sdk-journal.jsonl").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(HostProgramTest, APluginFileThatIsNotThereIsNamed) {
+    const std::wstring plugin = scratch_ / L"plugins\\ZULConnection.dll";
+    const ProgramRun run = Run(plugin, Scenario(kRunnable));
+    EXPECT_EQ(run.exitCode, 2u) << run.output;
+    EXPECT_EQ(run.output, "cannot load the plug-in: the file " + WideToUtf8(plugin) +
+                              " does not exist (check the path given for the plug-in)\n");
+}
+
+TEST_F(HostProgramTest, APluginThatNeedsAMissingLibraryNamesIt) {
+    const std::wstring plugin = CopyFromTestProgramFolder(L"host_probe_needs_absent.dll", scratch_.Path());
+    const ProgramRun run = Run(plugin, Scenario(kRunnable));
+    EXPECT_EQ(run.exitCode, 2u) << run.output;
+    EXPECT_EQ(run.output.find("cannot load the plug-in: " + WideToUtf8(plugin) +
+                              " is there, but a library it needs cannot be found: host_probe_absent.dll ("),
+              0u)
+        << run.output;
+}
+
+TEST_F(HostProgramTest, ALibraryWithoutThePluginsExportsIsSaidToLackThem) {
+    CopyFromTestProgramFolder(L"host_probe_absent.dll", scratch_.Path());
+    const std::wstring plugin = CopyFromTestProgramFolder(L"host_probe_needs_absent.dll", scratch_.Path());
+    const ProgramRun run = Run(plugin, Scenario(kRunnable));
+    EXPECT_EQ(run.exitCode, 2u) << run.output;
+    EXPECT_EQ(run.output,
+              "cannot load the plug-in: the plug-in does not export Connect and Disconnect under their Microsoft C++ "
+              "ABI names\n");
+}
+
+TEST_F(HostProgramTest, AFileThatIsNoDllIsSaidToBeNone) {
+    const std::wstring scenario = Scenario(kRunnable);
+    const ProgramRun run = Run(scenario, scenario);
+    EXPECT_EQ(run.exitCode, 2u) << run.output;
+    EXPECT_EQ(run.output, "cannot load the plug-in: " + WideToUtf8(scenario) + " is not a 64-bit Windows DLL\n");
+}
+
+TEST_F(HostProgramTest, ARunnableScenarioEndsWithStatus0) {
+    const std::wstring plugin = CopyFromTestProgramFolder(L"ZULConnection.dll", scratch_.Path());
+    const ProgramRun run = Run(plugin, Scenario(kRunnable));
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_NE(run.output.find("2 steps, 0 failed"), std::string::npos) << run.output;
+}
+
+}  // namespace
