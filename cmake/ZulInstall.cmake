@@ -29,13 +29,13 @@ set(ZUL_PUBLIC_HEADERS
     storage/string_matcher.h
     libraries/entry_points.h
     libraries/message_sender.h
+    libraries/return_codes.h
     libraries/sdk_libraries.h
     libraries/search_site.h
     commands/command_catalogue.h
     commands/command_senders.h
     commands/key_value_command.h
     commands/pointer_text.h
-    commands/return_codes.h
     commands/routed_command.h
     commands/session_commands.h)
 if(WIN32)

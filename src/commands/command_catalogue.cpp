@@ -2,8 +2,8 @@
 
 #include "commands/key_value_command.h"
 #include "commands/pointer_text.h"
-#include "commands/return_codes.h"
 #include "commands/routed_command.h"
+#include "libraries/return_codes.h"
 #include "libraries/sdk_api_version.h"
 
 #include <string>
@@ -211,9 +211,7 @@ int HeartBeat(CommandSenders& senders, const SdkString& sessionId, std::int32_t 
 }
 
 bool IsZULDisabled(CommandSenders& senders) {
-    // The codes of a library that cannot be used; the library may answer them itself too.
-    const int code = SendPairsUnread(senders, kIsZULDisabled, {});
-    return code == kLibraryNotLoaded || code == kNoMessageFunction || code == kInitializationRefused;
+    return IsBlockingStatus(SendPairsUnread(senders, kIsZULDisabled, {}));
 }
 
 int IsQNDialogShown(CommandSenders& senders) { return SendPairsUnread(senders, kIsQNDialogShown, {}); }

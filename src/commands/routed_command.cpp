@@ -1,6 +1,6 @@
 #include "commands/routed_command.h"
 
-#include "commands/return_codes.h"
+#include "libraries/return_codes.h"
 
 namespace Quellon::ZULDesktopSDK {
 

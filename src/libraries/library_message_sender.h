@@ -12,6 +12,7 @@
 #include "libraries/empty_search_memory.h"
 #include "libraries/entry_points.h"
 #include "libraries/message_sender.h"
+#include "libraries/return_codes.h"
 #include "libraries/search_site.h"
 
 #include <atomic>
@@ -22,16 +23,6 @@
 namespace Quellon::ZULDesktopSDK {
 
 class ProductLibraryPathCache;
-
-// The initialisation statuses the client gives meaning to.
-constexpr std::int32_t kStatusCannotLoad = 1;
-constexpr std::int32_t kStatusNoProcessFunction = 8;
-constexpr std::int32_t kStatusRefused = 12;
-
-// True for 1, 8 and 12: after such a status a library that is not loaded is not tried again.
-[[nodiscard]] constexpr bool IsBlockingStatus(std::int32_t status) {
-    return status == kStatusCannotLoad || status == kStatusNoProcessFunction || status == kStatusRefused;
-}
 
 // The life cycle of a sender: Idle (no process function, status not 1, 8 or
 // 12) until a load succeeds (Loaded, process function set) or ends with a

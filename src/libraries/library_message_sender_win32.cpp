@@ -65,14 +65,14 @@ int LibraryMessageSender::EnsureLoaded() {
     if (!guard.Acquired()) {
         // Never load without the lock: two threads could load and initialise
         // the library twice.
-        return status != 0 ? status : kStatusCannotLoad;
+        return status != 0 ? status : kLibraryNotLoaded;
     }
     if (IsBlockingStatus(status)) {
         return status;
     }
     if (ProcessFunction() == nullptr && !SearchAndLoad()) {
         status = status_.load(std::memory_order_acquire);
-        return status != 0 ? status : kStatusCannotLoad;
+        return status != 0 ? status : kLibraryNotLoaded;
     }
     return 0;
 }
@@ -157,7 +157,7 @@ bool LibraryMessageSender::BindLibrary(UniqueModule module) {
         static_cast<void>(ReleaseModule(module));  // nothing is left to do when Windows refuses
         return false;
     }
-    if (status_.load(std::memory_order_relaxed) == kStatusRefused) {
+    if (status_.load(std::memory_order_relaxed) == kInitializationRefused) {
         loaded_ = false;
         initialize_ = nullptr;
         initializeEx_ = nullptr;

@@ -1,14 +1,13 @@
 #include "libraries/message_sender.h"
 
 #include "json/json_text.h"
+#include "libraries/return_codes.h"
 
 #include <algorithm>
 
 namespace Quellon::ZULDesktopSDK {
 
 namespace {
-constexpr int kNoProcessFunction = 8;
-constexpr int kNoUsableAnswer = 2;
 constexpr const char* kReturnCodeMember = "_returnCode";
 }  // namespace
 
@@ -21,7 +20,7 @@ int MessageSender::SendMessage(const std::string& command, JsonValue& request, J
     const std::string requestText = request.IsNull() ? std::string() : ToJsonText(request);
     std::string answerText;
     if (!SendText(command, requestText, answerText)) {
-        return kNoProcessFunction;
+        return kNoMessageFunction;
     }
     // An unparsable answer leaves a Null node, an empty one a null handle;
     // both lack "_returnCode", which is all that is asked of the answer here.

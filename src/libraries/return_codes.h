@@ -1,5 +1,7 @@
 // The return codes every command function gives: 0 success, 1, 2, 3, 8 and 12
-// from the client itself, any other value from an SDK library.
+// from the client itself, any other value from an SDK library. The senders
+// produce 1, 2, 8 and 12 (and store 1, 8 and 12 as initialisation statuses);
+// only the command functions produce 3.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +19,13 @@ constexpr std::int32_t kArgumentsRefused = 3;
 constexpr std::int32_t kNoMessageFunction = 8;
 // The library refused its initialisation.
 constexpr std::int32_t kInitializationRefused = 12;
+
+// True for 1, 8 and 12, the codes of a library that cannot be used: stored as
+// an initialisation status, a library that is not loaded is not tried again;
+// as a command's code (which the library may also answer itself), the library
+// counts as disabled.
+[[nodiscard]] constexpr bool IsBlockingStatus(std::int32_t status) {
+    return status == kLibraryNotLoaded || status == kNoMessageFunction || status == kInitializationRefused;
+}
 
 }  // namespace Quellon::ZULDesktopSDK
