@@ -2,6 +2,7 @@
 
 #include "libraries/return_codes.h"
 
+
 namespace Quellon::ZULDesktopSDK {
 
 bool SplitRoutedTarget(const std::string& target, SdkLibrary& library, std::string& command) {
@@ -12,17 +13,14 @@ bool SplitRoutedTarget(const std::string& target, SdkLibrary& library, std::stri
         return true;
     }
     const std::string name = target.substr(0, stop);
-    if (name == kZulSDKCoreName) {
-        library = SdkLibrary::Core;
-    } else if (name == kZulSDKUIName) {
-        library = SdkLibrary::Ui;
-    } else if (name == kBeaconCoreName) {
-        library = SdkLibrary::Beacon;
-    } else {
-        return false;
+    for (const SdkLibrary named : kSdkLibraries) {
+        if (name == TraitsOf(named).routeName) {
+            library = named;
+            command = target.substr(stop + 1);
+            return true;
+        }
     }
-    command = target.substr(stop + 1);
-    return true;
+    return false;
 }
 
 int SendRoutedCommand(CommandSenders& senders, const std::string& target, JsonValue& request) {

@@ -8,16 +8,10 @@
 
 namespace Quellon::ZULDesktopSDK {
 
-// The library short names a routed command may name, compared exactly
-// (letter case included).
-inline constexpr char kZulSDKCoreName[] = "ZulSDKCore";
-inline constexpr char kZulSDKUIName[] = "ZulSDKUI";
-inline constexpr char kBeaconCoreName[] = "BeaconCore";
-
-// Splits target at its first ".": the library short name before it, the
-// command after it; without a "." the core library and the whole text.
-// False (library and command left as they were) for a library name other
-// than the three.
+// Splits target at its first ".": the library short name before it (a
+// routeName of the library table, compared exactly), the command after it;
+// without a "." the core library and the whole text. False (library and
+// command left as they were) for a library name other than the three.
 [[nodiscard]] bool SplitRoutedTarget(const std::string& target, SdkLibrary& library, std::string& command);
 
 // Sends request to the library target names with LoadAndSend(command,

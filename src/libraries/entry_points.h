@@ -1,6 +1,7 @@
 // The five entry points of an SDK library, each with its type and base name.
 // A library exports each as the base name followed by its instance suffix
-// (ProcessMessage_ZulSDKCore); any of them may be missing.
+// (ProcessMessage_ZulSDKCore; the suffixes are in sdk_libraries.h); any of
+// them may be missing.
 #pragma once
 
 #include <cstdint>
@@ -33,11 +34,6 @@ using ProcessMessageFunction = const char* (*)(const char* command, const char* 
 // also with null.
 inline constexpr char kFreeMessageName[] = "FreeMessage";
 using FreeMessageFunction = void (*)(const char* answer);
-
-// The instance suffixes of the three SDK libraries.
-inline constexpr char kZulSDKCoreSuffix[] = "_ZulSDKCore";
-inline constexpr char kZulSDKUISuffix[] = "_ZulSDKUI";
-inline constexpr char kBeaconCoreSuffix[] = "_BeaconCore";
 
 // The export name of one entry point: baseName followed by suffix. A null
 // suffix adds nothing; a null baseName counts as "".

@@ -1,13 +1,11 @@
 #include "libraries/sdk_libraries.h"
 
-#include "libraries/entry_points.h"
-
 namespace Quellon::ZULDesktopSDK {
 
 const SdkLibraryTraits& TraitsOf(SdkLibrary library) {
-    static constexpr SdkLibraryTraits kCore{"ZulSDKCore.dll", kZulSDKCoreSuffix, false, true};
-    static constexpr SdkLibraryTraits kUi{"ZulSDKUI.dll", kZulSDKUISuffix, false, false};
-    static constexpr SdkLibraryTraits kBeacon{"BeaconCore.dll", kBeaconCoreSuffix, true, false};
+    static constexpr SdkLibraryTraits kCore{"ZulSDKCore.dll", kZulSDKCoreSuffix, "ZulSDKCore", false, true};
+    static constexpr SdkLibraryTraits kUi{"ZulSDKUI.dll", kZulSDKUISuffix, "ZulSDKUI", false, false};
+    static constexpr SdkLibraryTraits kBeacon{"BeaconCore.dll", kBeaconCoreSuffix, "BeaconCore", true, false};
     switch (library) {
         case SdkLibrary::Ui:
             return kUi;

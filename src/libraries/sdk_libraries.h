@@ -1,7 +1,8 @@
 // The three SDK libraries the client talks to, and how the registry makes
-// each one's sender: its file, its export suffix, which of the SDK's folders
-// it gets and whether its creation runs the configuration start-up. One table,
-// so that the registry and any tool that explains it read the same facts.
+// each one's sender: its file, its export suffix, the short name a routed
+// command gives it, which of the SDK's folders it gets and whether its
+// creation runs the configuration start-up. One table, so that the registry,
+// the commands and any tool that explains them read the same facts.
 #pragma once
 
 #include <array>
@@ -13,6 +14,11 @@ namespace Quellon::ZULDesktopSDK {
 // The SDK library a command goes to.
 enum class SdkLibrary { Core, Ui, Beacon };
 
+// The instance suffixes of the three libraries' exports.
+inline constexpr char kZulSDKCoreSuffix[] = "_ZulSDKCore";
+inline constexpr char kZulSDKUISuffix[] = "_ZulSDKUI";
+inline constexpr char kBeaconCoreSuffix[] = "_BeaconCore";
+
 // Every library, in the order the registry releases them last to first
 // (core, UI, beacon).
 inline constexpr std::array<SdkLibrary, 3> kSdkLibraries{SdkLibrary::Core, SdkLibrary::Ui, SdkLibrary::Beacon};
@@ -20,6 +26,9 @@ inline constexpr std::array<SdkLibrary, 3> kSdkLibraries{SdkLibrary::Core, SdkLi
 struct SdkLibraryTraits {
     const char* file;    // UTF-8, e.g. "ZulSDKCore.dll"
     const char* suffix;  // the export suffix, e.g. "_ZulSDKCore"
+    // The name before the "." of a routed command's target, compared exactly
+    // (letter case included), e.g. "ZulSDKCore".
+    const char* routeName;
     // The beacon bin folder and no data folder, instead of the SDK bin and data folders.
     bool beaconFolders;
     // Creating the sender runs the SDK configuration start-up (the core only).

@@ -2,6 +2,7 @@
 
 #include "base/unique_handle.h"
 #include "libraries/entry_points.h"
+#include "libraries/sdk_libraries.h"
 #include "support/standin_copies.h"
 
 #include <gtest/gtest.h>

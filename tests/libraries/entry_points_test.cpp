@@ -1,5 +1,7 @@
 #include "libraries/entry_points.h"
 
+#include "libraries/sdk_libraries.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

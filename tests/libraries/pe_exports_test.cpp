@@ -16,6 +16,7 @@
 #include "base/windows_first.h"
 
 #include "libraries/entry_points.h"
+#include "libraries/sdk_libraries.h"
 #include "support/standin_copies.h"
 #endif
 

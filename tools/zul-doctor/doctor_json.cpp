@@ -235,7 +235,7 @@ JsonValue OutcomeJson(const DataFolderOutcome& outcome) {
     int status = 0;
     for (const LibraryDiagnosis& library : outcome.libraries) {
         JsonValue item = LibraryJson(library);
-        if (library.library == SdkLibrary::Core) {
+        if (TraitsOf(library.library).runsConfigurationStartUp) {
             Member(item, "environmentFile") = MirrorJson(outcome.mirror);
         }
         if (!IsFound(library)) {

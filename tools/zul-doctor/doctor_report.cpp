@@ -134,7 +134,7 @@ std::string CandidateFacts(const Candidate& candidate, bool beacon) {
 }
 
 void Candidates(Lines& lines, const LibraryDiagnosis& library) {
-    const bool beacon = library.library == SdkLibrary::Beacon;
+    const bool beacon = TraitsOf(library.library).beaconFolders;
     const CandidateSet& set = library.search.candidates;
     const Candidate* winner = Winner(set);
     if (winner == nullptr) {
@@ -292,14 +292,14 @@ std::string Heading(const LibraryDiagnosis& library) {
 void Library(Lines& lines, const LibraryDiagnosis& library, const MirrorDiagnosis& mirror) {
     lines.Blank();
     lines.Heading(Heading(library));
-    if (library.library == SdkLibrary::Beacon) {
+    if (TraitsOf(library.library).beaconFolders) {
         lines.Item("note", "the beacon's sender has no data folder: it uses the \"slp.json\" entry that an");
         lines.More("earlier core or UI search read, and none when it searches first");
     }
     Candidates(lines, library);
     BinCopy(lines, library);
     Walk(lines, library);
-    if (library.library == SdkLibrary::Core) {
+    if (TraitsOf(library.library).runsConfigurationStartUp) {
         Mirror(lines, mirror);
     }
 }

@@ -1,5 +1,8 @@
 #include "doctor_arguments.h"
 
+#include "diagnosis.h"
+#include "libraries/sdk_libraries.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +10,7 @@
 
 namespace {
 
+using namespace Quellon::ZULDesktopSDK;
 using namespace Quellon::ZULDesktopSDK::Doctor;
 
 struct ArgumentsCase {
@@ -63,6 +67,14 @@ TEST(DoctorArguments, TheUsageTextNamesEveryExitStatus) {
     for (const char* part : {"--json", "--write-probe", "0 every library", "1 (ZulSDKCore.dll)", "2 (ZulSDKUI.dll)", "4 (BeaconCore.dll)",
                              "8 a wrong command line"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
+    }
+}
+
+TEST(DoctorArguments, TheUsageTextGivesEachLibraryOfTheTableItsExitBit) {
+    const std::string usage = UsageText();
+    for (const SdkLibrary library : kSdkLibraries) {
+        const std::string named = std::to_string(NotFoundBit(library)) + " (" + TraitsOf(library).file + ")";
+        EXPECT_NE(usage.find(named), std::string::npos) << named;
     }
 }
 
