@@ -1,6 +1,7 @@
 #include "commands/command_catalogue.h"
 
 #include "commands/key_value_command.h"
+#include "commands/more_data.h"
 #include "commands/pointer_text.h"
 #include "commands/routed_command.h"
 #include "libraries/return_codes.h"
@@ -107,11 +108,6 @@ void SetText(JsonValue& request, const char* member, const SdkString& text) {
     Member(request, member) = JsonValue::FromText(text.TextOrEmpty());
 }
 
-// A copy of value when it holds anything, else null: what "_moreData" starts from.
-JsonValue CopyWhenNotEmpty(const JsonValue* value) {
-    return value != nullptr && Size(*value) > 0 ? *value : JsonValue();
-}
-
 // The typed commands' shared form: a copy of data (when given) plus "_type".
 int SendTyped(CommandSenders& senders, const CatalogueCommand& command, const char* typeText, const JsonValue* data) {
     if (typeText == nullptr) {
@@ -145,9 +141,7 @@ int EnableBeacon(CommandSenders& senders, const SdkString& sessionId, bool enabl
     JsonValue request;
     SetText(request, "session_id", sessionId);
     Member(request, "enable") = JsonValue::FromBool(enable);
-    if (moreData != nullptr && Size(*moreData) > 0) {
-        Member(request, "_moreData") = *moreData;
-    }
+    AddMoreData(request, moreData);
     const int code = SendUnread(senders, kEnableBeacon, request);
     if (code == kCommandSucceeded) {
         // The caller gets the beacon library's code; the core library's is not reported.
@@ -223,9 +217,10 @@ int IsDialogStringsAvailable(CommandSenders& senders, const SdkString& locale) {
 int IsCollectionEnabled(CommandSenders& senders, const SdkString& sessionId, const SdkString& key,
                         const SdkString& value, const JsonValue* moreData) {
     JsonValue request;
-    Member(request, "_moreData") = CopyWhenNotEmpty(moreData);
+    AddMoreData(request, moreData);
     SetText(request, "session_id", sessionId);
-    Member(Member(request, "_moreData"), key) = JsonValue::FromText(value.TextOrEmpty());
+    // Made here when no copy was: this command always sends "_moreData".
+    Member(Member(request, kMoreDataMember), key) = JsonValue::FromText(value.TextOrEmpty());
     return SendUnread(senders, kIsCollectionEnabled, request);
 }
 

@@ -1,6 +1,7 @@
 #include "commands/session_commands.h"
 
 #include "commands/key_value_command.h"
+#include "commands/more_data.h"
 #include "libraries/return_codes.h"
 
 #include <utility>
@@ -13,7 +14,6 @@ constexpr char kTrackEventCommand[] = "TrackEvent";
 constexpr char kFlushEventCommand[] = "FlushEvent";
 constexpr char kUnInitializeCommand[] = "UnInitialize";
 constexpr char kSessionIdMember[] = "session_id";
-constexpr char kMoreDataMember[] = "_moreData";
 }  // namespace
 
 int Initialize(CommandSenders& senders, const Facet::Base& product, SdkString& sessionId) {
@@ -32,9 +32,7 @@ namespace {
 int SendTrackEvent(CommandSenders& senders, const SdkString& sessionId, JsonValue payload,
                    const JsonValue* additionalData) {
     Member(payload, kSessionIdMember) = JsonValue::FromText(sessionId.TextOrEmpty());
-    if (additionalData != nullptr && Size(*additionalData) > 0) {
-        Member(payload, kMoreDataMember) = *additionalData;
-    }
+    AddMoreData(payload, additionalData);
     JsonValue answer;
     return senders.LoadAndSend(SdkLibrary::Core, kTrackEventCommand, payload, answer);
 }

@@ -1,0 +1,11 @@
+#include "commands/more_data.h"
+
+namespace Quellon::ZULDesktopSDK {
+
+void AddMoreData(JsonValue& request, const JsonValue* moreData) {
+    if (moreData != nullptr && Size(*moreData) > 0) {
+        Member(request, kMoreDataMember) = *moreData;
+    }
+}
+
+}  // namespace Quellon::ZULDesktopSDK
