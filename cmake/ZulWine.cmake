@@ -16,6 +16,7 @@
 #                                  closed streams (see below); a COMMAND for custom
 #                                  targets that then run programs under Wine
 #   ZUL_WINE_START_LINE            the same as one shell command line, for scripts
+#   zul_wine_start_line(<out> <persist>)  that line with another wineserver persistence
 #   ZUL_WINE_FIXTURE               the CTest fixture that keeps one server up for a run
 #   zul_windows_path(<out> <path>) the Windows form of a path of this machine
 #   zul_add_wine_fixture()         adds the fixture's two tests (call it where tests live)
@@ -55,11 +56,16 @@ endif()
 
 # The first Wine process of a prefix starts the prefix's services, which inherit
 # that process's standard streams and keep them open: a reader of its output
-# (test discovery, a build step) would wait for the services to end. So a server
-# that stays up for a minute after its last client is started first, and then
-# the services, with every stream on /dev/null. A server already running is kept.
-set(ZUL_WINE_START_LINE
-    "( ${ZUL_WINESERVER_COMMAND_LINE} -p60 </dev/null >/dev/null 2>&1 || true ) && ${ZUL_WINE_COMMAND_LINE} cmd /c exit 0 </dev/null >/dev/null 2>&1")
+# (test discovery, a build step) would wait for the services to end. So the
+# server is started first, then the services, with every stream on /dev/null.
+# A server already running is kept. persist is wineserver's option for how long
+# the server stays up after its last client: -p60 a minute, -p until killed.
+function(zul_wine_start_line out persist)
+    set(${out}
+        "( ${ZUL_WINESERVER_COMMAND_LINE} ${persist} </dev/null >/dev/null 2>&1 || true ) && ${ZUL_WINE_COMMAND_LINE} cmd /c exit 0 </dev/null >/dev/null 2>&1"
+        PARENT_SCOPE)
+endfunction()
+zul_wine_start_line(ZUL_WINE_START_LINE -p60)
 set(ZUL_WINE_START_COMMAND sh -c "${ZUL_WINE_START_LINE}")
 
 # Wine shows this machine's file system as drive Z:.
@@ -73,8 +79,8 @@ set(ZUL_WINE_FIXTURE wineserver)
 # One server for the whole CTest run: without it every test program would start
 # (and stop) its own, about 2.5 s each. It persists until the cleanup test.
 function(zul_add_wine_fixture)
-    add_test(NAME wineserver.start
-             COMMAND sh -c "( ${ZUL_WINESERVER_COMMAND_LINE} -p </dev/null >/dev/null 2>&1 || true ) && ${ZUL_WINE_COMMAND_LINE} cmd /c exit 0 </dev/null >/dev/null 2>&1")
+    zul_wine_start_line(start_line -p)
+    add_test(NAME wineserver.start COMMAND sh -c "${start_line}")
     set_tests_properties(wineserver.start PROPERTIES FIXTURES_SETUP ${ZUL_WINE_FIXTURE})
     add_test(NAME wineserver.stop
              COMMAND sh -c "${ZUL_WINESERVER_COMMAND_LINE} -k </dev/null >/dev/null 2>&1 || true")
