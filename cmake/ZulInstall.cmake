@@ -55,6 +55,7 @@ if(WIN32)
         storage/path_queries.h
         storage/path_relations.h
         storage/shell_links.h
+        libraries/bin_copy_decision.h
         libraries/candidate_set.h
         libraries/empty_search_memory.h
         libraries/error_text.h

@@ -8,6 +8,7 @@
 #include "base/recursive_lock.h"
 #include "base/unique_handle.h"
 #include "json/json_value.h"
+#include "libraries/bin_copy_decision.h"
 #include "libraries/candidate_set.h"
 #include "libraries/empty_search_memory.h"
 #include "libraries/entry_points.h"
@@ -107,7 +108,7 @@ public:
     // Empty before the first attempt and after a release; otherwise the folder
     // last tried (joined with the library file when the file was missing there).
     // Not synchronised: read it on a thread that does not race with loading.
-    [[nodiscard]] const std::wstring& LoadedFolder() const { return loadedFolder_; }
+    [[nodiscard]] const std::wstring& LoadedFolder() const;
     // The last initialisation status (0 before any).
     [[nodiscard]] std::int32_t Status() const;
     // The export names, base name plus suffix.
@@ -125,12 +126,34 @@ public:
     [[nodiscard]] bool RemembersAnEmptySearch() const { return emptySearch_.HoldsStamps(); }
 
 private:
-    // Resolves the five entry points of a freshly loaded module, calls its
-    // initialisation and publishes the message functions, or releases the
-    // module again on 12. A module without a process function is released
-    // too, after "Finalize" when it was initialised. True when the module had
-    // a process function.
-    [[nodiscard]] bool BindLibrary(UniqueModule module);
+    // The load (library_load_win32.cpp), run under lock_ by EnsureLoaded.
+    //
+    // Where the last attempt left the copy it tried; the message functions
+    // are published in Bound only:
+    //   Unloaded     no copy held, none remembered (construction, Unload, and a
+    //                copy whose initialisation refused with 12, released again)
+    //   FileMissing  the last copy tried was not there
+    //   CopyFailed   the last copy tried did not load or had no message function
+    //   Bound        the last copy tried is held and answers commands
+    // Each step of a load walk (TryCopy) ends in one of these; Unload takes
+    // Bound back to Unloaded. Blocked (SenderState) is the status's own: any
+    // of these but Bound with a status of 1, 8 or 12.
+    enum class LoadState { Unloaded, FileMissing, CopyFailed, Bound };
+
+    // What BindLibrary did with a freshly loaded copy.
+    enum class Binding {
+        Published,          // initialised and accepted: held, its message functions published
+        Refused,            // its initialisation answered 12: finalised and released
+        NoMessageFunction,  // no "ProcessMessage": released (finalised first when it was initialised)
+    };
+
+    // Resolves the five entry points of module, calls its initialisation
+    // (storing the status) and then keeps and publishes it, or releases it.
+    [[nodiscard]] Binding BindLibrary(UniqueModule module);
+
+    // One step of the load walk: loads step.file and binds it, recording the
+    // step and the state it ends in. Adds the file to looked (when not null).
+    [[nodiscard]] StepOutcome TryCopy(const LoadStep& step, std::vector<std::wstring>* looked);
 
     // LoadFromFolder, adding to looked (when not null) every path it looks at.
     [[nodiscard]] bool LoadFromFolder(const std::wstring& folder, std::vector<std::wstring>* looked);
@@ -151,14 +174,13 @@ private:
     std::string freeName_;
     std::string initializeExArgument_;  // always empty: passed as "", never as null
     std::wstring libraryFile_;
-    std::wstring loadedFolder_;         // guarded by lock_ while loading
     std::wstring sdkBinFolder_;
     std::wstring sdkDataFolder_;
-    UniqueModule module_;               // the published library; guarded by lock_ while loading
-    bool loaded_ = false;               // a load attempt has run
-    InitializeFunction initialize_ = nullptr;
-    InitializeExFunction initializeEx_ = nullptr;
-    FinalizeFunction finalize_ = nullptr;
+    // Guarded by lock_ while loading.
+    LoadState loadState_ = LoadState::Unloaded;
+    LoadStep lastTried_;                // the copy last tried; empty in Unloaded
+    UniqueModule module_;               // the copy held in Bound
+    FinalizeFunction finalize_ = nullptr;  // its "Finalize", when it exports one
     RecursiveLock lock_;
     std::atomic<std::int32_t> status_{0};  // read without the lock on the fast path
     EmptySearchMemory emptySearch_;        // guarded by lock_

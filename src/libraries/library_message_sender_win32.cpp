@@ -3,12 +3,8 @@
 #include "libraries/library_message_sender.h"
 
 #include "json/text_conversion.h"
-#include "libraries/entry_point_lookup.h"
 #include "libraries/export_suffix.h"
-#include "libraries/library_modules.h"
 #include "libraries/process_termination.h"
-
-#include <utility>
 
 namespace Quellon::ZULDesktopSDK {
 
@@ -77,26 +73,6 @@ int LibraryMessageSender::EnsureLoaded() {
     return 0;
 }
 
-void LibraryMessageSender::Unload() {
-    if (ProcessFunction() == nullptr) {
-        return;
-    }
-    // No new command may start once "Finalize" is on its way.
-    ClearMessageFunctions();
-    const bool wasLoaded = std::exchange(loaded_, false);
-    const FinalizeFunction finalize = std::exchange(finalize_, nullptr);
-    initialize_ = nullptr;
-    initializeEx_ = nullptr;
-    if (wasLoaded && module_) {
-        if (finalize != nullptr) {
-            static_cast<void>(finalize());  // its result has no meaning
-        }
-        static_cast<void>(ReleaseModule(module_));  // nothing is left to do when Windows refuses
-    }
-    module_.reset();
-    loadedFolder_.clear();
-}
-
 bool LibraryMessageSender::IsLoadBlocked() const { return IsBlockingStatus(Status()); }
 
 EntryPointNames LibraryMessageSender::Names() const {
@@ -115,62 +91,5 @@ std::int32_t LibraryMessageSender::Status() const { return status_.load(std::mem
 void LibraryMessageSender::SetSdkBinFolder(const std::wstring& folder) { sdkBinFolder_ = folder; }
 
 void LibraryMessageSender::SetSdkDataFolder(const std::wstring& folder) { sdkDataFolder_ = folder; }
-
-bool LibraryMessageSender::BindLibrary(UniqueModule module) {
-    // Into locals first: the message functions become visible to other
-    // threads only once the initialisation has returned and accepted.
-    const HMODULE handle = module.get();
-    const auto initialize = LookUpEntryPoint<InitializeFunction>(handle, initializeName_);
-    const auto initializeEx = LookUpEntryPoint<InitializeExFunction>(handle, initializeExName_);
-    const auto finalize = LookUpEntryPoint<FinalizeFunction>(handle, finalizeName_);
-    const auto free = LookUpEntryPoint<FreeMessageFunction>(handle, freeName_);
-    const auto process = LookUpEntryPoint<ProcessMessageFunction>(handle, processName_);
-    const ExportedEntryPoints exports{initialize != nullptr, initializeEx != nullptr, finalize != nullptr,
-                                      process != nullptr, free != nullptr};
-    initialize_ = initialize;
-    initializeEx_ = initializeEx;
-    finalize_ = finalize;
-    loaded_ = true;
-
-    const Initialisation initialisation = InitialisationOf(exports);
-    switch (initialisation) {
-        case Initialisation::InitializeEx:
-            status_.store(initializeEx(initializeExArgument_.c_str()), std::memory_order_release);
-            break;
-        case Initialisation::Initialize:
-            status_.store(initialize(), std::memory_order_release);
-            break;
-        case Initialisation::None:
-            break;
-    }
-
-    if (!GivesMessageFunction(exports)) {
-        // Counts as not loaded, so no Unload would ever reach it: released
-        // now, before the walk tries its next copy, and finalised first when
-        // it was initialised, as every library is before it goes.
-        initialize_ = nullptr;
-        initializeEx_ = nullptr;
-        finalize_ = nullptr;
-        if (initialisation != Initialisation::None && finalize != nullptr) {
-            static_cast<void>(finalize());  // its result has no meaning
-        }
-        static_cast<void>(ReleaseModule(module));  // nothing is left to do when Windows refuses
-        return false;
-    }
-    if (status_.load(std::memory_order_relaxed) == kInitializationRefused) {
-        loaded_ = false;
-        initialize_ = nullptr;
-        initializeEx_ = nullptr;
-        finalize_ = nullptr;
-        if (finalize != nullptr) {
-            static_cast<void>(finalize());  // its result has no meaning
-        }
-        static_cast<void>(ReleaseModule(module));  // nothing is left to do when Windows refuses
-        return true;
-    }
-    module_ = std::move(module);
-    PublishMessageFunctions(process, free);
-    return true;
-}
 
 }  // namespace Quellon::ZULDesktopSDK
