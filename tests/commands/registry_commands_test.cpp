@@ -1,6 +1,8 @@
-// The catalogue through the library registry and the stand-in SDK libraries,
-// each case in a probe process of its own: every command reaching its library,
-// every command when no library can be found, and EnableBeacon's second send.
+// The commands over the library registry's shared senders, through the
+// stand-in SDK libraries, each case in a probe process of its own: every
+// command reaching its library, every command when no library can be found,
+// EnableBeacon's second send, routed commands, and FlushEvent as the first
+// command.
 #include "commands_probe_support.h"
 
 #include "storage/data_folders.h"
@@ -18,6 +20,8 @@ namespace {
 using namespace CommandsProbeSupport;
 using TestSupport::Record;
 using Outcomes = std::map<std::string, std::string>;
+
+// ---------------------------------------------------------------- catalogue
 
 const std::string kStampedSession = "{\n    \"_sdk_api_version\": \"5.3.4.0\",\n    \"session_id\": \"s1\"\n}";
 
@@ -226,6 +230,69 @@ TEST(CatalogueRegistryTest, EnableBeaconSendsTheSameRequestOnToTheCoreLibraryOnl
             EXPECT_EQ(messages[1]->Text("request"), messages[0]->Text("request"));
         }
     }
+}
+
+// ---------------------------------------------------------------- routed commands
+
+TEST(RoutedCommandRegistryTest, ReachesTheNamedLibraryAndLoadsNoOther) {
+    struct Case {
+        const char* target;
+        const char* library;
+    };
+    const Case cases[] = {
+        {"ZulSDKCore.Ping", "ZulSDKCore"},
+        {"ZulSDKUI.Ping", "ZulSDKUI"},
+        {"BeaconCore.Ping", "BeaconCore"},
+        {"Ping", "ZulSDKCore"},
+    };
+    const ProbeFolder folder({L"ZulSDKCore", L"ZulSDKUI", L"BeaconCore"});
+    folder.UseScript(R"({"*": {"commands": {"Ping": {"json": {"_returnCode": 0, "pong": true}}}}})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const ProbeRun run = folder.Run("routed", c.target);
+        EXPECT_EQ(run.exitCode, 0u);
+        // The answer replaced the request in the same handle.
+        EXPECT_EQ(run.outcomes.at("SendRoutedCommand"), R"(0 handle={"_returnCode":0,"pong":true})");
+        EXPECT_EQ(run.Loaded(), std::vector<std::string>{c.library});
+        const std::vector<const Record*> messages = run.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0]->Text("library"), c.library);
+        EXPECT_EQ(messages[0]->Text("command"), "Ping");
+        EXPECT_EQ(messages[0]->Text("request"),
+                  "{\n    \"_sdk_api_version\": \"5.3.4.0\",\n    \"probe\": \"1\"\n}");
+    }
+}
+
+TEST(RoutedCommandRegistryTest, AnUnknownLibraryNameLoadsNothing) {
+    const ProbeFolder folder({L"ZulSDKCore", L"ZulSDKUI", L"BeaconCore"});
+    for (const char* target : {"Other.Ping", "zulsdkcore.Ping", "ZulSDKCore.dll.Ping", "BeaconCore .Ping"}) {
+        SCOPED_TRACE(target);
+        const ProbeRun run = folder.Run("routed", target);
+        EXPECT_EQ(run.exitCode, 0u);
+        const bool servedLibrary = std::string(target) == "ZulSDKCore.dll.Ping";
+        if (servedLibrary) {
+            // The library name ends at the first stop: "ZulSDKCore", with the command "dll.Ping".
+            EXPECT_EQ(run.outcomes.at("SendRoutedCommand"), R"(0 handle={"_returnCode":0})");
+            ASSERT_EQ(run.Messages().size(), 1u);
+            EXPECT_EQ(run.Messages()[0]->Text("command"), "dll.Ping");
+            continue;
+        }
+        EXPECT_EQ(run.outcomes.at("SendRoutedCommand"), R"(2 handle={"probe":"1"})");
+        EXPECT_TRUE(run.journal.empty()) << run.journal.size() << " journal records";
+    }
+}
+
+// ---------------------------------------------------------------- session commands
+
+TEST(SessionCommandsRegistryTest, FlushEventAsTheFirstCommandSendsAndLoadsNothing) {
+    const ProbeFolder folder({L"ZulSDKCore", L"ZulSDKUI", L"BeaconCore"});
+    const ProbeRun run = folder.Run("flush-first");
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.outcomes.at("FlushEvent"), "0");
+    // Both senders exist now, neither loaded its library.
+    EXPECT_EQ(run.outcomes.at("core"), "Idle");
+    EXPECT_EQ(run.outcomes.at("UI"), "Idle");
+    EXPECT_TRUE(run.journal.empty()) << run.journal.size() << " journal records";
 }
 
 }  // namespace
