@@ -88,7 +88,6 @@ int SendPairs(CommandSenders& senders, const CatalogueCommand& command, JsonValu
     return SendKeyValueCommand(senders, command.library, command.name, answer, pairs);
 }
 
-// Sends and drops the answer unread.
 int SendUnread(CommandSenders& senders, const CatalogueCommand& command, JsonValue& request) {
     JsonValue answer;
     return Send(senders, command, request, answer);

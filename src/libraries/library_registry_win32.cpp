@@ -29,7 +29,7 @@ struct SenderSlot {
 // been built first, or being destroyed later, except as arranged below.
 //
 // At load, in this order:
-//   1. the location cache with its lock's mutex: ProductLibraryPathCache::
+//   1. the location cache with its lock: ProductLibraryPathCache::
 //      Instance() runs in the first member's initialiser, so the cache's
 //      construction completes before this object's, and the runtime destroys
 //      it after this object;
@@ -39,8 +39,8 @@ struct SenderSlot {
 //      null handle for every static destroyed after it, wherever the runtime
 //      places that no-op among the steps below;
 //   3. the core, UI and beacon slots, empty;
-//   4. the core, UI and beacon registry locks (their mutexes).
-// At unload members go in reverse: the beacon, UI and core locks are closed,
+//   4. the core, UI and beacon registry locks.
+// At unload members go in reverse: the beacon, UI and core locks are destroyed,
 // then the slots release the senders beacon, UI, core (each calls its
 // library's "Finalize" and frees it, or leaves it alone when the process is
 // ending: ProcessIsTerminating), then the location cache goes last.
@@ -94,8 +94,9 @@ Sender* SharedSender(SenderSlot& slot, RecursiveLock& lock, SdkLibrary library) 
     }
     std::shared_ptr<Sender> created = MakeLibrarySender(library, FoldersFor(library));
     // Under the lock the exchange always wins. Should the lock ever not be
-    // taken (its mutex could not be made), the exchange still lets exactly
-    // one sender in per slot; the losers' senders, which loaded nothing, go.
+    // taken (it is not Valid when Windows gave it no per-thread slot to name
+    // owners by), the exchange still lets exactly one sender in per slot; the
+    // losers' senders, which loaded nothing, go.
     Sender* expected = nullptr;
     if (!slot.sender.compare_exchange_strong(expected, created.get(), std::memory_order_acq_rel)) {
         return expected;

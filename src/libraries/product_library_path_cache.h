@@ -28,8 +28,8 @@ struct ProductLibraryLocation {
 // are never touched unguarded.
 class ProductLibraryPathCache {
 public:
-    // The one process-wide cache: constructed, with its lock's mutex, by the
-    // first call, and destroyed after every static whose construction finished
+    // The one process-wide cache: constructed, with its lock, by the first
+    // call, and destroyed after every static whose construction finished
     // after that call. The registry of the shared senders calls this before it
     // creates its own locks, so that the cache outlives them and the senders.
     static ProductLibraryPathCache& Instance();

@@ -35,7 +35,7 @@ inline constexpr int kUiNotFound = 2;
 inline constexpr int kBeaconNotFound = 4;
 inline constexpr int kUsageError = 8;
 
-// The not-found bit of a library.
+// The bit of the exit status that says library would not answer commands.
 [[nodiscard]] int NotFoundBit(SdkLibrary library);
 
 // The sum of the bits of the libraries that are not found in every outcome.

@@ -17,7 +17,6 @@ void Set(JsonValue& object, const char* key, bool flag) { Member(object, key) = 
 void SetNumber(JsonValue& object, const char* key, long long number) {
     Member(object, key) = JsonValue::FromNumber(number);
 }
-// A path as the plug-in would name it.
 void SetPath(JsonValue& object, const char* key, const std::wstring& path) { Set(object, key, AsThePluginNamesIt(path)); }
 
 // Appends item to the list member key (created with the first item).

@@ -29,7 +29,6 @@ int UsageError(const std::string& message) {
     return kUsageError;
 }
 
-// An existing file that is not a folder.
 bool IsFile(const std::wstring& path) { return PathExists(path) && !IsFolder(path); }
 
 }  // namespace
