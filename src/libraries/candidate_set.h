@@ -47,7 +47,7 @@ struct CandidateProbe {
 };
 
 struct CandidateSet {
-    std::set<Candidate, CandidateOrder> entries;  // one per distinct file (SamePath)
+    std::set<Candidate, CandidateOrder> entries;  // one per distinct file (IsSamePath)
     bool relative = true;             // the product library path is relative (an empty one counts as relative)
     std::wstring productLibraryPath;  // joined onto every folder first while relative
     std::wstring fileName;            // FirstComponent of the library file

@@ -54,7 +54,7 @@ bool AddCandidate(CandidateSet& set, const std::wstring& folder, CandidateSource
         }
     }
     const bool known = std::any_of(set.entries.begin(), set.entries.end(),
-                                   [&](const Candidate& entry) { return SamePath(entry.path, path) == 0; });
+                                   [&](const Candidate& entry) { return IsSamePath(entry.path, path); });
     if (known) {
         probe.outcome = ProbeOutcome::SameFileAsEarlier;
         return false;

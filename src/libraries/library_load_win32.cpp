@@ -122,7 +122,7 @@ bool LibraryMessageSender::LoadFromFolder(const std::wstring& folder, std::vecto
             looked->push_back(path);
         }
     };
-    if (!LoadedFolder().empty() && SamePath(LoadedFolder(), folder) == 0) {
+    if (!LoadedFolder().empty() && IsSamePath(LoadedFolder(), folder)) {
         return ProcessFunction() != nullptr;
     }
     Unload();

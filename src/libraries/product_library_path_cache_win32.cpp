@@ -71,7 +71,7 @@ SlpMatch ProductLibraryPathCache::MatchProductEntry(const std::wstring& productF
 
 void ProductLibraryPathCache::SetSlpFolder(const std::wstring& folder) {
     RecursiveLock::Guard guard(&lock_);
-    if (guard.Acquired() && SamePath(slpFolder_, folder) != 0) {
+    if (guard.Acquired() && !IsSamePath(slpFolder_, folder)) {
         slpFolder_ = folder;
         document_ = JsonValue();
         Changed();

@@ -173,7 +173,7 @@ std::vector<std::wstring> FindFiles(const std::wstring& folder, bool recursive, 
 std::int64_t PathSize(const std::wstring& path) {
     if (IsFolder(path)) {
         const std::wstring first = FirstComponent(path);
-        if (SamePath(first, path) == 0) {
+        if (IsSamePath(first, path)) {
             ULARGE_INTEGER total{};
             return GetDiskFreeSpaceExW(first.c_str(), nullptr, &total, nullptr)
                        ? static_cast<std::int64_t>(total.QuadPart)

@@ -76,7 +76,7 @@ std::int32_t DeleteCallback(const WalkEntry& entry, void* context) {
     std::wstring current = MakeAbsolute(path);
     for (std::wstring parent = ParentFolder(current); !parent.empty() && parent != current;
          current = parent, parent = ParentFolder(current)) {
-        if (SamePath(parent, ancestor) == 0 || IsSameFile(parent, ancestor)) {
+        if (IsSamePath(parent, ancestor) || IsSameFile(parent, ancestor)) {
             return true;
         }
     }
@@ -123,7 +123,7 @@ bool CopyEntry(const std::wstring& src, const std::wstring& dst, bool intoFolder
     if (!IsFolder(src)) {
         return CopyOneFile(src, target);
     }
-    if (SamePath(src, target) == 0) {
+    if (IsSamePath(src, target)) {
         return true;
     }
     if (checkTarget) {
@@ -143,7 +143,7 @@ bool CopyEntry(const std::wstring& src, const std::wstring& dst, bool intoFolder
 }  // namespace
 
 bool CopyOneFile(const std::wstring& src, const std::wstring& dst) {
-    if (SamePath(src, dst) == 0) {
+    if (IsSamePath(src, dst)) {
         return true;
     }
     if (!PathExists(src)) {
@@ -161,11 +161,11 @@ bool CopyThroughTemp(const std::wstring& src, const std::wstring& dst, const wch
     if (suffix == nullptr) {
         return CopyOneFile(src, dst);
     }
-    if (SamePath(src, dst) == 0) {
+    if (IsSamePath(src, dst)) {
         return true;
     }
     const std::wstring temp = TempFilePath(dst, suffix);
-    if (SamePath(src, temp) == 0) {
+    if (IsSamePath(src, temp)) {
         return false;  // making the temporary would truncate the source
     }
     static_cast<void>(EnsureDirectory(ParentFolder(dst)));  // the temporary's creation below reports it
@@ -195,7 +195,7 @@ bool CopyPath(const std::wstring& src, const std::wstring& dst, bool intoFolder)
 }
 
 bool MovePath(const std::wstring& src, const std::wstring& dst, bool replace) {
-    if (SamePath(src, dst) == 0) {
+    if (IsSamePath(src, dst)) {
         return true;
     }
     if (replace && PathExists(dst)) {

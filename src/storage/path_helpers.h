@@ -80,6 +80,8 @@ std::wstring NormalizePath(const std::wstring& path, NetworkDriveAnswers* answer
 // sign orders them. Two equal texts are the same path without being
 // normalised.
 int SamePath(const std::wstring& a, const std::wstring& b);
+// Whether a and b name the same path: SamePath answers 0.
+[[nodiscard]] bool IsSamePath(const std::wstring& a, const std::wstring& b);
 
 // The normalised path up to the end of its first component, leading '\'
 // included: "D:\a\b" -> "D:", "\\srv\share\x" -> "\\srv".

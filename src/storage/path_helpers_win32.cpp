@@ -245,6 +245,8 @@ int SamePath(const std::wstring& a, const std::wstring& b) {
     return CompareOrdinalNoCase(MakeAbsolute(a), MakeAbsolute(b));
 }
 
+bool IsSamePath(const std::wstring& a, const std::wstring& b) { return SamePath(a, b) == 0; }
+
 std::wstring FirstComponent(const std::wstring& path) {
     const std::wstring normalized = NormalizePath(path);
     std::size_t end = normalized.find_first_not_of(L'\\');

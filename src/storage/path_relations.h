@@ -14,7 +14,7 @@ std::wstring AfterFirstComponent(const std::wstring& path);
 
 // path below base: the components left once base's are used up ("D:\a\b\c"
 // under "D:\a" -> "b\c"); "" for an unrelated base or equal paths.
-// Components compare with SamePath.
+// Components compare with IsSamePath.
 std::wstring RelativeToBase(const std::wstring& path, const std::wstring& base);
 
 // PathIsPrefixW of both absolute forms.

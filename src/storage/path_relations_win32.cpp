@@ -25,7 +25,7 @@ std::wstring AfterFirstComponent(const std::wstring& path) {
 std::wstring RelativeToBase(const std::wstring& path, const std::wstring& base) {
     std::wstring rest = path;
     std::wstring baseRest = base;
-    while (SamePath(FirstComponent(rest), FirstComponent(baseRest)) == 0) {
+    while (IsSamePath(FirstComponent(rest), FirstComponent(baseRest))) {
         rest = AfterFirstComponent(rest);
         baseRest = AfterFirstComponent(baseRest);
         if (rest.empty()) {

@@ -146,6 +146,28 @@ TEST(SamePath, ComparesNamesOrdinallyIgnoringCaseAsFileSystemsDo) {
     EXPECT_GT(SamePath(L"C:\\b", L"C:\\A"), 0);
 }
 
+TEST(IsSamePath, IsTrueExactlyWhereSamePathAnswersZero) {
+    struct {
+        const wchar_t* a;
+        const wchar_t* b;
+        bool same;
+    } const cases[] = {
+        {L"d:\\A\\.\\b", L"D:\\a\\B", true},
+        {L"D:\\a", L"D:\\a\\", true},
+        {L"D:\\x\\..\\a", L"d:\\A", true},
+        {L"C:\\stra\u00dfe", L"C:\\strasse", false},
+        {L"D:\\a", L"D:\\ab", false},
+        {L"D:\\a", L"E:\\a", false},
+        {L"C:\\b", L"C:\\A", false},  // SamePath orders these: above 0
+        {L"C:\\a", L"C:\\b", false},  // and these: below 0
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSamePath(c.a, c.b), c.same) << Show(c.a) << " vs " << Show(c.b);
+        EXPECT_EQ(IsSamePath(c.a, c.b), SamePath(c.a, c.b) == 0) << Show(c.a) << " vs " << Show(c.b);
+        EXPECT_EQ(IsSamePath(c.b, c.a), c.same) << "either way round";
+    }
+}
+
 TEST(MakeAbsolute, JoinsRelativePathsToTheCurrentFolder) {
     ScratchFolder scratch;
     ASSERT_TRUE(SetCurrentDirectoryW(scratch.Path().c_str()));

@@ -48,7 +48,7 @@ LibraryDiagnosis DiagnoseLibrary(SdkLibrary library, const LibraryMessageSender&
     decision = DecideBinCopy(diagnosis.sdkBinFolder, chosen, diagnosis.libraryFile);
     diagnosis.binCopyExists = !decision.binCopy.empty() && PathExists(decision.binCopy);
     diagnosis.chosenCopyExists = !decision.chosenCopy.empty() && PathExists(decision.chosenCopy);
-    diagnosis.binCopyIsChosen = diagnosis.binCopyExists && SamePath(decision.binCopy, decision.chosenCopy) == 0;
+    diagnosis.binCopyIsChosen = diagnosis.binCopyExists && IsSamePath(decision.binCopy, decision.chosenCopy);
     if (decision.signatureChecked) {
         diagnosis.signature = ReadLibrarySignatures(decision.binCopy);
         for (const SignatureRecord& signature : diagnosis.signature.signatures) {

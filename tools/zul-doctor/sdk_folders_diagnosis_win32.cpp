@@ -42,7 +42,7 @@ SdkFolders DiagnoseSdkFolders(bool runWriteProbe) {
     const std::wstring ifNot = ChooseSdkDataFolder(inputs);
     folders.writeProbeFolder = WriteProbeFolder(folders.candidate);
     folders.writeAccessHint = HasWriteAccess(folders.candidate);
-    if (SamePath(ifWritable, ifNot) == 0) {
+    if (IsSamePath(ifWritable, ifNot)) {
         folders.dataFolders.push_back(DataFolderChoice{WriteProbeCase::Either, ifWritable});
     } else {
         folders.dataFolders.push_back(DataFolderChoice{WriteProbeCase::Succeeds, ifWritable});
