@@ -218,8 +218,6 @@ double FirstEventDirectly(const std::string& request) {
     return seconds;
 }
 
-const char* Verdict(double ratio) { return ratio <= kGoal ? "met" : "not met"; }
-
 }  // namespace
 
 int main() {
@@ -246,9 +244,7 @@ int main() {
     const SideBySide events = Interleaved(MissingEvent, InstalledEvent, 21, 0.1);
     Bench::PrintFigure("event without a library", events.a * 1e9, "ns");
     Bench::PrintFigure("event with the library installed", events.b * 1e9, "ns");
-    char goal[48];
-    std::snprintf(goal, sizeof goal, "(goal \u2264 %.0f: %s)", kGoal, Verdict(events.ratio));
-    std::printf("event without a library to event with it ratio: %.3f times %s\n", events.ratio, goal);
+    Bench::PrintRatio("event without a library to event with it", events.ratio, Bench::Goal::AtMost(kGoal));
 
     // Each first event below loads the copy afresh: nothing may hold it.
     installed->Unload();
@@ -267,7 +263,6 @@ int main() {
     Bench::PrintFigure("first event after load (search, probe, load, initialise, send)", Median(throughSender) * 1e6,
                        "us");
     Bench::PrintFigure("first event made directly (load, look up, initialise, send)", Median(directly) * 1e6, "us");
-    std::printf("first event to the same call made directly ratio: %.3f times (reported only)\n", Median(ratios));
-    std::fflush(stdout);
+    Bench::PrintRatio("first event to the same call made directly", Median(ratios));
     return 0;
 }

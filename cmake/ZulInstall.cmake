@@ -67,7 +67,8 @@ foreach(header IN LISTS ZUL_PUBLIC_HEADERS)
 endforeach()
 
 if(WIN32)
-    install(TARGETS ZULConnection RUNTIME DESTINATION bin)
+    # The shipped copy, without debug information, and its .debug file beside it.
+    zul_install_release_binary(ZULConnection bin)
     install(TARGETS mor_api mor-host RUNTIME DESTINATION standins/bin)
     # The framework's API, on which the exported class's header builds; the
     # stand-in framework's control header goes with the stand-ins.
