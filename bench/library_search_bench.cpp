@@ -18,7 +18,7 @@
 
 #include "commands/command_senders.h"
 #include "commands/session_commands.h"
-#include "facets/component_facet.h"
+#include "connection/workdata_event_core.h"
 #include "facets/facet_core.h"
 #include "json/json_text.h"
 #include "json/sdk_string.h"
@@ -81,18 +81,7 @@ private:
 const Facet::Core& TheEvent() {
     static const Facet::Core core = [] {
         const Bench::EventData& event = Bench::Event();
-        Facet::Core made;
-        made.SetValue("type", JsonValue::FromText(event.type.CStr()));
-        made.SetScope(event.scope);
-        auto* component =
-            static_cast<Facet::Component*>(made.Facet(Facet::Component::TypeName(), Facet::FacetMode::Create));
-        component->SetValue("component_id", JsonValue::FromText(event.componentId.CStr()));
-        component->SetValue("component_type", JsonValue::FromText(event.componentType.CStr()));
-        component->SetValue("component_name", JsonValue::FromText(event.componentName.CStr()));
-        for (const auto& attribute : event.attributes) {
-            component->SetAttribute(attribute.first, attribute.second);
-        }
-        return made;
+        return MOR::WorkdataEventCore(event.componentId, event.componentName, event.attributes);
     }();
     return core;
 }
