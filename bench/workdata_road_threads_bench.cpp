@@ -16,7 +16,9 @@
 // the other locks (the facets' and the sender's), and this program's heap
 // calls (the plug-in's and the baseline's; the framework's and the stand-in
 // library's heap calls are their own modules' and not seen), each as a share
-// of the threads' time, and the lock waits that went to sleep.
+// of the threads' time, and the lock waits that went to sleep. Last, the
+// registry's accessor alone on as many threads: its lock under the most
+// contention a caller can give it.
 #include "base/windows_first.h"
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "libraries/library_registry.h"
 #include "road_setup.h"
 #include "support/bench_support.h"
 #include "support/wait_profile.h"
@@ -57,13 +60,18 @@ struct Actors {
     Bench::BaselineListener sharedBaseline;
 };
 
-enum class Side { kRoad, kControl };
+// kRegistry: the registry's accessor alone, which every event of the road
+// calls once with the registry's lock: that lock under the most contention
+// any caller can give it.
+enum class Side { kRoad, kControl, kRegistry };
 enum class Sharing { kOwn, kShared };
 
 // What thread t delivers its events to.
 void Deliver(const Actors& actors, Side side, Sharing sharing, unsigned t) {
     const Bench::FrameworkEvent& event = *actors.events[t];
-    if (side == Side::kRoad) {
+    if (side == Side::kRegistry) {
+        benchmark::DoNotOptimize(CoreSender());
+    } else if (side == Side::kRoad) {
         (sharing == Sharing::kShared ? actors.sharedListener : *actors.listeners[t]).Deliver(event);
     } else {
         (sharing == Sharing::kShared ? actors.sharedBaseline : *actors.baselines[t]).Deliver(event);
@@ -213,6 +221,20 @@ int main() {
             PrintWaits(*actors, Side::kRoad, sharing, threads, "whole road" + on);
             PrintWaits(*actors, Side::kControl, sharing, threads, "fair baseline" + on);
         }
+    }
+    // The registry's lock alone: every call takes it, so calls cannot scale;
+    // what shows is whether its waiters sleep (a convoy) or take it on the fly.
+    for (const unsigned threads : kThreadCounts) {
+        const std::string on = " on " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+        Bench::WaitProfile waits;
+        const Run run = RunOnce(*actors, Side::kRegistry, Sharing::kOwn, threads, &waits);
+        Bench::PrintFigure("registry accessor alone" + on, run.eventsPerSecond, "calls per second");
+        std::printf("registry accessor alone%s waits: registry lock %s of the threads' time; %s lock sleeps per call\n",
+                    on.c_str(), Percent(waits.registryLock, run.threadSeconds).c_str(),
+                    Bench::FormatValue(run.events > 0 ? static_cast<double>(waits.sleeps) / static_cast<double>(run.events)
+                                                      : 0.0)
+                        .c_str());
+        std::fflush(stdout);
     }
     return 0;
 }

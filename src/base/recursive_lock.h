@@ -3,11 +3,6 @@
 #include <atomic>
 #include <cstdint>
 
-#ifndef _WIN32
-#include <condition_variable>
-#include <mutex>
-#endif
-
 namespace Quellon::ZULDesktopSDK {
 
 // A recursive lock. Not a Win32 mutex: creating or waiting on one is a kernel
@@ -36,7 +31,11 @@ public:
     RecursiveLock(const RecursiveLock&) = delete;
     RecursiveLock& operator=(const RecursiveLock&) = delete;
 
-    [[nodiscard]] bool Valid() const;
+#ifdef _WIN32
+    [[nodiscard]] bool Valid() const { return valid_; }
+#else
+    [[nodiscard]] bool Valid() const { return true; }
+#endif
 
     // Waits at most timeoutMs milliseconds (a negative value waits without
     // limit). True when the calling thread now owns the lock. On Windows the
@@ -80,10 +79,9 @@ private:
     void* state_ = nullptr;     // SRWLOCK: guards the sleeping
     void* released_ = nullptr;  // CONDITION_VARIABLE: a release with sleepers
     bool valid_;
-#else
-    std::mutex state_;                   // guards the sleeping
-    std::condition_variable released_;   // a release with sleepers
 #endif
+    // (The native build's sleepers wait in a table of its own, by the lock's
+    // address: a lock costs nothing to make or destroy there either.)
 
     // Tries to take a free lock for self; true when it did.
     [[nodiscard]] bool TryTake(std::uint64_t self) noexcept;

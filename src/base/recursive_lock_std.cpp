@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 
 namespace Quellon::ZULDesktopSDK {
 
@@ -11,22 +14,35 @@ namespace {
 
 // The last token handed out; 64 bits never wrap, so no two threads share one.
 std::atomic<std::uint64_t> lastToken{0};
-// The calling thread's token; 0 until its first use of any lock.
-thread_local std::uint64_t threadToken = 0;
+
+// Where sleepers wait: a fixed table of mutexes and condition variables that
+// locks share by their address, so that no lock needs one of its own (as a
+// Windows lock keeps only two zeroed pointers). A release wakes every sleeper
+// of its entry, each of which looks at its own lock again: one that belongs to
+// another lock sleeps on.
+struct Sleepers {
+    std::mutex state;
+    std::condition_variable released;
+};
+constexpr std::size_t kSleeperEntries = 64;
+Sleepers sleepers[kSleeperEntries];
+
+Sleepers& SleepersOf(const void* lock) noexcept {
+    const auto address = reinterpret_cast<std::uintptr_t>(lock);
+    return sleepers[(address >> 4 ^ address >> 10) % kSleeperEntries];
+}
 
 }  // namespace
 
-std::uint64_t LockPlatform::CurrentOwnerToken() noexcept {
-    if (threadToken == 0) {
-        threadToken = lastToken.fetch_add(1, std::memory_order_relaxed) + 1;
-    }
+thread_local std::uint64_t LockPlatform::threadToken = 0;
+
+std::uint64_t LockPlatform::FirstOwnerToken() noexcept {
+    threadToken = lastToken.fetch_add(1, std::memory_order_relaxed) + 1;
     return threadToken;
 }
 
 RecursiveLock::RecursiveLock() { ZUL_COUNT_LOCK(creates); }
 RecursiveLock::~RecursiveLock() = default;
-
-bool RecursiveLock::Valid() const { return true; }
 
 bool RecursiveLock::AcquireWaiting(std::uint64_t self, std::int64_t timeoutMs) {
     if (SpinToTake(self)) {
@@ -35,9 +51,10 @@ bool RecursiveLock::AcquireWaiting(std::uint64_t self, std::int64_t timeoutMs) {
     // wait_until counts in nanoseconds, which overflows for limits beyond
     // about 292 years; a century is as good as any longer limit.
     constexpr std::int64_t kLongestWaitMs = std::int64_t{100} * 365 * 24 * 60 * 60 * 1000;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min(std::max<std::int64_t>(timeoutMs, 0), kLongestWaitMs));
-    std::unique_lock<std::mutex> hold(state_);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(std::min(std::max<std::int64_t>(timeoutMs, 0), kLongestWaitMs));
+    Sleepers& entry = SleepersOf(this);
+    std::unique_lock<std::mutex> hold(entry.state);
     // Counted before the owner is looked at again: a release that stores 0
     // after that look then sees the count and wakes this thread (sequentially
     // consistent, so neither side can miss the other).
@@ -49,8 +66,8 @@ bool RecursiveLock::AcquireWaiting(std::uint64_t self, std::int64_t timeoutMs) {
             break;
         }
         if (timeoutMs < 0) {
-            released_.wait(hold);
-        } else if (released_.wait_until(hold, deadline) == std::cv_status::timeout) {
+            entry.released.wait(hold);
+        } else if (entry.released.wait_until(hold, deadline) == std::cv_status::timeout) {
             acquired = TryTake(self);  // freed at the limit
             break;
         }
@@ -60,10 +77,13 @@ bool RecursiveLock::AcquireWaiting(std::uint64_t self, std::int64_t timeoutMs) {
 }
 
 void RecursiveLock::WakeOneSleeper() noexcept {
-    // A sleeper holds the mutex from its count until it sleeps, so once this
-    // thread has held it the sleeper is asleep and the notification reaches it.
-    { const std::lock_guard<std::mutex> hold(state_); }
-    released_.notify_one();
+    // A sleeper holds the entry's mutex from its count until it sleeps, so once
+    // this thread has held it the sleeper is asleep and the notification
+    // reaches it. Every sleeper of the entry is woken, since they may wait for
+    // other locks.
+    Sleepers& entry = SleepersOf(this);
+    { const std::lock_guard<std::mutex> hold(entry.state); }
+    entry.released.notify_all();
 }
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -2,7 +2,6 @@
 
 #include "base/lock_platform.h"
 #include "base/recursive_lock.h"
-#include "base/thread_slot_win32.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,11 +13,8 @@ namespace {
 static_assert(sizeof(SRWLOCK) == sizeof(void*) && sizeof(CONDITION_VARIABLE) == sizeof(void*),
               "the lock keeps each in one pointer");
 
-// The TLS slot that holds each thread's owner token. Taken once per load of the
-// library and never given back: a lock may still be used while the statics are
-// torn down, and a slot freed by then could already belong to someone else.
-// TlsAlloc needs no kernel object; reading and writing the slot are user mode.
-std::atomic<DWORD> tokenSlot{TLS_OUT_OF_INDEXES};
+using LockPlatform::tokenSlot;
+
 // The last token handed out; 64 bits never wrap, so no two threads share one.
 std::atomic<std::uint64_t> lastToken{0};
 
@@ -67,16 +63,15 @@ private:
 
 }  // namespace
 
+// The TLS slot that holds each thread's owner token. Taken once per load of the
+// library and never given back: a lock may still be used while the statics are
+// torn down, and a slot freed by then could already belong to someone else.
+// TlsAlloc needs no kernel object; reading and writing the slot are user mode.
+std::atomic<DWORD> LockPlatform::tokenSlot{TLS_OUT_OF_INDEXES};
+
 // A thread's slot starts out null, so nothing is kept per thread beyond the
 // slot value and nothing needs releasing when a thread ends.
-std::uint64_t LockPlatform::CurrentOwnerToken() noexcept {
-    const DWORD slot = tokenSlot.load(std::memory_order_acquire);
-    if (slot != TLS_OUT_OF_INDEXES) {
-        if (const auto token = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(ReadThreadSlot(slot)))) {
-            return token;
-        }
-    }
-    // The thread's first use of a lock (or of the slot).
+std::uint64_t LockPlatform::FirstOwnerToken() noexcept {
     const LastErrorKeeper keepLastError;
     const DWORD taken = TokenSlot();
     if (taken == TLS_OUT_OF_INDEXES) {
@@ -90,8 +85,6 @@ std::uint64_t LockPlatform::CurrentOwnerToken() noexcept {
 RecursiveLock::RecursiveLock() : valid_(TokenSlot() != TLS_OUT_OF_INDEXES) { ZUL_COUNT_LOCK(creates); }
 
 RecursiveLock::~RecursiveLock() = default;  // SRW locks and condition variables own nothing to free
-
-bool RecursiveLock::Valid() const { return valid_; }
 
 bool RecursiveLock::AcquireWaiting(std::uint64_t self, std::int64_t timeoutMs) {
     if (SpinToTake(self)) {

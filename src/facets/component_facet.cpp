@@ -12,8 +12,10 @@ Base* Component::Clone() const { return new Component(*this); }
 
 const char* Component::TypeName() { return Keys::kComponentName; }
 
-void Component::SetAttribute(const SdkString& name, const SdkString& value) {
-    JsonValue& data = *MutableData();
+namespace {
+
+// SetAttribute on the facet's data.
+void SetAttributeOf(JsonValue& data, const SdkString& name, const SdkString& value) {
     if (name.Length() == 0) {
         RemoveMember(data, Keys::kComponentAttributes);
         return;
@@ -34,12 +36,25 @@ void Component::SetAttribute(const SdkString& name, const SdkString& value) {
     }
 }
 
+}  // namespace
+
+void Component::SetAttribute(const SdkString& name, const SdkString& value) {
+    SetAttributeOf(*MutableData(), name, value);
+}
+
+// As SetAttribute for each old attribute with a null value, then for each new
+// one, on the one data handle that MutableData gives each of those calls.
 void Component::SetAttributes(const AttributeMap& attributes) {
-    for (const auto& entry : Attributes()) {
-        SetAttribute(entry.first, SdkString());
+    const AttributeMap existing = Attributes();
+    if (existing.empty() && attributes.empty()) {
+        return;
+    }
+    JsonValue& data = *MutableData();
+    for (const auto& entry : existing) {
+        SetAttributeOf(data, entry.first, SdkString());
     }
     for (const auto& entry : attributes) {
-        SetAttribute(entry.first, entry.second);
+        SetAttributeOf(data, entry.first, entry.second);
     }
 }
 

@@ -18,9 +18,11 @@ constexpr bool kCaching = true;
 constexpr bool kCaching = true;
 #endif
 
-// Plain data, so that it is usable at any time of the thread's life; the
-// owner below gives its blocks back when the thread ends.
+// Plain data, so that it is usable at any time of the thread's life without
+// the guard of an object with a destructor; the owner below gives its blocks
+// back when the thread ends.
 thread_local BlockCache threadCache;
+thread_local bool threadOwned = false;
 thread_local bool threadEnded = false;
 
 struct CacheOwner {
@@ -30,15 +32,22 @@ struct CacheOwner {
     }
 };
 
+// The thread's first use: its owner is made, and destroyed when the thread ends.
+void OwnThreadCache() noexcept {
+    static thread_local CacheOwner owner;
+    static_cast<void>(owner);
+    threadOwned = true;
+}
+
 }  // namespace
 
 BlockCache* ThreadBlockCache() noexcept {
     if (!kCaching || threadEnded) {
         return nullptr;
     }
-    // Made on the thread's first use, destroyed when the thread ends.
-    static thread_local CacheOwner owner;
-    static_cast<void>(owner);
+    if (!threadOwned) {
+        OwnThreadCache();
+    }
     return &threadCache;
 }
 
