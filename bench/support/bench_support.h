@@ -75,7 +75,8 @@ void PrintRatio(const std::string& name, double value, const Goal& goal);
 void Note(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Heap allocations (operator new, malloc, calloc and realloc) made by this
-// program so far. Counted only in programs linked with zul_bench_counters.
+// program so far. Counted only in programs linked with zul_bench_counters,
+// exactly while one thread allocates (the measured code runs on one).
 std::uint64_t HeapAllocations();
 
 #ifdef _WIN32

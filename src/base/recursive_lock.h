@@ -99,13 +99,21 @@ private:
 #ifdef ZULCONNECTION_LOCK_COUNTERS
 // Benchmark builds only (the option is off everywhere else, where this costs
 // nothing): process-wide counts of lock creations, successful acquisitions and
-// successful releases, for reporting lock traffic per operation.
+// successful releases, for reporting lock traffic per operation. A count is a
+// plain read and write rather than an atomic increment, which would cost the
+// measured code as much as the lock itself: exact while one thread uses
+// locks, as in the programs that count.
 struct RecursiveLockCounters {
     static std::atomic<std::uint64_t> creates;
     static std::atomic<std::uint64_t> acquires;
     static std::atomic<std::uint64_t> releases;
+
+    static void Count(std::atomic<std::uint64_t>& counter) noexcept {
+        counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
 };
-#define ZUL_COUNT_LOCK(counter) ::Quellon::ZULDesktopSDK::RecursiveLockCounters::counter.fetch_add(1, std::memory_order_relaxed)
+#define ZUL_COUNT_LOCK(counter) \
+    ::Quellon::ZULDesktopSDK::RecursiveLockCounters::Count(::Quellon::ZULDesktopSDK::RecursiveLockCounters::counter)
 #else
 #define ZUL_COUNT_LOCK(counter) static_cast<void>(0)
 #endif

@@ -43,7 +43,9 @@ void Component::SetAttribute(const SdkString& name, const SdkString& value) {
 }
 
 // As SetAttribute for each old attribute with a null value, then for each new
-// one, on the one data handle that MutableData gives each of those calls.
+// one, on the one data handle that MutableData gives each of those calls. New
+// attributes that are set (a name and a value) in a row go into the
+// "component_attributes" slot found for the first of them.
 void Component::SetAttributes(const AttributeMap& attributes) {
     const AttributeMap existing = Attributes();
     if (existing.empty() && attributes.empty()) {
@@ -53,8 +55,17 @@ void Component::SetAttributes(const AttributeMap& attributes) {
     for (const auto& entry : existing) {
         SetAttributeOf(data, entry.first, SdkString());
     }
+    JsonValue* slot = nullptr;  // "component_attributes", while no removal came between
     for (const auto& entry : attributes) {
-        SetAttributeOf(data, entry.first, entry.second);
+        if (entry.first.Length() == 0 || entry.second.IsNull()) {
+            slot = nullptr;
+            SetAttributeOf(data, entry.first, entry.second);
+            continue;
+        }
+        if (slot == nullptr) {
+            slot = &Member(data, Keys::kComponentAttributes);
+        }
+        Member(*slot, entry.first) = JsonValue::FromText(entry.second.CStr());
     }
 }
 

@@ -56,6 +56,13 @@ private:
     bool OnHeap() const noexcept { return size_ > kInlineBytes; }
 
     void Assign(std::string_view text) {
+        if (text.size() <= kInlineBytes && !OnHeap()) {
+            // Inline to inline; text may lie inside this object, which memmove allows.
+            std::memmove(inline_, text.data(), text.size());
+            inline_[text.size()] = '\0';
+            size_ = text.size();
+            return;
+        }
         if (text.size() <= kInlineBytes) {
             // Moved before the heap buffer goes: text may lie inside it.
             char copy[kInlineBytes + 1];

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <tuple>
 
 #include "json/json_node.h"
 #include "json/rapidjson_config.h"
@@ -352,7 +353,8 @@ void ConvertInto(const RapidValue& value, Node& node) {
                 const std::string_view key = UpToNul(member->name.GetString(), member->name.GetStringLength());
                 auto place = node.members.lower_bound(key);
                 if (place == node.members.end() || place->first != key) {
-                    place = node.members.emplace_hint(place, InlineText(key), JsonValue());
+                    place = node.members.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(key),
+                                                      std::forward_as_tuple());
                 }
                 if (member->value.IsNull()) {
                     place->second = JsonValue();  // a repeated key: the last one wins
