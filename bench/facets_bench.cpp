@@ -55,6 +55,15 @@ void BM_WriterBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_WriterBaseline)->Repetitions(Bench::kRepetitions);
 
+// The goals: natively at most twice the writer's time (under Wine, whose heap
+// costs more per block, four times), and at most 40 heap blocks per event.
+#ifdef _WIN32
+constexpr double kRatioGoal = 4;
+#else
+constexpr double kRatioGoal = 2;
+#endif
+constexpr double kAllocationGoal = 40;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,31 +78,32 @@ int main(int argc, char** argv) {
     }
 #endif
     const auto results = Bench::RunAll(argc, argv);
-    const auto event = results.find("BM_WorkdataEvent");
+    const auto built = results.find("BM_WorkdataEvent");
     const auto baseline = results.find("BM_WriterBaseline");
-    if (event == results.end() || baseline == results.end()) {
+    if (built == results.end() || baseline == results.end()) {
         return 1;
     }
     const auto counter = [](const Bench::Result& result, const char* name) {
         const auto found = result.counters.find(name);
         return found != result.counters.end() ? found->second : 0.0;
     };
+    const Bench::Interleaved event = Bench::MeasureInterleaved(
+        {[] { benchmark::DoNotOptimize(BuildEventText(Event()).size()); },
+         [] { benchmark::DoNotOptimize(WriteEventDirectly(Event()).size()); }});
     Bench::PrintFigure("workdata event size", static_cast<double>(BuildEventText(Event()).size()), "bytes");
-    Bench::PrintFigure("workdata event", event->second.nanoseconds, "ns");
-    Bench::PrintFigure("workdata event heap allocations", counter(event->second, "allocations"), "per event");
-    Bench::PrintFigure("workdata event lock creates", counter(event->second, "lock_creates"), "per event");
-    Bench::PrintFigure("workdata event lock acquires", counter(event->second, "lock_acquires"), "per event");
-    Bench::PrintFigure("workdata event lock releases", counter(event->second, "lock_releases"), "per event");
+    Bench::PrintFigure("workdata event", event.nanoseconds[0], "ns");
+    Bench::PrintFigure("workdata event heap allocations", counter(built->second, "allocations"), "per event",
+                       Bench::Goal::AtMost(kAllocationGoal));
+    Bench::PrintFigure("workdata event lock creates", counter(built->second, "lock_creates"), "per event");
+    Bench::PrintFigure("workdata event lock acquires", counter(built->second, "lock_acquires"), "per event");
+    Bench::PrintFigure("workdata event lock releases", counter(built->second, "lock_releases"), "per event");
 #ifdef _WIN32
-    Bench::PrintFigure("workdata event kernel object calls", counter(event->second, "kernel_object_calls"), "per event");
+    Bench::PrintFigure("workdata event kernel object calls", counter(built->second, "kernel_object_calls"), "per event",
+                       Bench::Goal::AtMost(0));
 #endif
-    Bench::PrintFigure("workdata writer baseline", baseline->second.nanoseconds, "ns");
+    Bench::PrintFigure("workdata writer baseline", event.nanoseconds[1], "ns");
     Bench::PrintFigure("workdata writer baseline heap allocations", counter(baseline->second, "allocations"),
                        "per event");
-    Bench::PrintFigure("workdata event to baseline, fastest runs", event->second.nanoseconds / baseline->second.nanoseconds,
-                       "");
-    Bench::PrintRatio("workdata event", Bench::InterleavedRatio(
-                                            [] { benchmark::DoNotOptimize(BuildEventText(Event()).size()); },
-                                            [] { benchmark::DoNotOptimize(WriteEventDirectly(Event()).size()); }));
+    Bench::PrintRatio("workdata event", event.ratioOfFirstTo[1], Bench::Goal::AtMost(kRatioGoal));
     return 0;
 }

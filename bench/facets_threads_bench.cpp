@@ -1,7 +1,8 @@
 // Workdata events per second on 1, 2, 4 and 8 threads and on every core, each
 // thread building its own events (workdata_event.h), and the speed-up over one
 // thread. Natively the goal is at least 0.8 times the thread count; under Wine
-// the process heap serialises threads, so its figures are reported only.
+// the process heap serialises threads, so its figures are reported only (the
+// whole road's threads benchmark judges them against a control instead).
 // Beside each point, the same for the baseline that writes the same bytes with
 // RapidJSON's writer and shares nothing either: what the machine itself gives
 // such work on that many threads, against which our figure is read.
@@ -113,7 +114,7 @@ int main() {
     points.erase(std::unique(points.begin(), points.end()), points.end());
 
     static_cast<void>(Bench::BuildEventText(Bench::Event()));  // first-use costs stay out of the figures
-    Bench::PrintFigure("cores", cores, "");
+    Bench::PrintFigure("cores", cores, "cores");
     for (unsigned threads : points) {
         const Point event = Measure(Bench::BuildEventText, threads);
         const Point baseline = Measure(Bench::WriteEventDirectly, threads);
@@ -124,14 +125,13 @@ int main() {
         Bench::PrintFigure(baselineName, baseline.bestRate, "per second");
         if (threads > 1) {
 #ifdef _WIN32
-            const std::string goal = "(reported only: Wine's heap serialises threads)";
+            // Wine's heap serialises threads, so this is reported only.
+            Bench::PrintFigure(name + " speed-up", event.speedUp, "times one thread");
 #else
-            char goal[32];
-            std::snprintf(goal, sizeof goal, "(goal %.1f)", 0.8 * threads);
+            Bench::PrintFigure(name + " speed-up", event.speedUp, "times one thread", Bench::Goal::AtLeast(0.8 * threads));
 #endif
-            Bench::PrintFigure(name + " speed-up", event.speedUp, std::string("x one thread ") + goal);
             Bench::PrintFigure(baselineName + " speed-up", baseline.speedUp,
-                               "x one thread (control: the same bytes, no tree and no lock)");
+                               "times one thread (control: the same bytes, no tree and no lock)");
         }
     }
     return 0;

@@ -107,6 +107,31 @@ BENCHMARK(BM_DeepCopy)->Repetitions(Bench::kRepetitions);
     return std::string(buffer.GetString(), buffer.GetSize()) == PayloadText();
 }
 
+// The two sides of the ratio, each one call.
+void WriteWithToJsonText() { benchmark::DoNotOptimize(ToJsonText(Payload()).size()); }
+
+// The baseline's document, parsed once.
+struct BaselineInput {
+    BaselineInput() { document.Parse(PayloadText().c_str()); }
+    JsonDetail::Pool pool{JsonDetail::kPoolChunkBytes};
+    JsonDetail::Document document{&pool};
+};
+
+const JsonDetail::Document& BaselineDocument() {
+    static const BaselineInput input;
+    return input.document;
+}
+
+void WriteWithPrettyWriter() {
+    rj::StringBuffer buffer;
+    JsonDetail::TextWriter writer(buffer);
+    writer.SetIndent(' ', 4);
+    BaselineDocument().Accept(writer);
+    benchmark::DoNotOptimize(buffer.GetString());
+}
+
+constexpr double kRatioGoal = 2;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,22 +143,32 @@ int main(int argc, char** argv) {
     const auto figure = [&](const char* bench, const char* name) {
         const auto found = results.find(bench);
         if (found == results.end()) {
-            return 0.0;
+            return;
         }
         Bench::PrintFigure(std::string("json ") + name, found->second.nanoseconds, "ns");
         const auto allocations = found->second.counters.find("allocations");
         if (allocations != found->second.counters.end()) {
             Bench::PrintFigure(std::string("json ") + name + " heap allocations", allocations->second, "per call");
         }
-        return found->second.nanoseconds;
+    };
+    const auto allocations = [&](const char* bench, const char* name) {
+        const auto found = results.find(bench);
+        if (found == results.end()) {
+            return;
+        }
+        const auto counted = found->second.counters.find("allocations");
+        if (counted != found->second.counters.end()) {
+            Bench::PrintFigure(std::string("json ") + name + " heap allocations", counted->second, "per call");
+        }
     };
     Bench::PrintFigure("json payload size", static_cast<double>(PayloadText().size()), "bytes");
-    const double toJsonText = figure("BM_ToJsonText", "tojsontext");
-    const double baseline = figure("BM_PrettyWriterBaseline", "prettywriter baseline");
+    const Bench::Interleaved text = Bench::MeasureInterleaved({WriteWithToJsonText, WriteWithPrettyWriter});
+    Bench::PrintFigure("json tojsontext", text.nanoseconds[0], "ns");
+    allocations("BM_ToJsonText", "tojsontext");
+    Bench::PrintFigure("json prettywriter baseline", text.nanoseconds[1], "ns");
+    allocations("BM_PrettyWriterBaseline", "prettywriter baseline");
+    Bench::PrintRatio("tojsontext", text.ratioOfFirstTo[1], Bench::Goal::AtMost(kRatioGoal));
     figure("BM_ParseJsonText", "parsejsontext");
     figure("BM_DeepCopy", "deep copy");
-    if (toJsonText > 0 && baseline > 0) {
-        Bench::PrintRatio("tojsontext", toJsonText / baseline);
-    }
     return 0;
 }

@@ -18,7 +18,7 @@
 
 #include "commands/command_senders.h"
 #include "commands/session_commands.h"
-#include "facets/component_facet.h"
+#include "connection/workdata_event_core.h"
 #include "facets/facet_core.h"
 #include "json/json_text.h"
 #include "json/sdk_string.h"
@@ -81,18 +81,7 @@ private:
 const Facet::Core& TheEvent() {
     static const Facet::Core core = [] {
         const Bench::EventData& event = Bench::Event();
-        Facet::Core made;
-        made.SetValue("type", JsonValue::FromText(event.type.CStr()));
-        made.SetScope(event.scope);
-        auto* component =
-            static_cast<Facet::Component*>(made.Facet(Facet::Component::TypeName(), Facet::FacetMode::Create));
-        component->SetValue("component_id", JsonValue::FromText(event.componentId.CStr()));
-        component->SetValue("component_type", JsonValue::FromText(event.componentType.CStr()));
-        component->SetValue("component_name", JsonValue::FromText(event.componentName.CStr()));
-        for (const auto& attribute : event.attributes) {
-            component->SetAttribute(attribute.first, attribute.second);
-        }
-        return made;
+        return MOR::WorkdataEventCore(event.componentId, event.componentName, event.attributes);
     }();
     return core;
 }
@@ -218,8 +207,6 @@ double FirstEventDirectly(const std::string& request) {
     return seconds;
 }
 
-const char* Verdict(double ratio) { return ratio <= kGoal ? "met" : "not met"; }
-
 }  // namespace
 
 int main() {
@@ -246,9 +233,7 @@ int main() {
     const SideBySide events = Interleaved(MissingEvent, InstalledEvent, 21, 0.1);
     Bench::PrintFigure("event without a library", events.a * 1e9, "ns");
     Bench::PrintFigure("event with the library installed", events.b * 1e9, "ns");
-    char goal[48];
-    std::snprintf(goal, sizeof goal, "(goal \u2264 %.0f: %s)", kGoal, Verdict(events.ratio));
-    std::printf("event without a library to event with it ratio: %.3f times %s\n", events.ratio, goal);
+    Bench::PrintRatio("event without a library to event with it", events.ratio, Bench::Goal::AtMost(kGoal));
 
     // Each first event below loads the copy afresh: nothing may hold it.
     installed->Unload();
@@ -267,7 +252,6 @@ int main() {
     Bench::PrintFigure("first event after load (search, probe, load, initialise, send)", Median(throughSender) * 1e6,
                        "us");
     Bench::PrintFigure("first event made directly (load, look up, initialise, send)", Median(directly) * 1e6, "us");
-    std::printf("first event to the same call made directly ratio: %.3f times (reported only)\n", Median(ratios));
-    std::fflush(stdout);
+    Bench::PrintRatio("first event to the same call made directly", Median(ratios));
     return 0;
 }

@@ -1,32 +1,74 @@
 #include "workdata_event.h"
 
+#include "connection/workdata_event_core.h"
 #include "facets/facet_core.h"
 #include "json/json_text.h"
 #include "json/rapidjson_config.h"
 
+#include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace Quellon::ZULDesktopSDK::Bench {
 
+namespace {
+
+constexpr char kComponentId[] = "{4A1F3B2C-9D8E-4F70-A1B2-C3D4E5F60718}";
+constexpr char kComponentName[] = "Order translation";
+constexpr char kHostProductId[] = "MOR Translation Server";
+
+// The event's pairs as the framework hands them over.
+constexpr const char16_t* kPairs[][2] = {{u"input_format", u"XML"}, {u"output_format", u"JSON"}, {u"record_count", u"1250"}};
+
+ZulText TextOf(const char* text) { return ZulText{text, std::strlen(text)}; }
+
+// The pairs in the narrow interface's form.
+struct Pairs {
+    std::basic_string<ZulUtf16Unit> texts[std::size(kPairs)][2];
+
+    Pairs() {
+        for (std::size_t i = 0; i < std::size(kPairs); ++i) {
+            for (int part = 0; part < 2; ++part) {
+                for (const char16_t* unit = kPairs[i][part]; *unit != u'\0'; ++unit) {
+                    texts[i][part].push_back(static_cast<ZulUtf16Unit>(*unit));
+                }
+            }
+        }
+    }
+
+    ZulWorkdataEventReader Reader() {
+        return ZulWorkdataEventReader{
+            this, [](void*, ZulText* name) { *name = TextOf(kComponentName); },
+            [](void*) { return std::size(kPairs); },
+            [](void* context, std::size_t index, ZulUtf16Text* name, ZulUtf16Text* value) {
+                if (index >= std::size(kPairs)) {
+                    return false;
+                }
+                const auto& pair = static_cast<Pairs*>(context)->texts[index];
+                *name = ZulUtf16Text{pair[0].c_str(), pair[0].size()};
+                *value = ZulUtf16Text{pair[1].c_str(), pair[1].size()};
+                return true;
+            }};
+    }
+};
+
+}  // namespace
+
 const EventData& Event() {
-    static const EventData event;
+    static const EventData event = [] {
+        Pairs pairs;
+        const ZulWorkdataEventReader reader = pairs.Reader();
+        return EventData{TextOf(kComponentId), TextOf(kComponentName),
+                         MOR::WorkdataEventAttributes(TextOf(kHostProductId), reader)};
+    }();
     return event;
 }
 
 std::string BuildEventText(const EventData& event) {
-    Facet::Core core;
-    core.SetValue("type", JsonValue::FromText(event.type.CStr()));
-    core.SetScope(event.scope);
-    auto* component = static_cast<Facet::Component*>(core.Facet(Facet::Component::TypeName(), Facet::FacetMode::Create));
-    component->SetValue("component_id", JsonValue::FromText(event.componentId.CStr()));
-    component->SetValue("component_type", JsonValue::FromText(event.componentType.CStr()));
-    component->SetValue("component_name", JsonValue::FromText(event.componentName.CStr()));
-    for (const auto& attribute : event.attributes) {
-        component->SetAttribute(attribute.first, attribute.second);
-    }
     // As the listener sends it: the core goes after the event, so its data
     // moves into the payload.
-    return ToJsonText(std::move(core).TakeJson(JsonValue()));
+    return ToJsonText(MOR::WorkdataEventCore(event.componentId, event.componentName, event.attributes)
+                          .TakeJson(JsonValue()));
 }
 
 namespace rj = JsonDetail::rapidjson;
@@ -44,11 +86,11 @@ std::string WriteEventDirectly(const EventData& event) {
     }
     writer.EndObject();
     writer.Key("component_id");
-    writer.String(event.componentId.CStr(), static_cast<rj::SizeType>(event.componentId.Length()));
+    writer.String(event.componentId.bytes, static_cast<rj::SizeType>(event.componentId.length));
     writer.Key("component_name");
-    writer.String(event.componentName.CStr(), static_cast<rj::SizeType>(event.componentName.Length()));
+    writer.String(event.componentName.bytes, static_cast<rj::SizeType>(event.componentName.length));
     writer.Key("component_type");
-    writer.String(event.componentType.CStr(), static_cast<rj::SizeType>(event.componentType.Length()));
+    writer.String("MOR.Component");
     writer.Key("facets");
     writer.StartArray();
     writer.String("component");
@@ -56,7 +98,7 @@ std::string WriteEventDirectly(const EventData& event) {
     writer.Key("scope");
     writer.String("C");  // the letter of scope code 25
     writer.Key("type");
-    writer.String(event.type.CStr(), static_cast<rj::SizeType>(event.type.Length()));
+    writer.String("C");
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }

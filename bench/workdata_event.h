@@ -1,28 +1,25 @@
 // One workdata event as the plug-in builds it, for the benchmarks that measure
-// the per-event work: a core with "type" and "scope", a component facet with
-// its keys and a few attributes, the payload (TakeJson, as the listener takes
-// it), then ToJsonText.
+// the per-event work: the listener's central step (connection/
+// workdata_event_core.h) makes the core and its component facet of the
+// event's data, the payload is taken from it as the listener's TrackEvent
+// takes it, then its JSON text. The attributes are made once, by the
+// listener's own function from the event's UTF-16 pairs, as the framework
+// hands them over.
 #pragma once
 
 #include <string>
 
+#include "connection/framework_boundary.h"
 #include "facets/component_facet.h"
-#include "json/sdk_string.h"
 
 namespace Quellon::ZULDesktopSDK::Bench {
 
-// The texts of one event.
+// The data of one event: the listener's texts, the event's component name, and
+// the attributes the listener makes of the event's pairs.
 struct EventData {
-    SdkString type = SdkString::FromCString("C");
-    int scope = 25;
-    SdkString componentId = SdkString::FromCString("{4A1F3B2C-9D8E-4F70-A1B2-C3D4E5F60718}");
-    SdkString componentType = SdkString::FromCString("Translator");
-    SdkString componentName = SdkString::FromCString("Order translation");
-    Facet::Component::AttributeMap attributes = {
-        {SdkString::FromCString("input_format"), SdkString::FromCString("XML")},
-        {SdkString::FromCString("output_format"), SdkString::FromCString("JSON")},
-        {SdkString::FromCString("record_count"), SdkString::FromCString("1250")},
-    };
+    ZulText componentId;
+    ZulText componentName;
+    Facet::Component::AttributeMap attributes;
 };
 
 // The same event every time; read only, so any thread may use it.

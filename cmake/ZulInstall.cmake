@@ -75,7 +75,8 @@ foreach(header IN LISTS ZUL_PUBLIC_HEADERS)
 endforeach()
 
 if(WIN32)
-    install(TARGETS ZULConnection RUNTIME DESTINATION bin)
+    # The shipped copy, without debug information, and its .debug file beside it.
+    zul_install_release_binary(ZULConnection bin)
     install(TARGETS mor_api mor-host RUNTIME DESTINATION standins/bin)
     # The framework's API, on which the exported class's header builds; the
     # stand-in framework's control header goes with the stand-ins.
@@ -89,7 +90,12 @@ if(WIN32)
     # framework, the plug-in and the stand-in SDK libraries side by side, so
     # that the plug-in finds them beside itself), with the demo's scenario and
     # run-demo.sh, which runs it there under Wine.
-    install(TARGETS ${ZUL_DEMO_INSTALLATION_TARGETS} RUNTIME DESTINATION standins/demo LIBRARY DESTINATION standins/demo)
+    # The plug-in and the doctor there are the shipped copies, as a host deploys them.
+    set(demo_programs ${ZUL_DEMO_INSTALLATION_TARGETS})
+    list(REMOVE_ITEM demo_programs ZULConnection zul-doctor)
+    install(TARGETS ${demo_programs} RUNTIME DESTINATION standins/demo LIBRARY DESTINATION standins/demo)
+    zul_install_release_binary(ZULConnection standins/demo)
+    zul_install_release_binary(zul-doctor standins/demo)
     install(FILES ${PROJECT_SOURCE_DIR}/examples/demo-scenario.json DESTINATION standins/demo)
     install(PROGRAMS ${PROJECT_SOURCE_DIR}/standins/host/run-demo.sh DESTINATION standins/demo)
 endif()

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace Quellon::ZULDesktopSDK::Bench {
@@ -31,30 +33,89 @@ std::int64_t CallsFor(void (*f)(), double seconds) {
     }
 }
 
+// The value as shown, read back: what a verdict is judged on.
+double Shown(double value) { return std::strtod(FormatValue(value).c_str(), nullptr); }
+
 }  // namespace
 
-double InterleavedRatio(void (*a)(), void (*b)(), int rounds, double roundSeconds) {
-    const std::int64_t callsA = CallsFor(a, roundSeconds);
-    const std::int64_t callsB = CallsFor(b, roundSeconds);
-    std::vector<double> ratios;
-    for (int round = 0; round < rounds; ++round) {
-        const double perA = Time(a, callsA) / static_cast<double>(callsA);
-        const double perB = Time(b, callsB) / static_cast<double>(callsB);
-        ratios.push_back(perA / perB);
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
     }
-    std::nth_element(ratios.begin(), ratios.begin() + rounds / 2, ratios.end());
-    return ratios[static_cast<std::size_t>(rounds / 2)];
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+Interleaved MeasureInterleaved(const std::vector<void (*)()>& sides, int rounds, double roundSeconds) {
+    std::vector<std::int64_t> calls;
+    for (void (*side)() : sides) {
+        calls.push_back(CallsFor(side, roundSeconds));
+    }
+    std::vector<std::vector<double>> times(sides.size());
+    std::vector<std::vector<double>> ratios(sides.size());
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<double> perCall(sides.size());
+        for (std::size_t side = 0; side < sides.size(); ++side) {
+            perCall[side] = Time(sides[side], calls[side]) / static_cast<double>(calls[side]);
+            times[side].push_back(perCall[side]);
+        }
+        for (std::size_t side = 0; side < sides.size(); ++side) {
+            ratios[side].push_back(perCall[0] / perCall[side]);
+        }
+    }
+    Interleaved result;
+    for (std::size_t side = 0; side < sides.size(); ++side) {
+        result.nanoseconds.push_back(Median(times[side]) * 1e9);
+        result.ratioOfFirstTo.push_back(Median(ratios[side]));
+    }
+    return result;
+}
+
+std::string Goal::Verdict(double value) const {
+    char shownLimit[32];
+    std::snprintf(shownLimit, sizeof shownLimit, "%g", limit);
+    return std::string("(goal ") + (kind == kAtMost ? "\u2264 " : "\u2265 ") + shownLimit + ": " +
+           (MetBy(Shown(value)) ? "met" : "not met") + ")";
+}
+
+std::string FormatValue(double value) {
+    // Plain decimals, so that a reader never meets an exponent; whole numbers
+    // lose their decimals.
+    char text[64];
+    if (value >= 100 || value <= -100) {
+        std::snprintf(text, sizeof text, "%.0f", value);
+    } else if (value == static_cast<double>(static_cast<long long>(value))) {
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    } else {
+        std::snprintf(text, sizeof text, "%.3f", value);
+    }
+    return text;
 }
 
 void PrintFigure(const std::string& name, double value, const std::string& unit) {
-    // Plain decimals, so that a reader never meets an exponent.
-    std::printf(value >= 100 || value <= -100 ? "%s: %.0f %s\n" : "%s: %.3f %s\n", name.c_str(), value, unit.c_str());
+    std::printf("%s: %s %s\n", name.c_str(), FormatValue(value).c_str(), unit.c_str());
     std::fflush(stdout);
 }
 
-void PrintRatio(const std::string& name, double value) {
-    std::printf("%s ratio: %.3f\n", name.c_str(), value);
+void PrintFigure(const std::string& name, double value, const std::string& unit, const Goal& goal) {
+    std::printf("%s: %s %s %s\n", name.c_str(), FormatValue(value).c_str(), unit.c_str(), goal.Verdict(value).c_str());
     std::fflush(stdout);
+}
+
+void PrintRatio(const std::string& name, double value) { PrintFigure(name + " ratio", value, "times"); }
+
+void PrintRatio(const std::string& name, double value, const Goal& goal) {
+    PrintFigure(name + " ratio", value, "times", goal);
+}
+
+void Note(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace Quellon::ZULDesktopSDK::Bench

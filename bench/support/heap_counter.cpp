@@ -11,7 +11,12 @@
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
-}
+
+// A plain read and write rather than an atomic increment, which would cost the
+// measured code a locked instruction per allocation: exact while one thread
+// allocates, as in the programs that count (threads benchmarks count nothing).
+void Count() { allocations.store(allocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+}  // namespace
 
 extern "C" {
 void* __real_malloc(std::size_t size);
@@ -19,15 +24,15 @@ void* __real_calloc(std::size_t count, std::size_t size);
 void* __real_realloc(void* block, std::size_t size);
 
 void* __wrap_malloc(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return __real_malloc(size);
 }
 void* __wrap_calloc(std::size_t count, std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return __real_calloc(count, size);
 }
 void* __wrap_realloc(void* block, std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return __real_realloc(block, size);
 }
 }

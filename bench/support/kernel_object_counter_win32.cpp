@@ -14,7 +14,10 @@
 namespace {
 std::atomic<std::uint64_t> kernelObjectCalls{0};
 
-void Count() { kernelObjectCalls.fetch_add(1, std::memory_order_relaxed); }
+// As the heap count: a plain read and write, exact while one thread makes the calls.
+void Count() {
+    kernelObjectCalls.store(kernelObjectCalls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 }  // namespace
 
 // For each function: the real import slot, a counting function with the same

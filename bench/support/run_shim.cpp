@@ -1,6 +1,7 @@
 // The Windows build's runner: each body runs with a growing iteration count
 // until one run takes long enough to time; that run and any further
-// repetitions with the same count are printed, and the fastest is reported.
+// repetitions with the same count go into the table on stderr, and the
+// fastest is reported.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -37,7 +38,7 @@ constexpr double kMinimumSeconds = 0.5;
     bench.function(state);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!state.error.empty()) {
-        std::printf("%-40s ERROR: %s\n", bench.name.c_str(), state.error.c_str());
+        std::fprintf(stderr, "%-40s ERROR: %s\n", bench.name.c_str(), state.error.c_str());
         return false;
     }
     result.nanoseconds = seconds * 1e9 / static_cast<double>(iterations);
@@ -54,7 +55,7 @@ constexpr double kMinimumSeconds = 0.5;
 
 std::map<std::string, Result> RunAll(int, char**) {
     std::map<std::string, Result> results;
-    std::printf("%-40s %15s %12s\n", "Benchmark", "Time (ns)", "Iterations");
+    std::fprintf(stderr, "%-40s %15s %12s\n", "Benchmark", "Time (ns)", "Iterations");
     for (const auto& bench : benchmark::Registry()) {
         // The iteration count grows until one run takes long enough to time.
         std::int64_t iterations = 1;
@@ -80,11 +81,11 @@ std::map<std::string, Result> RunAll(int, char**) {
         // That run is the first repetition; of all of them the fastest counts,
         // since the others met other load.
         Result best = run;
-        std::printf("%-40s %15.1f %12lld\n", bench->name.c_str(), run.nanoseconds, static_cast<long long>(iterations));
+        std::fprintf(stderr, "%-40s %15.1f %12lld\n", bench->name.c_str(), run.nanoseconds, static_cast<long long>(iterations));
         for (int repetition = 1; repetition < bench->repetitions && !failed; ++repetition) {
             failed = !RunOnce(*bench, iterations, seconds, run);
             if (!failed) {
-                std::printf("%-40s %15.1f %12lld\n", bench->name.c_str(), run.nanoseconds, static_cast<long long>(iterations));
+                std::fprintf(stderr, "%-40s %15.1f %12lld\n", bench->name.c_str(), run.nanoseconds, static_cast<long long>(iterations));
                 if (run.nanoseconds < best.nanoseconds) {
                     best = run;
                 }
@@ -94,7 +95,7 @@ std::map<std::string, Result> RunAll(int, char**) {
             results[bench->name] = best;
         }
     }
-    std::fflush(stdout);
+    std::fflush(stderr);
     return results;
 }
 

@@ -12,8 +12,10 @@ Base* Component::Clone() const { return new Component(*this); }
 
 const char* Component::TypeName() { return Keys::kComponentName; }
 
-void Component::SetAttribute(const SdkString& name, const SdkString& value) {
-    JsonValue& data = *MutableData();
+namespace {
+
+// SetAttribute on the facet's data.
+void SetAttributeOf(JsonValue& data, const SdkString& name, const SdkString& value) {
     if (name.Length() == 0) {
         RemoveMember(data, Keys::kComponentAttributes);
         return;
@@ -34,12 +36,36 @@ void Component::SetAttribute(const SdkString& name, const SdkString& value) {
     }
 }
 
+}  // namespace
+
+void Component::SetAttribute(const SdkString& name, const SdkString& value) {
+    SetAttributeOf(*MutableData(), name, value);
+}
+
+// As SetAttribute for each old attribute with a null value, then for each new
+// one, on the one data handle that MutableData gives each of those calls. New
+// attributes that are set (a name and a value) in a row go into the
+// "component_attributes" slot found for the first of them.
 void Component::SetAttributes(const AttributeMap& attributes) {
-    for (const auto& entry : Attributes()) {
-        SetAttribute(entry.first, SdkString());
+    const AttributeMap existing = Attributes();
+    if (existing.empty() && attributes.empty()) {
+        return;
     }
+    JsonValue& data = *MutableData();
+    for (const auto& entry : existing) {
+        SetAttributeOf(data, entry.first, SdkString());
+    }
+    JsonValue* slot = nullptr;  // "component_attributes", while no removal came between
     for (const auto& entry : attributes) {
-        SetAttribute(entry.first, entry.second);
+        if (entry.first.Length() == 0 || entry.second.IsNull()) {
+            slot = nullptr;
+            SetAttributeOf(data, entry.first, entry.second);
+            continue;
+        }
+        if (slot == nullptr) {
+            slot = &Member(data, Keys::kComponentAttributes);
+        }
+        Member(*slot, entry.first) = JsonValue::FromText(entry.second.CStr());
     }
 }
 

@@ -116,8 +116,9 @@ void Base::SetOwnedCopy(const JsonValue& value) {
     Use(std::move(copy), nullptr);
 }
 
-JsonValue Base::TakeOwnedOrCopyData() {
+JsonValue Base::TakeOwnedOrCopyData(const JsonValue*& handle) {
     Guard guard(Lock());
+    handle = data_;
     if (owned_ != nullptr) {
         return std::move(*owned_);
     }

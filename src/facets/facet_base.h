@@ -77,8 +77,9 @@ protected:
     void SetOwnedCopy(const JsonValue& value);
     // Owned data is handed over, leaving the facet's handle null (the handle
     // itself stays, so facets that borrow it need no re-pointing); borrowed
-    // data is deep-copied and left as it is; no data gives null. Under the lock.
-    [[nodiscard]] JsonValue TakeOwnedOrCopyData();
+    // data is deep-copied and left as it is; no data gives null. Under the
+    // lock, which also reads the handle in use into handle (as HandleOf).
+    [[nodiscard]] JsonValue TakeOwnedOrCopyData(const JsonValue*& handle);
     // A facet that does not own its data borrows handle from now on (under its
     // lock); a facet that owns its data keeps it. LendToNewFacet is the same for
     // a facet that no other thread can reach yet, and takes no lock.

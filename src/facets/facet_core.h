@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <type_traits>
 
 #include "facets/facet_base.h"
 #include "facets/facet_keys.h"
@@ -61,6 +62,12 @@ public:
     // owned by the core and lives until removed or the core is destroyed.
     [[nodiscard]] Base* Facet(const char* name, FacetMode mode);
 
+    // The attached facet of class Named, one of the ten named facets: as
+    // Facet(Named::TypeName(), FacetMode::Create), typed. Never null: the
+    // creation table makes an object of exactly that class for its name.
+    template <typename Named>
+    [[nodiscard]] Named& Attach();
+
 private:
     // One slot per named facet, in name order (facet_creation.h); a facet is
     // attached when its slot is set.
@@ -76,5 +83,12 @@ private:
 
     FacetSlots facets_;
 };
+
+template <typename Named>
+Named& Core::Attach() {
+    static_assert(std::is_base_of_v<Base, Named> && std::is_final_v<Named> && !std::is_same_v<Named, Core>,
+                  "one of the ten named facets, whose name the creation table maps to its class");
+    return static_cast<Named&>(*Facet(Named::TypeName(), FacetMode::Create));
+}
 
 }  // namespace Quellon::ZULDesktopSDK::Facet

@@ -3,6 +3,8 @@
 #include "facets/facet_creation.h"
 #include "facets/facet_keys.h"
 
+#include <utility>
+
 namespace Quellon::ZULDesktopSDK::Facet {
 
 Base* Core::Facet(const char* name, FacetMode mode) {
@@ -41,8 +43,9 @@ JsonValue Core::ToJson(const JsonValue& extra) const {
 }
 
 JsonValue Core::TakeJson(const JsonValue& extra) && {
-    const JsonValue* own = HandleOf(*this);
-    return CompletePayload(TakeOwnedOrCopyData(), own, extra);
+    const JsonValue* own = nullptr;
+    JsonValue taken = TakeOwnedOrCopyData(own);
+    return CompletePayload(std::move(taken), own, extra);
 }
 
 JsonValue Core::CompletePayload(JsonValue result, const JsonValue* own, const JsonValue& extra) const {

@@ -7,6 +7,7 @@ namespace Quellon::ZULDesktopSDK::Facet {
 Product::Product() : Base(nullptr, false) {}
 const char* Product::Name() const { return Keys::kProductName; }
 Base* Product::Clone() const { return new Product(*this); }
+const char* Product::TypeName() { return Keys::kProductName; }
 
 User::User() : Base(nullptr, false) {}
 const char* User::Name() const { return Keys::kUserName; }

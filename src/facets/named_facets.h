@@ -13,6 +13,8 @@ public:
     Product(const Product& other) = default;
     const char* Name() const override;
     [[nodiscard]] Base* Clone() const override;
+    // The same text as Name(), for Core::Facet.
+    static const char* TypeName();
 };
 
 // No data until first needed; Clone() returns a copy-constructed User the caller owns.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -55,6 +56,13 @@ private:
     bool OnHeap() const noexcept { return size_ > kInlineBytes; }
 
     void Assign(std::string_view text) {
+        if (text.size() <= kInlineBytes && !OnHeap()) {
+            // Inline to inline; text may lie inside this object, which memmove allows.
+            std::memmove(inline_, text.data(), text.size());
+            inline_[text.size()] = '\0';
+            size_ = text.size();
+            return;
+        }
         if (text.size() <= kInlineBytes) {
             // Moved before the heap buffer goes: text may lie inside it.
             char copy[kInlineBytes + 1];
@@ -113,11 +121,33 @@ private:
 };
 
 // Byte order as unsigned bytes, shorter first on a common prefix: the order of
-// the members (std::string_view compares through char_traits<char>, whose
-// order is that of unsigned char).
-inline bool operator<(const InlineText& a, const InlineText& b) noexcept { return a.View() < b.View(); }
-inline bool operator<(const InlineText& a, std::string_view b) noexcept { return a.View() < b; }
-inline bool operator<(std::string_view a, const InlineText& b) noexcept { return a < b.View(); }
+// the members. Compared eight bytes at a time in the calling code rather than
+// through memcmp, whose call costs more than the few words a key holds.
+inline int CompareBytes(std::string_view a, std::string_view b) noexcept {
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    std::size_t i = 0;
+    // Equal words are passed over whole; the bytes of the first that differs decide.
+    for (; i + 8 <= common; i += 8) {
+        std::uint64_t wordA;
+        std::uint64_t wordB;
+        std::memcpy(&wordA, a.data() + i, 8);
+        std::memcpy(&wordB, b.data() + i, 8);
+        if (wordA != wordB) {
+            break;
+        }
+    }
+    for (; i < common; ++i) {
+        const auto byteA = static_cast<unsigned char>(a[i]);
+        const auto byteB = static_cast<unsigned char>(b[i]);
+        if (byteA != byteB) {
+            return byteA < byteB ? -1 : 1;
+        }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+inline bool operator<(const InlineText& a, const InlineText& b) noexcept { return CompareBytes(a.View(), b.View()) < 0; }
+inline bool operator<(const InlineText& a, std::string_view b) noexcept { return CompareBytes(a.View(), b) < 0; }
+inline bool operator<(std::string_view a, const InlineText& b) noexcept { return CompareBytes(a, b.View()) < 0; }
 inline bool operator==(const InlineText& a, std::string_view b) noexcept { return a.View() == b; }
 inline bool operator!=(const InlineText& a, std::string_view b) noexcept { return a.View() != b; }
 

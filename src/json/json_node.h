@@ -7,19 +7,25 @@
 #include <map>
 #include <vector>
 
+#include "json/block_cache.h"
 #include "json/inline_text.h"
 #include "json/json_value.h"
 
 namespace Quellon::ZULDesktopSDK {
 
 // Members are kept in byte order of their keys (shorter first on a common
-// prefix); member and element slots own their handles.
+// prefix); member and element slots own their handles. Nodes, member slots and
+// element arrays are blocks of the thread's cache (json/block_cache.h).
 struct JsonValue::Node {
+    static void* operator new(std::size_t size) { return JsonDetail::AllocateBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { JsonDetail::FreeBlock(block, size); }
+
     JsonType type = JsonType::Null;
     double number = 0.0;
     InlineText text;
-    std::vector<JsonValue> elements;
-    std::map<InlineText, JsonValue, std::less<>> members;
+    std::vector<JsonValue, JsonDetail::BlockAllocator<JsonValue>> elements;
+    std::map<InlineText, JsonValue, std::less<>, JsonDetail::BlockAllocator<std::pair<const InlineText, JsonValue>>>
+        members;
 };
 
 // The one door to a handle's node.

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <tuple>
 
 #include "json/json_node.h"
 #include "json/rapidjson_config.h"
@@ -20,8 +22,8 @@ using RapidValue = JsonDetail::rapidjson::GenericValue<JsonDetail::rapidjson::UT
 using JsonDetail::rapidjson::SizeType;
 
 // The writer's output: the text itself, sized once to a bound of its length
-// and written through a cursor; Finish cuts it to what was written. Should the
-// bound ever fall short, the text grows instead of being overrun.
+// and written through a cursor; Finish cuts it to what was written. Where the
+// bound falls short (texts with escapes), the text grows instead of being overrun.
 class TextOutput {
 public:
     using Ch = char;
@@ -42,6 +44,12 @@ public:
         }
         std::memcpy(cursor_, bytes.data(), bytes.size());
         cursor_ += bytes.size();
+    }
+    // Room for at least bytes more, so that the writer's escapes grow the text once.
+    void MakeRoom(std::size_t bytes) {
+        if (static_cast<std::size_t>(end_ - cursor_) < bytes) {
+            Grow(bytes);
+        }
     }
     void Flush() noexcept {}
     void Finish() { text_.resize(static_cast<std::size_t>(cursor_ - text_.data())); }
@@ -77,24 +85,41 @@ constexpr std::size_t kStackPoolBytes = 1024;
 // ASCII as itself; a byte above 0x7F is part of a UTF-8 sequence (of n bytes:
 // one six-character escape for n = 2 or 3, two for n = 4) or ill-formed and
 // written as the six of U+FFFD: six at most.
-struct WrittenBytesTable {
-    unsigned char bytes[256];
-    constexpr WrittenBytesTable() : bytes() {
-        for (int b = 0; b < 256; ++b) {
-            bytes[b] = b < 0x20 || b > 0x7F ? 6 : (b == '"' || b == '\\') ? 2 : 1;
+constexpr std::size_t kMostBytesPerByte = 6;
+
+// True when the writer puts text out as it is: ASCII from the space up (DEL
+// included) without a quote or backslash, which nearly every key and text of
+// the SDK is. Eight bytes at a time: a word holds a byte below 0x20, above
+// 0x7F, a quote or a backslash exactly when one of these tests leaves a high
+// bit set (a zero byte shows in (x - 0x01..) & ~x & 0x80.., a byte below n in
+// (x - n * 0x01..) & ~x & 0x80..).
+bool WrittenAsItIs(std::string_view text) noexcept {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    const auto hasZeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t special = (word & kHighBits) | ((word - kOnes * 0x20) & ~word & kHighBits) |
+                                      hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'));
+        if (special != 0) {
+            return false;
         }
     }
-};
-constexpr WrittenBytesTable kWrittenBytes;
-
-// The most bytes the writer can put out for a text, quotes included.
-std::size_t WrittenTextBound(std::string_view text) noexcept {
-    std::size_t bound = 2;
-    for (const char c : text) {
-        bound += kWrittenBytes.bytes[static_cast<unsigned char>(c)];
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte > 0x7F || byte == '"' || byte == '\\') {
+            return false;
+        }
     }
-    return bound;
+    return true;
 }
+
+// The bytes of a text written as it is, quotes included: the bound ToJsonText
+// sizes its text by. A text that needs escapes makes room for its most
+// (kMostBytesPerByte a byte) before it is written.
+constexpr std::size_t PlainTextBytes(std::string_view text) noexcept { return text.size() + 2; }
 
 // The most bytes a scalar that is not a text takes: null, true, false, {} and
 // ""; an integer of 64 bits with its sign; a double in RapidJSON's shortest
@@ -105,7 +130,9 @@ constexpr std::size_t kScalarBound = 32;
 constexpr std::size_t LineBound(std::size_t depth) noexcept { return 2 + 4 * depth; }
 constexpr std::size_t BracketsBound(std::size_t depth) noexcept { return 3 + 4 * depth; }
 
-// The most bytes ToJsonText writes for the tree, so that the text is sized once.
+// The bytes ToJsonText writes for the tree when every text and key is written
+// as it is, and at most that for the rest, so that the text is sized once;
+// texts that need escapes add their room as they are written.
 std::size_t WrittenBound(const Node& root) {
     struct Job {
         const Node* node;
@@ -121,7 +148,7 @@ std::size_t WrittenBound(const Node& root) {
         if (!node.members.empty()) {
             bound += BracketsBound(job.depth);
             for (const auto& member : node.members) {
-                bound += LineBound(job.depth + 1) + WrittenTextBound(member.first) + 2;  // ": "
+                bound += LineBound(job.depth + 1) + PlainTextBytes(member.first) + 2;  // ": "
                 if (const Node* child = JsonNodeAccess::Get(member.second)) {
                     jobs.Push({child, job.depth + 1});
                 } else {
@@ -139,21 +166,10 @@ std::size_t WrittenBound(const Node& root) {
                 }
             }
         } else {
-            bound += node.text.empty() ? kScalarBound : WrittenTextBound(node.text);
+            bound += node.text.empty() ? kScalarBound : PlainTextBytes(node.text);
         }
     }
     return bound;
-}
-
-// True when the writer puts text out as it is: ASCII from the space up (DEL
-// included) without a quote or backslash, which nearly every key and text of
-// the SDK is.
-bool WrittenAsItIs(std::string_view text) noexcept {
-    unsigned escaped = 0;
-    for (const char c : text) {
-        escaped |= kWrittenBytes.bytes[static_cast<unsigned char>(c)] - 1u;  // 0 only for a byte written as itself
-    }
-    return escaped == 0;
 }
 
 // Writes a text or key. One the writer would put out as it is goes straight to
@@ -176,6 +192,7 @@ bool WrittenAsItIs(std::string_view text) noexcept {
         AppendRepairedUtf8(text, repaired);
         text = repaired;
     }
+    output.MakeRoom(kMostBytesPerByte * text.size() + 2);
     return writer.String(text.data(), static_cast<SizeType>(text.size()));
 }
 
@@ -336,7 +353,8 @@ void ConvertInto(const RapidValue& value, Node& node) {
                 const std::string_view key = UpToNul(member->name.GetString(), member->name.GetStringLength());
                 auto place = node.members.lower_bound(key);
                 if (place == node.members.end() || place->first != key) {
-                    place = node.members.emplace_hint(place, InlineText(key), JsonValue());
+                    place = node.members.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(key),
+                                                      std::forward_as_tuple());
                 }
                 if (member->value.IsNull()) {
                     place->second = JsonValue();  // a repeated key: the last one wins

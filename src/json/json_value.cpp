@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "json/json_node.h"
@@ -318,7 +319,9 @@ JsonValue& MemberByText(JsonValue& value, std::string_view key) {
     node.type = JsonType::Container;
     auto place = node.members.lower_bound(key);
     if (place == node.members.end() || place->first != key) {
-        place = node.members.emplace_hint(place, InlineText(key), JsonValue());
+        // The key is made in its slot, not copied there.
+        place = node.members.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(key),
+                                          std::forward_as_tuple());
     }
     return place->second;
 }

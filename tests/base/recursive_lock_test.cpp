@@ -102,6 +102,43 @@ TEST(RecursiveLockGuard, SerialisesConcurrentWriters) {
     EXPECT_EQ(counter, 4 * 500);
 }
 
+// Short holds hand the lock to waiters that spin; a long hold now and then
+// sends them past their spin to sleep, and each release must wake one: no
+// waiter may be left asleep (the test would not end), none may own the lock
+// beside another, and every acquire counts.
+TEST(RecursiveLockGuard, WaitersThatSpinAndWaitersThatSleepAllGetTheLock) {
+    RecursiveLock lock;
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 300;
+    long counter = 0;
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                RecursiveLock::Guard guard(&lock);
+                ASSERT_TRUE(guard.Acquired());
+                if (inside.fetch_add(1) != 0) {
+                    ++overlaps;
+                }
+                ++counter;
+                if ((i + t) % 50 == 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                inside.fetch_sub(1);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(counter, long{kThreads} * kRounds);
+    EXPECT_TRUE(lock.Acquire(0)) << "free again";
+    EXPECT_TRUE(lock.Release());
+}
+
 // Threads that wait with a limit, or only try, are serialised as well; every
 // acquire that reports success owns the lock alone.
 TEST(RecursiveLockGuard, BoundedAndTryAcquiresSerialiseWriters) {
@@ -197,15 +234,24 @@ TEST(RecursiveLock, AnOwnerThatEndsKeepsItAndOthersTimeOut) {
     EXPECT_FALSE(lock.Acquire(0)) << "the failed guard released nothing";
 }
 
+// The id the platform gives the calling thread: what a lock that named its
+// owner by thread id would compare.
 #ifdef _WIN32
+using ThreadIdentity = DWORD;
+ThreadIdentity CurrentIdentity() { return GetCurrentThreadId(); }
+#else
+using ThreadIdentity = std::thread::id;
+ThreadIdentity CurrentIdentity() { return std::this_thread::get_id(); }
+#endif
+
 // Wine hands the id of an ended thread to a later thread (here after a few
-// hundred more). Such a thread never held the lock and must not pass as the
-// owner the ended thread was.
+// hundred more), and the C library natively does so at once. Such a thread
+// never held the lock and must not pass as the owner the ended thread was.
 TEST(RecursiveLock, AThreadGivenAnEndedOwnersIdIsNotTheOwner) {
     RecursiveLock lock;
-    DWORD ownerId = 0;
+    ThreadIdentity ownerId{};
     std::thread owner([&] {
-        ownerId = GetCurrentThreadId();
+        ownerId = CurrentIdentity();
         ASSERT_TRUE(lock.Acquire());
     });
     owner.join();
@@ -217,7 +263,7 @@ TEST(RecursiveLock, AThreadGivenAnEndedOwnersIdIsNotTheOwner) {
     bool sameId = false;
     while (!sameId && strangers < kMostThreads) {
         std::thread stranger([&] {
-            sameId = GetCurrentThreadId() == ownerId;
+            sameId = CurrentIdentity() == ownerId;
             if (lock.Acquire(0)) {
                 ++acquired;
             }
@@ -236,6 +282,7 @@ TEST(RecursiveLock, AThreadGivenAnEndedOwnersIdIsNotTheOwner) {
     std::printf("thread %d of the new ones got the ended owner's id\n", strangers);
 }
 
+#ifdef _WIN32
 TEST(RecursiveLock, KeepsTheThreadsLastError) {
     RecursiveLock lock;
     SetLastError(1234);
@@ -253,11 +300,6 @@ TEST(RecursiveLock, KeepsTheThreadsLastError) {
     SetLastError(99);
     EXPECT_FALSE(lock.Acquire(20)) << "a timed-out wait";
     EXPECT_EQ(GetLastError(), 99u);
-}
-#else
-TEST(RecursiveLock, AThreadGivenAnEndedOwnersIdIsNotTheOwner) {
-    GTEST_SKIP() << "the portable form names its owner by std::thread::id, which the C library may hand to a "
-                    "new thread once the old one ended; only the Windows form tells the two apart";
 }
 #endif
 

@@ -8,7 +8,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "json/block_cache.h"
+
 namespace {
+
+// The JSON model takes its small blocks again from the blocks its thread
+// freed, which no operator new would see; here every one comes from the heap,
+// so that each allocation of an event's road can be made to fail.
+[[maybe_unused]] const bool blocksFromTheHeap = (Quellon::ZULDesktopSDK::JsonDetail::SetBlockCachesEnabled(false), true);
 
 std::atomic<long> countdown{0};  // the allocation, counted from 1, that fails; 0: none
 std::atomic<long> failures{0};

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "facets/component_facet.h"
+#include "facets/content_facet.h"
+#include "facets/named_facets.h"
 #include "json/json_text.h"
 
 namespace {
@@ -39,6 +41,37 @@ TEST(FacetCore, NewCoreIsNamedCoreAndHasNoData) {
     Core core;
     EXPECT_STREQ(core.Name(), "core");
     EXPECT_EQ(&core.Data(), &SharedNull);
+}
+
+// Attach<Named>() of every named facet: the facet of exactly that class, the
+// one Facet(name, Find) finds, attached once, sharing the core's object.
+template <typename Named>
+void AttachesTheFacetOfItsClass() {
+    SCOPED_TRACE(Named::TypeName());
+    Core core;
+    Named& attached = core.Attach<Named>();
+    EXPECT_NE(dynamic_cast<Named*>(static_cast<Facet::Base*>(&attached)), nullptr);
+    EXPECT_STREQ(attached.Name(), Named::TypeName());
+    EXPECT_EQ(core.Facet(Named::TypeName(), FacetMode::Find), &attached);
+    EXPECT_EQ(&core.Attach<Named>(), &attached) << "attached once";
+    const std::string key = std::string(Named::TypeName()) + "_x";
+    attached.SetValue(key.c_str(), JsonValue::FromText("1"));
+    EXPECT_STREQ(Text(FindMember(core.Data(), key.c_str())).CStr(), "1") << "in the core's own object";
+    const JsonValue payload = core.ToJson(JsonValue());
+    EXPECT_EQ(Compact(FindMember(payload, "facets")), "[\"" + std::string(Named::TypeName()) + "\"]");
+}
+
+TEST(FacetCore, AttachGivesTheNamedFacetOfItsClassSharingTheCoresObject) {
+    AttachesTheFacetOfItsClass<Facet::Browser>();
+    AttachesTheFacetOfItsClass<Facet::Component>();
+    AttachesTheFacetOfItsClass<Facet::Content>();
+    AttachesTheFacetOfItsClass<Facet::Device>();
+    AttachesTheFacetOfItsClass<Facet::Entitlement>();
+    AttachesTheFacetOfItsClass<Facet::Geo>();
+    AttachesTheFacetOfItsClass<Facet::Http>();
+    AttachesTheFacetOfItsClass<Facet::Operation>();
+    AttachesTheFacetOfItsClass<Facet::Product>();
+    AttachesTheFacetOfItsClass<Facet::User>();
 }
 
 // A core as the workdata listener builds it: "type", "scope" and a component facet.

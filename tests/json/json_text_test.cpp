@@ -451,6 +451,39 @@ TEST(ToJsonText, WritesWhatRapidJsonWritesForTheSameDocument) {
     }
 }
 
+// A text is written as it is only when every byte is printable ASCII other
+// than a quote or backslash, and the check reads eight bytes at a time: every
+// ASCII byte and a two-byte sequence, at every place in texts of one to 17
+// bytes, written as RapidJSON's writer writes that text.
+TEST(ToJsonText, EveryByteAtEveryPlaceOfATextIsWrittenAsRapidJsonWritesIt) {
+    const auto byWriter = [](const std::string& text) {
+        JsonDetail::rapidjson::StringBuffer buffer;
+        JsonDetail::TextWriter writer(buffer);
+        writer.SetIndent(' ', 4);
+        writer.String(text.data(), static_cast<JsonDetail::rapidjson::SizeType>(text.size()));
+        return std::string(buffer.GetString(), buffer.GetSize());
+    };
+    std::vector<std::string> special;
+    for (int byte = 1; byte < 0x80; ++byte) {
+        special.emplace_back(1, static_cast<char>(byte));
+    }
+    special.emplace_back("\xC3\xA9");
+    int written = 0;
+    for (const std::string& inserted : special) {
+        for (std::size_t length = inserted.size(); length <= 17; ++length) {
+            for (std::size_t place = 0; place + inserted.size() <= length; ++place) {
+                std::string text(length, 'a');
+                text.replace(place, inserted.size(), inserted);
+                ASSERT_EQ(ToJsonText(JsonValue::FromText(text.c_str())), byWriter(text))
+                    << "byte " << static_cast<int>(static_cast<unsigned char>(inserted[0])) << " at " << place << " of "
+                    << length;
+                ++written;
+            }
+        }
+    }
+    EXPECT_GT(written, 127 * 17);
+}
+
 // Where the heap runs out inside RapidJSON, the call raises std::bad_alloc: a
 // pointer RapidJSON's own allocator answers null with would be written
 // through. Each case needs a request of at least a pool chunk inside RapidJSON

@@ -1,0 +1,12 @@
+// The MinGW side of the fair baseline (road_baseline.h) as the road's
+// benchmarks drive it: which library functions its events go to.
+#pragma once
+
+#include "libraries/entry_points.h"
+#include "road_baseline.h"
+
+// Every later event of every baseline listener goes to these functions of the
+// loaded library (both null: events are dropped with -1). Called while no
+// event is being delivered.
+void RoadBaselineBindLibrary(Quellon::ZULDesktopSDK::ProcessMessageFunction process,
+                             Quellon::ZULDesktopSDK::FreeMessageFunction free);

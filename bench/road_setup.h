@@ -1,0 +1,90 @@
+// What the whole road's benchmarks share: the framework (the stand-in
+// mor_api-i.dll) connected to the plug-in's code, which these programs hold
+// themselves (road_plugin_connect.cpp); workdata events of the framework;
+// listeners made by the plug-in's factory; the fair baseline's listeners
+// (road_baseline.h); the old baseline, which is given the event's texts ready
+// and reads no event; and the check that all of them send the same bytes.
+// Windows only. Each program runs in an installation folder of its own (the
+// framework's library and the stand-in core library beside it), which the
+// library search finds as this module's folder.
+#pragma once
+
+#include <string>
+
+#include "road_baseline.h"
+
+namespace Quellon::ZULDesktopSDK::Bench {
+
+// The texts of the listeners and the one event every side sends.
+extern const RoadBaselineFields kRoadFields;
+
+// Sets the connector's answers (a session, in process, a host product id) and
+// connects the plug-in, once per process. False, with the reason printed,
+// when the plug-in did not register its objects.
+[[nodiscard]] bool ConnectThePlugIn();
+
+// One workdata event of the framework with its three pairs. Each thread
+// delivers events of its own: the stand-in framework counts pair reads in it.
+class FrameworkEvent {
+public:
+    FrameworkEvent();
+    ~FrameworkEvent();
+    FrameworkEvent(const FrameworkEvent&) = delete;
+    FrameworkEvent& operator=(const FrameworkEvent&) = delete;
+
+    MorStandInEvent* Get() const { return event_; }
+
+private:
+    MorStandInEvent* event_;
+};
+
+// A listener made by the plug-in's factory after ConnectThePlugIn, released
+// to it at the end. Any thread may deliver events to it.
+class PlugInListener {
+public:
+    PlugInListener();
+    ~PlugInListener();
+    PlugInListener(const PlugInListener&) = delete;
+    PlugInListener& operator=(const PlugInListener&) = delete;
+
+    [[nodiscard]] bool Made() const { return listener_ != nullptr; }
+    // OnWorkdataEvent, as the framework delivers an event; the code goes nowhere.
+    void Deliver(const FrameworkEvent& event) const { MorStandInDeliverEvent(listener_, event.Get()); }
+
+private:
+    MorStandInListener* listener_ = nullptr;
+};
+
+// A listener of the fair baseline. Any thread may deliver events to it.
+class BaselineListener {
+public:
+    BaselineListener();
+    ~BaselineListener();
+    BaselineListener(const BaselineListener&) = delete;
+    BaselineListener& operator=(const BaselineListener&) = delete;
+
+    void Deliver(const FrameworkEvent& event) const { MorStandInDeliverEvent(listener_, event.Get()); }
+
+private:
+    alignas(16) unsigned char storage_[64];
+    MorStandInListener* listener_;
+};
+
+// The old baseline: the event's texts given ready (nothing read from the
+// event, no conversion, no ordering), the request written with RapidJSON's
+// writer, the same call, the answer parsed with RapidJSON; its code.
+int SendDirectly();
+// The request the old baseline writes.
+std::string WriteRequestDirectly();
+
+// Everything the measurement needs, checked: the configuration start-up
+// changes nothing here, the library comes from this installation, and with
+// the library's journal on for one load the road (through listener), the fair
+// baseline (through baseline) and the old baseline each send exactly the same
+// request, each answer goes back to the library, and the baselines read code
+// 0. Afterwards the library is loaded again without journal or script, and
+// both baselines are bound to it. False, with the reason printed, otherwise.
+[[nodiscard]] bool PrepareTheRoad(const PlugInListener& listener, const BaselineListener& baseline,
+                                  const FrameworkEvent& event);
+
+}  // namespace Quellon::ZULDesktopSDK::Bench

@@ -1,0 +1,101 @@
+// Where the JSON model's small blocks come from (nodes, member slots, element
+// arrays): a cache of each thread's freed blocks, for the JSON model's own
+// files only (not installed). Every member of a value costs two such blocks,
+// its slot and its node, and a workdata event builds and frees a few dozen;
+// from the heap each costs about 100 ns under Wine, where the process heap
+// also serialises every thread that allocates, while a block the same thread
+// freed before is taken again in a few nanoseconds, with no lock. The cache
+// holds at most kCachedBytesPerThread of blocks per thread; what it cannot
+// keep goes back to the heap, and a thread's cache is given back to the heap
+// when the thread ends (and, on Windows, when the module unloads).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace Quellon::ZULDesktopSDK::JsonDetail {
+
+// Blocks are kept by size class: 16-byte steps up to kLargestCachedBlock.
+constexpr std::size_t kBlockStep = 16;
+constexpr std::size_t kLargestCachedBlock = 256;
+constexpr std::size_t kBlockClasses = kLargestCachedBlock / kBlockStep;
+constexpr std::size_t kCachedBytesPerThread = 16 * 1024;
+
+// The blocks one thread freed, for it to take again. Not thread-safe: each
+// belongs to one thread. Its blocks come from ::operator new, each of its
+// class's full size.
+class BlockCache {
+public:
+    // A kept block of sizeClass, or null when there is none.
+    [[nodiscard]] void* Take(std::size_t sizeClass) noexcept;
+    // Keeps block (of sizeClass); false, keeping nothing, when the cache is full.
+    [[nodiscard]] bool Keep(void* block, std::size_t sizeClass) noexcept;
+    // Gives every kept block back to the heap.
+    void Release() noexcept;
+    // The bytes of the blocks kept.
+    [[nodiscard]] std::size_t KeptBytes() const noexcept { return keptBytes_; }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    FreeBlock* lists_[kBlockClasses] = {};
+    std::size_t keptBytes_ = 0;
+};
+static_assert(sizeof(void*) <= kBlockStep, "a kept block holds its list link");
+
+// The class of a block of size bytes (size 1 .. kLargestCachedBlock), and the
+// bytes a block of a class holds.
+constexpr std::size_t BlockClass(std::size_t size) noexcept { return (size - 1) / kBlockStep; }
+constexpr std::size_t BlockBytes(std::size_t sizeClass) noexcept { return (sizeClass + 1) * kBlockStep; }
+
+// A block of at least size bytes, aligned as ::operator new aligns: from the
+// calling thread's cache when it keeps one of that class, else from the heap
+// (std::bad_alloc when there is no memory). Any thread may free it.
+[[nodiscard]] void* AllocateBlock(std::size_t size);
+// Frees a block that AllocateBlock(size) gave: into the calling thread's cache
+// when it has room, else to the heap.
+void FreeBlock(void* block, std::size_t size) noexcept;
+
+// While off (process-wide), every block comes from the heap and goes back to
+// it, so that an allocation-failure seam (the plug-in's test variant) reaches
+// every allocation; blocks a cache kept stay there until reused or released.
+// On by default.
+void SetBlockCachesEnabled(bool enabled) noexcept;
+
+// The calling thread's cache, made on its first use; null when the thread has
+// none (caching is off, the thread's cache is being given back, the module is
+// unloading, or the sanitizer that watches freed memory is on: a block taken
+// again would hide a use after free from it). The platform file's.
+[[nodiscard]] BlockCache* ThreadBlockCache() noexcept;
+
+// An allocator over AllocateBlock, for the JSON model's containers.
+template <typename T>
+class BlockAllocator {
+public:
+    using value_type = T;
+
+    BlockAllocator() noexcept = default;
+    template <typename U>
+    BlockAllocator(const BlockAllocator<U>&) noexcept {}  // NOLINT: rebinding is implicit
+
+    [[nodiscard]] T* allocate(std::size_t count) {
+        if (count > static_cast<std::size_t>(-1) / sizeof(T)) {
+            throw std::bad_array_new_length();
+        }
+        return static_cast<T*>(AllocateBlock(count * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t count) noexcept { FreeBlock(block, count * sizeof(T)); }
+
+    template <typename U>
+    bool operator==(const BlockAllocator<U>&) const noexcept {
+        return true;
+    }
+    template <typename U>
+    bool operator!=(const BlockAllocator<U>&) const noexcept {
+        return false;
+    }
+};
+
+}  // namespace Quellon::ZULDesktopSDK::JsonDetail

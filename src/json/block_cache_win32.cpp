@@ -1,0 +1,130 @@
+#include "base/windows_first.h"
+
+#include "json/block_cache.h"
+
+#include <atomic>
+#include <new>
+
+#include "base/thread_slot_win32.h"
+
+namespace Quellon::ZULDesktopSDK::JsonDetail {
+
+namespace {
+
+// Each thread finds its cache in a thread-local slot, read without a call on
+// every block (base/thread_slot_win32.h). A fiber-local slot holds the same
+// cache for its callback, which gives the cache back when the thread ends and,
+// when that slot is freed at unload, for every thread that still has one: a
+// thread-local slot has no such callback.
+// What a thread's slot holds once its cache was given back at its end: blocks
+// it frees later go to the heap.
+char endedMark;
+void* const kEnded = &endedMark;
+
+std::atomic<DWORD> threadSlot{TLS_OUT_OF_INDEXES};
+std::atomic<DWORD> fiberSlot{FLS_OUT_OF_INDEXES};
+std::atomic<bool> unloading{false};
+
+void WINAPI GiveBack(void* cache) {
+    auto* kept = static_cast<BlockCache*>(cache);
+    // At a thread's end this runs on that thread; at unload it runs on the
+    // unloading thread for every thread's cache.
+    const DWORD slot = threadSlot.load(std::memory_order_acquire);
+    if (slot != TLS_OUT_OF_INDEXES && ReadThreadSlot(slot) == cache) {
+        static_cast<void>(TlsSetValue(slot, kEnded));  // cannot fail for a slot we hold
+    }
+    kept->Release();
+    delete kept;
+}
+
+// Takes slot (one of the two) on first use with make; its value, or the empty
+// value when none is left.
+template <typename Make, typename Free>
+DWORD Taken(std::atomic<DWORD>& slot, DWORD empty, Make make, Free free) noexcept {
+    const DWORD current = slot.load(std::memory_order_acquire);
+    if (current != empty) {
+        return current;
+    }
+    const DWORD fresh = make();
+    if (fresh == empty) {
+        return fresh;
+    }
+    DWORD expected = empty;
+    if (!slot.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) {
+        free(fresh);  // another thread was first; nothing was stored in ours
+        return expected;
+    }
+    return fresh;
+}
+
+// At unload, after which nothing caches: freeing the fiber slot gives back
+// every thread's cache, and no callback of this module runs at a later thread
+// end. The thread slot is kept, as the lock's is: a block may still be freed
+// while the statics are torn down, and a slot given back by then could
+// already belong to someone else.
+struct SlotRelease {
+    ~SlotRelease() {
+        unloading.store(true, std::memory_order_release);
+        const DWORD slot = fiberSlot.exchange(FLS_OUT_OF_INDEXES, std::memory_order_acq_rel);
+        if (slot != FLS_OUT_OF_INDEXES) {
+            FlsFree(slot);
+        }
+    }
+};
+SlotRelease slotRelease;
+
+// Restores the thread's last error when the scope ends: taking and setting
+// slots may change it, and allocating must not.
+class LastErrorKeeper {
+public:
+    LastErrorKeeper() noexcept : error_(GetLastError()) {}
+    ~LastErrorKeeper() { SetLastError(error_); }
+    LastErrorKeeper(const LastErrorKeeper&) = delete;
+    LastErrorKeeper& operator=(const LastErrorKeeper&) = delete;
+
+private:
+    DWORD error_;
+};
+
+// The calling thread's first use: its cache, entered in both slots; null when
+// a slot or the memory is missing.
+BlockCache* MakeThreadCache() noexcept {
+    const LastErrorKeeper keepLastError;
+    const DWORD tls = Taken(threadSlot, TLS_OUT_OF_INDEXES, [] { return TlsAlloc(); }, [](DWORD s) { TlsFree(s); });
+    const DWORD fls =
+        Taken(fiberSlot, FLS_OUT_OF_INDEXES, [] { return FlsAlloc(&GiveBack); }, [](DWORD s) { FlsFree(s); });
+    if (tls == TLS_OUT_OF_INDEXES || fls == FLS_OUT_OF_INDEXES || unloading.load(std::memory_order_acquire)) {
+        return nullptr;
+    }
+    auto* cache = new (std::nothrow) BlockCache;
+    if (cache == nullptr) {
+        return nullptr;
+    }
+    if (!FlsSetValue(fls, cache)) {
+        delete cache;
+        return nullptr;
+    }
+    static_cast<void>(TlsSetValue(tls, cache));  // cannot fail for a slot we hold
+    return cache;
+}
+
+}  // namespace
+
+BlockCache* ThreadBlockCache() noexcept {
+    if (unloading.load(std::memory_order_acquire)) {
+        return nullptr;
+    }
+    const DWORD slot = threadSlot.load(std::memory_order_acquire);
+    if (slot != TLS_OUT_OF_INDEXES) {
+        void* value = ReadThreadSlot(slot);
+        if (value == kEnded) {
+            return nullptr;
+        }
+        if (value != nullptr) {
+            return static_cast<BlockCache*>(value);
+        }
+    }
+    return MakeThreadCache();
+}
+
+}  // namespace Quellon::ZULDesktopSDK::JsonDetail
