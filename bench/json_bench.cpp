@@ -6,7 +6,7 @@
 
 #include "json/json_text.h"
 #include "json/json_value.h"
-#include "json/rapidjson_config.h"
+#include "json/internal/rapidjson_config.h"
 #include "support/bench_support.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "commands/command_senders.h"
 #include "commands/session_commands.h"
-#include "connection/workdata_event_core.h"
+#include "connection/internal/workdata_event_core.h"
 #include "facets/facet_core.h"
 #include "json/json_text.h"
 #include "json/sdk_string.h"

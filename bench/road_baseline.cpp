@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "json/rapidjson_config.h"
+#include "json/internal/rapidjson_config.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "json/rapidjson_config.h"
+#include "json/internal/rapidjson_config.h"
 #include "libraries/library_registry.h"
-#include "libraries/sdk_configuration.h"
+#include "libraries/internal/sdk_configuration.h"
 #include "road_baseline_binding.h"
 
 namespace Quellon::ZULDesktopSDK::Bench {

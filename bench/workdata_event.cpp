@@ -1,9 +1,9 @@
 #include "workdata_event.h"
 
-#include "connection/workdata_event_core.h"
+#include "connection/internal/workdata_event_core.h"
 #include "facets/facet_core.h"
 #include "json/json_text.h"
-#include "json/rapidjson_config.h"
+#include "json/internal/rapidjson_config.h"
 
 #include <cstring>
 #include <iterator>

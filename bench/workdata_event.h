@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "connection/framework_boundary.h"
+#include "connection/internal/framework_boundary.h"
 #include "facets/component_facet.h"
 
 namespace Quellon::ZULDesktopSDK::Bench {

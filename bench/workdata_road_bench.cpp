@@ -31,7 +31,7 @@
 
 #include "base/recursive_lock.h"
 #include "json/json_text.h"
-#include "json/rapidjson_config.h"
+#include "json/internal/rapidjson_config.h"
 #include "libraries/library_registry.h"
 #include "libraries/sdk_api_version.h"
 #include "mor/framework_stand_in.h"

@@ -10,9 +10,10 @@ endif()
 include(GNUInstallDirs)
 
 # The SDK client's public headers, by folder under src/. Only these are
-# installed: the RapidJSON configuration, the JSON node, the UTF-8 repair and
-# the platform shims stay inside the build. A header a public one includes
-# must be public too (the test install.public_headers_stand_alone checks it).
+# installed; a folder's internal/ headers (the RapidJSON configuration, the
+# JSON node, the platform shims, ...) stay inside the build. A header a public
+# one includes must be public too (the test install.public_headers_stand_alone
+# checks it).
 set(ZUL_PUBLIC_HEADERS
     base/recursive_lock.h
     json/inline_text.h

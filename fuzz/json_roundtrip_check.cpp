@@ -10,7 +10,7 @@
 
 #include "json/json_text.h"
 #include "json/json_value.h"
-#include "json/utf8_repair.h"
+#include "json/internal/utf8_repair.h"
 
 namespace Quellon::ZULDesktopSDK {
 

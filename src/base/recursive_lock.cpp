@@ -2,7 +2,7 @@
 // Sleeping and waking are the platform file's.
 #include "base/recursive_lock.h"
 
-#include "base/lock_platform.h"
+#include "base/internal/lock_platform.h"
 
 namespace Quellon::ZULDesktopSDK {
 

@@ -1,4 +1,4 @@
-#include "base/lock_platform.h"
+#include "base/internal/lock_platform.h"
 #include "base/recursive_lock.h"
 
 #include <algorithm>

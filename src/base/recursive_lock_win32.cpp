@@ -1,6 +1,6 @@
 #include "base/windows_first.h"
 
-#include "base/lock_platform.h"
+#include "base/internal/lock_platform.h"
 #include "base/recursive_lock.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "commands/command_catalogue.h"
 
 #include "commands/key_value_command.h"
-#include "commands/more_data.h"
+#include "commands/internal/more_data.h"
 #include "commands/pointer_text.h"
 #include "commands/routed_command.h"
 #include "libraries/return_codes.h"

@@ -1,4 +1,4 @@
-#include "commands/more_data.h"
+#include "commands/internal/more_data.h"
 
 namespace Quellon::ZULDesktopSDK {
 

@@ -3,7 +3,7 @@
 // so making one costs nothing). No Windows call of its own; Windows only
 // because the registry is.
 #include "commands/command_catalogue.h"
-#include "commands/registry_senders.h"
+#include "commands/internal/registry_senders.h"
 #include "commands/routed_command.h"
 #include "commands/session_commands.h"
 

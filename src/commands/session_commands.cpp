@@ -1,7 +1,7 @@
 #include "commands/session_commands.h"
 
 #include "commands/key_value_command.h"
-#include "commands/more_data.h"
+#include "commands/internal/more_data.h"
 #include "libraries/return_codes.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-#include "connection/analytics_session.h"
+#include "connection/internal/analytics_session.h"
 
 #include "commands/session_commands.h"
 #include "facets/facet_keys.h"

@@ -1,4 +1,4 @@
-#include "connection/connection_objects_slot.h"
+#include "connection/internal/connection_objects_slot.h"
 
 namespace MOR {
 

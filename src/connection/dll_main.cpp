@@ -2,7 +2,7 @@
 // ending, before the plug-in's statics (and with them the senders) are destroyed.
 #include "base/windows_first.h"
 
-#include "libraries/process_termination.h"
+#include "libraries/internal/process_termination.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_DETACH) {

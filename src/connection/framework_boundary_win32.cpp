@@ -1,12 +1,12 @@
 // The narrow interface's MinGW side in the plug-in: the work behind the
 // framework's objects over the library registry's shared senders, the one
 // slot of the connection objects, and the heap of the framework's side.
-#include "connection/framework_boundary.h"
+#include "connection/internal/framework_boundary.h"
 
-#include "commands/registry_senders.h"
-#include "connection/analytics_session.h"
-#include "connection/connection_objects_slot.h"
-#include "connection/workdata_event_tracking.h"
+#include "commands/internal/registry_senders.h"
+#include "connection/internal/analytics_session.h"
+#include "connection/internal/connection_objects_slot.h"
+#include "connection/internal/workdata_event_tracking.h"
 
 #include <cstdlib>
 #include <new>

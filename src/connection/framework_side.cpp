@@ -1,4 +1,4 @@
-#include "connection/framework_side.h"
+#include "connection/internal/framework_side.h"
 
 namespace MOR::FrameworkSide {
 

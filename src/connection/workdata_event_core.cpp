@@ -1,4 +1,4 @@
-#include "connection/workdata_event_core.h"
+#include "connection/internal/workdata_event_core.h"
 
 #include "facets/facet_keys.h"
 #include "json/json_value.h"

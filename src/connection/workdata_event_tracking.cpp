@@ -1,7 +1,7 @@
-#include "connection/workdata_event_tracking.h"
+#include "connection/internal/workdata_event_tracking.h"
 
 #include "commands/session_commands.h"
-#include "connection/workdata_event_core.h"
+#include "connection/internal/workdata_event_core.h"
 #include "json/json_value.h"
 #include "json/sdk_string.h"
 

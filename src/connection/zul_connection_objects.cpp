@@ -1,6 +1,6 @@
-#include "connection/zul_connection_objects.h"
+#include "connection/internal/zul_connection_objects.h"
 
-#include "connection/framework_side.h"
+#include "connection/internal/framework_side.h"
 #include "mor/zul_connector.h"
 
 namespace MOR {

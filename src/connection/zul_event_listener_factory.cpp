@@ -1,7 +1,7 @@
-#include "connection/zul_event_listener_factory.h"
+#include "connection/internal/zul_event_listener_factory.h"
 
-#include "connection/framework_side.h"
-#include "connection/zul_workdata_event_listener.h"
+#include "connection/internal/framework_side.h"
+#include "connection/internal/zul_workdata_event_listener.h"
 #include "mor/zul_connector.h"
 
 namespace MOR {

@@ -1,6 +1,6 @@
-#include "connection/zul_session_manager.h"
+#include "connection/internal/zul_session_manager.h"
 
-#include "connection/framework_side.h"
+#include "connection/internal/framework_side.h"
 
 namespace MOR {
 

@@ -1,6 +1,6 @@
-#include "connection/zul_workdata_event_listener.h"
+#include "connection/internal/zul_workdata_event_listener.h"
 
-#include "connection/framework_side.h"
+#include "connection/internal/framework_side.h"
 #include "mor/name_value_pair_set.h"
 #include "mor/utf16_string.h"
 

@@ -1,7 +1,7 @@
 #include "facets/content_facet.h"
 
 #include "facets/facet_keys.h"
-#include "facets/tick_clock.h"
+#include "facets/internal/tick_clock.h"
 
 namespace Quellon::ZULDesktopSDK::Facet {
 

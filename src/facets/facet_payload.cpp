@@ -1,6 +1,6 @@
 // Attaching facets to a core and building the tracked event's payload.
 #include "facets/facet_core.h"
-#include "facets/facet_creation.h"
+#include "facets/internal/facet_creation.h"
 #include "facets/facet_keys.h"
 
 #include <utility>

@@ -1,6 +1,6 @@
 #include <chrono>
 
-#include "facets/tick_clock.h"
+#include "facets/internal/tick_clock.h"
 
 namespace Quellon::ZULDesktopSDK::Facet {
 

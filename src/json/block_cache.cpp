@@ -1,4 +1,4 @@
-#include "json/block_cache.h"
+#include "json/internal/block_cache.h"
 
 #include <atomic>
 

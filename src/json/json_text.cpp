@@ -7,10 +7,10 @@
 #include <string_view>
 #include <tuple>
 
-#include "json/json_node.h"
-#include "json/rapidjson_config.h"
-#include "json/small_stack.h"
-#include "json/utf8_repair.h"
+#include "json/internal/json_node.h"
+#include "json/internal/rapidjson_config.h"
+#include "json/internal/small_stack.h"
+#include "json/internal/utf8_repair.h"
 
 namespace Quellon::ZULDesktopSDK {
 

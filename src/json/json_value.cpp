@@ -7,8 +7,8 @@
 #include <tuple>
 #include <utility>
 
-#include "json/json_node.h"
-#include "json/small_stack.h"
+#include "json/internal/json_node.h"
+#include "json/internal/small_stack.h"
 #include "json/text_conversion.h"
 
 namespace Quellon::ZULDesktopSDK {

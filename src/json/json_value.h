@@ -52,7 +52,7 @@ public:
     bool IsNull() const noexcept { return node_ == nullptr; }
 
 private:
-    // Defined in json/json_node.h, which only the JSON model's own files include.
+    // Defined in json/internal/json_node.h, which only the JSON model's own files include.
     struct Node;
 
     friend void MoveAssign(JsonValue& target, JsonValue& source);

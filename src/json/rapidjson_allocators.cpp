@@ -1,4 +1,4 @@
-#include "json/rapidjson_allocators.h"
+#include "json/internal/rapidjson_allocators.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "json/utf8_repair.h"
+#include "json/internal/utf8_repair.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "base/windows_first.h"
 
-#include "libraries/export_suffix.h"
+#include "libraries/internal/export_suffix.h"
 
 #include "json/text_conversion.h"
 #include "storage/path_helpers.h"

@@ -3,8 +3,8 @@
 #include "libraries/library_message_sender.h"
 
 #include "json/text_conversion.h"
-#include "libraries/export_suffix.h"
-#include "libraries/process_termination.h"
+#include "libraries/internal/export_suffix.h"
+#include "libraries/internal/process_termination.h"
 
 namespace Quellon::ZULDesktopSDK {
 

@@ -1,6 +1,6 @@
 #include "base/windows_first.h"
 
-#include "libraries/library_modules.h"
+#include "libraries/internal/library_modules.h"
 
 namespace Quellon::ZULDesktopSDK {
 

@@ -1,7 +1,7 @@
 #include "libraries/library_trust.h"
 
 #include "expected_signer_name.h"
-#include "libraries/unique_wintrust_data.h"
+#include "libraries/internal/unique_wintrust_data.h"
 
 #include <cwchar>
 

@@ -1,4 +1,4 @@
-#include "libraries/process_termination.h"
+#include "libraries/internal/process_termination.h"
 
 #include <atomic>
 

@@ -3,8 +3,8 @@
 #include "libraries/product_library_path_api.h"
 
 #include "json/text_conversion.h"
-#include "libraries/library_modules.h"
-#include "libraries/product_library_path_cache.h"
+#include "libraries/internal/library_modules.h"
+#include "libraries/internal/product_library_path_cache.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
 #include "storage/path_queries.h"

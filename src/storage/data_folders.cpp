@@ -1,6 +1,6 @@
 #include "storage/data_folders.h"
 
-#include "storage/path_text.h"
+#include "storage/internal/path_text.h"
 
 namespace Quellon::ZULDesktopSDK {
 

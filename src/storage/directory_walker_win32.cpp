@@ -5,7 +5,7 @@
 #include "storage/file_handle.h"
 #include "storage/path_helpers.h"
 #include "storage/path_queries.h"
-#include "storage/path_text.h"
+#include "storage/internal/path_text.h"
 
 #include <shlwapi.h>
 

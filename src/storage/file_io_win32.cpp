@@ -3,10 +3,10 @@
 #include "storage/file_io.h"
 
 #include "storage/access_rights.h"
-#include "storage/file_replace.h"
+#include "storage/internal/file_replace.h"
 #include "storage/path_helpers.h"
 #include "storage/path_queries.h"
-#include "storage/text_decoding.h"
+#include "storage/internal/text_decoding.h"
 
 namespace Quellon::ZULDesktopSDK {
 

@@ -1,6 +1,6 @@
 #include "base/windows_first.h"
 
-#include "storage/file_replace.h"
+#include "storage/internal/file_replace.h"
 
 #include "storage/access_rights.h"
 #include "storage/file_handle.h"

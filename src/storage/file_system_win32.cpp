@@ -6,11 +6,11 @@
 #include "storage/access_rights.h"
 #include "storage/directory_walker.h"
 #include "storage/file_io.h"
-#include "storage/file_replace.h"
+#include "storage/internal/file_replace.h"
 #include "storage/path_helpers.h"
 #include "storage/path_queries.h"
-#include "storage/path_text.h"
-#include "storage/write_access.h"
+#include "storage/internal/path_text.h"
+#include "storage/internal/write_access.h"
 
 #include <shlwapi.h>
 

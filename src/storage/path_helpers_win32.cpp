@@ -2,7 +2,7 @@
 
 #include "storage/path_helpers.h"
 
-#include "storage/path_text.h"
+#include "storage/internal/path_text.h"
 
 #include <shlwapi.h>
 #include <winnetwk.h>

@@ -1,6 +1,6 @@
 #include "storage/string_matcher.h"
 
-#include "storage/text_case.h"
+#include "storage/internal/text_case.h"
 
 namespace Quellon::ZULDesktopSDK {
 

@@ -1,6 +1,6 @@
 #include "base/windows_first.h"
 
-#include "storage/text_case.h"
+#include "storage/internal/text_case.h"
 
 namespace Quellon::ZULDesktopSDK {
 

@@ -1,4 +1,4 @@
-#include "storage/text_decoding.h"
+#include "storage/internal/text_decoding.h"
 
 #include "json/text_conversion.h"
 

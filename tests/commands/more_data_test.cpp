@@ -1,5 +1,5 @@
 // When a command's extra data travels as "_moreData".
-#include "commands/more_data.h"
+#include "commands/internal/more_data.h"
 
 #include "json/json_text.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "json/block_cache.h"
+#include "json/internal/block_cache.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The work behind the session manager, over test libraries behind real message
 // senders: the product identity "Initialize" carries, the id handed back, and
 // that nothing thrown passes.
-#include "connection/analytics_session.h"
+#include "connection/internal/analytics_session.h"
 
 #include "behind_boundary_support.h"
 #include "commands/commands_test_support.h"

@@ -1,7 +1,7 @@
 // The slot of the process's connection objects: created once, also when many
 // threads ask first at once; their destruction registered when they are made
 // and run at unload; a failed registration leaves nothing made.
-#include "connection/connection_objects_slot.h"
+#include "connection/internal/connection_objects_slot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The central step of a workdata event: the attributes a listener makes of the
 // event's pairs, and the core with its component facet made of them.
-#include "connection/workdata_event_core.h"
+#include "connection/internal/workdata_event_core.h"
 
 #include "behind_boundary_support.h"
 #include "json/json_test_support.h"

@@ -1,7 +1,7 @@
 // The work behind a workdata listener, over test libraries behind real
 // message senders: what one event sends, how its pairs become the component's
 // attributes, what is left unread, and that nothing thrown passes.
-#include "connection/workdata_event_tracking.h"
+#include "connection/internal/workdata_event_tracking.h"
 
 #include "behind_boundary_support.h"
 #include "commands/commands_test_support.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "facets/tick_clock.h"
+#include "facets/internal/tick_clock.h"
 #include "json/json_text.h"
 
 namespace {

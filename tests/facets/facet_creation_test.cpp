@@ -1,4 +1,4 @@
-#include "facets/facet_creation.h"
+#include "facets/internal/facet_creation.h"
 
 #include <gtest/gtest.h>
 

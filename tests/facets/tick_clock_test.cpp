@@ -1,4 +1,4 @@
-#include "facets/tick_clock.h"
+#include "facets/internal/tick_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -20,9 +20,10 @@ file(GLOB_RECURSE headers RELATIVE ${include} ${include}/*.h)
 if(NOT headers)
     message(FATAL_ERROR "no headers installed under ${include}")
 endif()
-foreach(forbidden json/rapidjson_config.h json/json_node.h json/utf8_repair.h)
-    if(forbidden IN_LIST headers)
-        message(FATAL_ERROR "internal header installed: ${forbidden}")
+# Headers a subsystem keeps to itself lie in its internal/ folder.
+foreach(header IN LISTS headers)
+    if(header MATCHES "(^|/)internal/")
+        message(FATAL_ERROR "internal header installed: ${header}")
     endif()
 endforeach()
 

@@ -13,7 +13,7 @@
 
 #include <cstdio>
 
-#include "json/rapidjson_config.h"
+#include "json/internal/rapidjson_config.h"
 
 namespace {
 

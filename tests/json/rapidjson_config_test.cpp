@@ -1,4 +1,4 @@
-#include "json/rapidjson_config.h"
+#include "json/internal/rapidjson_config.h"
 
 #include <gtest/gtest.h>
 

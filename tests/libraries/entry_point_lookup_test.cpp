@@ -1,4 +1,4 @@
-#include "libraries/entry_point_lookup.h"
+#include "libraries/internal/entry_point_lookup.h"
 
 #include "base/unique_handle.h"
 #include "libraries/entry_points.h"

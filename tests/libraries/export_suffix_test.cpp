@@ -1,4 +1,4 @@
-#include "libraries/export_suffix.h"
+#include "libraries/internal/export_suffix.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "base/windows_first.h"
 
 #include "base/unique_handle.h"
-#include "libraries/library_modules.h"
+#include "libraries/internal/library_modules.h"
 #include "support/scratch_folder.h"
 #include "support/standin_copies.h"
 

@@ -1,6 +1,6 @@
 #include "libraries/library_trust.h"
 
-#include "libraries/unique_wintrust_data.h"
+#include "libraries/internal/unique_wintrust_data.h"
 #include "support/platform_files.h"
 #include "support/scratch_folder.h"
 #include "support/standin_copies.h"

@@ -11,7 +11,7 @@
 
 #include "base/unique_handle.h"
 #include "json/text_conversion.h"
-#include "libraries/entry_point_lookup.h"
+#include "libraries/internal/entry_point_lookup.h"
 #include "libraries/entry_points.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // library's DLL_PROCESS_DETACH has already run.
 #include "base/windows_first.h"
 
-#include "libraries/entry_point_lookup.h"
+#include "libraries/internal/entry_point_lookup.h"
 #include "libraries/entry_points.h"
 
 namespace {

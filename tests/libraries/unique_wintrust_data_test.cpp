@@ -1,4 +1,4 @@
-#include "libraries/unique_wintrust_data.h"
+#include "libraries/internal/unique_wintrust_data.h"
 #include "support/standin_copies.h"
 
 

@@ -6,7 +6,7 @@
 #include "json/json_text.h"
 #include "json/json_value.h"
 #include "json/text_conversion.h"
-#include "libraries/entry_point_lookup.h"
+#include "libraries/internal/entry_point_lookup.h"
 #include "libraries/entry_points.h"
 #include "support/child_process.h"
 #include "support/platform_files.h"

@@ -1,4 +1,4 @@
-#include "storage/file_replace.h"
+#include "storage/internal/file_replace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "storage/path_text.h"
+#include "storage/internal/path_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "storage/text_case.h"
+#include "storage/internal/text_case.h"
 
 #include <gtest/gtest.h>
 

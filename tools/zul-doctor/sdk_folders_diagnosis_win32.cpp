@@ -4,7 +4,7 @@
 
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
-#include "storage/write_access.h"
+#include "storage/internal/write_access.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-// The allocators we hand RapidJSON (through json/rapidjson_config.h, not
+// The allocators we hand RapidJSON (through json/internal/rapidjson_config.h, not
 // installed). RapidJSON's own CrtAllocator answers an exhausted heap with
 // null, which its pools and stacks then write through; these throw
 // std::bad_alloc instead, the one exception the client lets pass.

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "commands/command_senders.h"
-#include "connection/framework_boundary.h"
+#include "connection/internal/framework_boundary.h"
 
 namespace MOR {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "commands/command_senders.h"
-#include "connection/framework_boundary.h"
+#include "connection/internal/framework_boundary.h"
 
 namespace MOR {
 

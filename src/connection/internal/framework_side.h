@@ -4,7 +4,7 @@
 // interface (framework_boundary.h).
 #pragma once
 
-#include "connection/framework_boundary.h"
+#include "connection/internal/framework_boundary.h"
 #include "mor/utf16_string.h"
 #include "mor/utf8_string.h"
 

@@ -8,7 +8,7 @@
 
 #include "base/recursive_lock.h"
 #include "json/json_value.h"
-#include "libraries/slp_file.h"
+#include "libraries/internal/slp_file.h"
 
 #include <atomic>
 #include <cstdint>

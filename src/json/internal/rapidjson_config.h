@@ -5,13 +5,13 @@
 #pragma once
 
 #ifdef RAPIDJSON_RAPIDJSON_H_
-#error "json/rapidjson_config.h must come before every RapidJSON header"
+#error "json/internal/rapidjson_config.h must come before every RapidJSON header"
 #endif
 
 #include <cstddef>
 #include <exception>
 
-#include "json/rapidjson_allocators.h"
+#include "json/internal/rapidjson_allocators.h"
 
 namespace Quellon::ZULDesktopSDK::JsonDetail {
 
@@ -63,7 +63,7 @@ namespace Quellon::ZULDesktopSDK::JsonDetail {
 
 // RapidJSON's defaults allocate with CrtAllocator, which answers an exhausted
 // heap with null: the conversions' pools, documents and writers name
-// HeapAllocator or ParseStackAllocator (json/rapidjson_allocators.h) instead.
+// HeapAllocator or ParseStackAllocator (json/internal/rapidjson_allocators.h) instead.
 // A pool of values in chunks from the heap, of 64 KiB unless a value needs more.
 using Pool = rapidjson::MemoryPoolAllocator<HeapAllocator>;
 constexpr std::size_t kPoolChunkBytes = 64 * 1024;

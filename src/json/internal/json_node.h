@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "json/block_cache.h"
+#include "json/internal/block_cache.h"
 #include "json/inline_text.h"
 #include "json/json_value.h"
 
@@ -15,7 +15,7 @@ namespace Quellon::ZULDesktopSDK {
 
 // Members are kept in byte order of their keys (shorter first on a common
 // prefix); member and element slots own their handles. Nodes, member slots and
-// element arrays are blocks of the thread's cache (json/block_cache.h).
+// element arrays are blocks of the thread's cache (json/internal/block_cache.h).
 struct JsonValue::Node {
     static void* operator new(std::size_t size) { return JsonDetail::AllocateBlock(size); }
     static void operator delete(void* block, std::size_t size) noexcept { JsonDetail::FreeBlock(block, size); }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connection/zul_event_listener_factory.h"
-#include "connection/zul_session_manager.h"
+#include "connection/internal/zul_event_listener_factory.h"
+#include "connection/internal/zul_session_manager.h"
 
 namespace MOR {
 

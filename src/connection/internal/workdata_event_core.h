@@ -6,7 +6,7 @@
 // Portable; no state, so any number of threads may call them at once.
 #pragma once
 
-#include "connection/framework_boundary.h"
+#include "connection/internal/framework_boundary.h"
 #include "facets/component_facet.h"
 #include "facets/facet_core.h"
 

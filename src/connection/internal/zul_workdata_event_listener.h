@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/framework_boundary.h"
+#include "connection/internal/framework_boundary.h"
 #include "mor/translation_event_listener.h"
 #include "mor/utf8_string.h"
 #include "mor/workdata_event.h"
