@@ -35,9 +35,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quellon::ZULDesktopSDK {
+
+struct SearchKeyView;
 
 // The inputs of a sender's search that are cheap to compare on every command.
 struct SearchKey {
@@ -49,6 +52,21 @@ struct SearchKey {
 
     [[nodiscard]] bool operator==(const SearchKey& other) const;
     [[nodiscard]] bool operator!=(const SearchKey& other) const { return !(*this == other); }
+    [[nodiscard]] SearchKeyView View() const;
+    [[nodiscard]] static SearchKey From(const SearchKeyView& view);
+};
+
+// The same inputs looked at where they lie, not copied: what a command
+// compares, without a heap block, before it decides whether to search. Valid
+// while the texts it views are.
+struct SearchKeyView {
+    std::wstring_view libraryFile;
+    std::wstring_view sdkBinFolder;
+    std::wstring_view sdkDataFolder;
+    std::uint64_t cacheGeneration = 0;
+    std::wstring_view currentFolder;
+
+    [[nodiscard]] bool operator==(const SearchKeyView& other) const;
 };
 
 // What one path looked like.
@@ -76,7 +94,8 @@ public:
     // True when a search with key would again find nothing: the memory holds
     // trusted stamps of a search with that key, and every stamped path still
     // reads as it did.
-    [[nodiscard]] bool StillHolds(const SearchKey& key) const;
+    [[nodiscard]] bool StillHolds(const SearchKeyView& key) const;
+    [[nodiscard]] bool StillHolds(const SearchKey& key) const { return StillHolds(key.View()); }
 
     // To be called just before a search with key: stamps, taken now, of the
     // paths the remembered search looked at when it had the same key; none

@@ -66,7 +66,18 @@ bool RootKeepsFolderTimes(const std::wstring& root) {
 
 }  // namespace
 
-bool SearchKey::operator==(const SearchKey& other) const {
+bool SearchKey::operator==(const SearchKey& other) const { return View() == other.View(); }
+
+SearchKeyView SearchKey::View() const {
+    return SearchKeyView{libraryFile, sdkBinFolder, sdkDataFolder, cacheGeneration, currentFolder};
+}
+
+SearchKey SearchKey::From(const SearchKeyView& view) {
+    return SearchKey{std::wstring(view.libraryFile), std::wstring(view.sdkBinFolder), std::wstring(view.sdkDataFolder),
+                     view.cacheGeneration, std::wstring(view.currentFolder)};
+}
+
+bool SearchKeyView::operator==(const SearchKeyView& other) const {
     return std::tie(libraryFile, sdkBinFolder, sdkDataFolder, cacheGeneration, currentFolder) ==
            std::tie(other.libraryFile, other.sdkBinFolder, other.sdkDataFolder, other.cacheGeneration,
                     other.currentFolder);
@@ -89,8 +100,8 @@ void EmptySearchMemory::Forget() {
     distinct_.clear();
 }
 
-bool EmptySearchMemory::StillHolds(const SearchKey& key) const {
-    if (!holds_ || key != key_) {
+bool EmptySearchMemory::StillHolds(const SearchKeyView& key) const {
+    if (!holds_ || !(key == key_.View())) {
         return false;
     }
     for (const std::size_t index : distinct_) {

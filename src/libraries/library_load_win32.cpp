@@ -11,6 +11,7 @@
 #include "storage/path_helpers.h"
 #include "storage/path_queries.h"
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -141,16 +142,20 @@ bool LibraryMessageSender::LoadFromFolder(const std::wstring& folder, std::vecto
     return ProcessFunction() != nullptr;
 }
 
-SearchKey LibraryMessageSender::CurrentSearchKey(const ProductLibraryPathCache& cache) const {
-    return SearchKey{libraryFile_, sdkBinFolder_, sdkDataFolder_, cache.Generation(), CurrentFolder()};
+SearchKeyView LibraryMessageSender::CurrentSearchKey(const ProductLibraryPathCache& cache,
+                                                    std::wstring_view currentFolder) const {
+    return SearchKeyView{libraryFile_, sdkBinFolder_, sdkDataFolder_, cache.Generation(), currentFolder};
 }
 
 bool LibraryMessageSender::SearchAndLoad() {
     ProductLibraryPathCache& cache = ProductLibraryPathCache::Instance();
-    const SearchKey keyBefore = CurrentSearchKey(cache);
-    if (emptySearch_.StillHolds(keyBefore)) {
+    // Compared where the inputs lie: a command that does not search copies nothing.
+    std::array<wchar_t, kCurrentFolderUnits> currentFolder;
+    const SearchKeyView keyNow = CurrentSearchKey(cache, CurrentFolder(currentFolder));
+    if (emptySearch_.StillHolds(keyNow)) {
         return false;  // nothing the last search looked at has changed: it would find nothing again
     }
+    const SearchKey keyBefore = SearchKey::From(keyNow);
     std::vector<PathStamp> stamps = emptySearch_.StampsBefore(keyBefore);
     const SearchSite site = RunningSearchSite();
     const LibrarySearch search = Search(nullptr, site, cache);
@@ -168,7 +173,8 @@ bool LibraryMessageSender::SearchAndLoad() {
         emptySearch_.Forget();
         return loaded;
     }
-    emptySearch_.Remember(keyBefore, CurrentSearchKey(cache), std::move(looked), std::move(stamps));
+    emptySearch_.Remember(keyBefore, SearchKey::From(CurrentSearchKey(cache, CurrentFolder(currentFolder))),
+                          std::move(looked), std::move(stamps));
     return false;
 }
 

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quellon::ZULDesktopSDK {
@@ -164,8 +165,11 @@ private:
     // function is set afterwards.
     [[nodiscard]] bool SearchAndLoad();
 
-    // The inputs of the next search that the empty-search memory compares.
-    [[nodiscard]] SearchKey CurrentSearchKey(const ProductLibraryPathCache& cache) const;
+    // The inputs of the next search that the empty-search memory compares,
+    // with currentFolder as CurrentFolder reads it; valid while the sender's
+    // folders and currentFolder's text stay as they are.
+    [[nodiscard]] SearchKeyView CurrentSearchKey(const ProductLibraryPathCache& cache,
+                                                 std::wstring_view currentFolder) const;
 
     std::string initializeName_;
     std::string initializeExName_;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Quellon::ZULDesktopSDK {
 
@@ -103,8 +104,14 @@ std::wstring FileTitle(const std::wstring& path);
 // SamePath compares; 0 means equal, -1 for a null ext.
 int CompareExtension(const std::wstring& path, const wchar_t* ext);
 
+// The units CurrentFolder reads at most, terminator included.
+inline constexpr std::uint32_t kCurrentFolderUnits = 1040;
+
 // The process's current folder (1040 units at most; "" when it does not fit).
 [[nodiscard]] std::wstring CurrentFolder();
+// The same read into buffer, without a heap block: for a check made on every
+// call. Valid while buffer is and holds it.
+[[nodiscard]] std::wstring_view CurrentFolder(std::array<wchar_t, kCurrentFolderUnits>& buffer);
 
 // GetTempPathW (260 units at most; "" when it does not fit), trailing '\' kept.
 [[nodiscard]] std::wstring TempFolder();

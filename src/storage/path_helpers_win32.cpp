@@ -15,7 +15,6 @@ namespace Quellon::ZULDesktopSDK {
 
 namespace {
 
-constexpr DWORD kCurrentFolderUnits = 1040;
 constexpr DWORD kTempFolderUnits = 260;
 
 bool IsSeparator(wchar_t unit) { return unit == L'\\' || unit == L'/'; }
@@ -285,12 +284,16 @@ int CompareExtension(const std::wstring& path, const wchar_t* ext) {
 }
 
 std::wstring CurrentFolder() {
-    std::vector<wchar_t> buffer(kCurrentFolderUnits, L'\0');
+    std::array<wchar_t, kCurrentFolderUnits> buffer{};
+    return std::wstring(CurrentFolder(buffer));
+}
+
+std::wstring_view CurrentFolder(std::array<wchar_t, kCurrentFolderUnits>& buffer) {
     const DWORD units = GetCurrentDirectoryW(kCurrentFolderUnits, buffer.data());
     if (units == 0 || units >= kCurrentFolderUnits) {
-        return std::wstring();
+        return std::wstring_view();
     }
-    return std::wstring(buffer.data(), units);
+    return std::wstring_view(buffer.data(), units);
 }
 
 std::wstring TempFolder() {

@@ -1,5 +1,7 @@
 #include "storage/path_helpers.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "storage_test_support.h"
@@ -176,6 +178,17 @@ TEST(MakeAbsolute, JoinsRelativePathsToTheCurrentFolder) {
     EXPECT_EQ(MakeAbsolute(L"D:\\q\\.\\r"), L"D:\\q\\r");
     EXPECT_EQ(CurrentFolder(), scratch.Path());
     ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+}
+
+TEST(CurrentFolder, ReadIntoABufferFollowsTheCurrentFolderAsTheCopyDoes) {
+    ScratchFolder scratch;
+    std::array<wchar_t, kCurrentFolderUnits> buffer{};
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch.Path().c_str()));
+    EXPECT_EQ(CurrentFolder(buffer), scratch.Path());
+    EXPECT_EQ(CurrentFolder(buffer), CurrentFolder());
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    EXPECT_EQ(CurrentFolder(buffer), L"C:\\");
+    EXPECT_EQ(CurrentFolder(buffer), CurrentFolder());
 }
 
 TEST(FirstComponent, EndsWhereTheFirstComponentEnds) {
