@@ -119,22 +119,28 @@ int Track(const RoadBaselineFields& fields, const char* componentName, const Roa
     writer.EndObject();
 
     const char* answer = process("TrackEvent", request.GetString());
-    int code = 2;
-    if (answer != nullptr) {
-        Document document;
-        document.Parse(answer);
-        if (document.IsObject()) {
-            const auto member = document.FindMember("_returnCode");
-            if (member != document.MemberEnd()) {
-                code = member->value.IsNumber() ? static_cast<int>(member->value.GetDouble()) : 0;
-            }
-        }
-    }
+    const int code = RoadBaselineReturnCode(answer);
     free(answer);
     return code;
 }
 
 }  // namespace
+
+int RoadBaselineReturnCode(const char* answer) {
+    if (answer == nullptr) {
+        return 2;
+    }
+    Document document;
+    document.Parse(answer);
+    if (!document.IsObject()) {
+        return 2;
+    }
+    const auto member = document.FindMember("_returnCode");
+    if (member == document.MemberEnd()) {
+        return 2;
+    }
+    return member->value.IsNumber() ? static_cast<int>(member->value.GetDouble()) : 0;
+}
 
 void RoadBaselineBindLibrary(ProcessMessageFunction process, FreeMessageFunction free) {
     boundFree.store(free, std::memory_order_release);

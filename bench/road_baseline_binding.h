@@ -10,3 +10,8 @@
 // event is being delivered.
 void RoadBaselineBindLibrary(Quellon::ZULDesktopSDK::ProcessMessageFunction process,
                              Quellon::ZULDesktopSDK::FreeMessageFunction free);
+
+// The return code a baseline reads from the library's answer: its
+// "_returnCode" (0 when that is not a number); 2 for no answer, one that is
+// not a JSON object, or one without "_returnCode".
+int RoadBaselineReturnCode(const char* answer);

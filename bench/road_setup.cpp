@@ -255,17 +255,7 @@ std::string WriteRequestDirectly() {
 int SendDirectly() {
     const std::string request = WriteRequestDirectly();
     const char* answer = directProcess(kCommand, request.c_str());
-    int code = 2;
-    if (answer != nullptr) {
-        JsonDetail::Document document;
-        document.Parse(answer);
-        if (document.IsObject()) {
-            const auto member = document.FindMember("_returnCode");
-            if (member != document.MemberEnd()) {
-                code = member->value.IsNumber() ? static_cast<int>(member->value.GetDouble()) : 0;
-            }
-        }
-    }
+    const int code = RoadBaselineReturnCode(answer);
     directFree(answer);
     return code;
 }

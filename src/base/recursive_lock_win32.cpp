@@ -20,34 +20,8 @@ std::atomic<std::uint64_t> lastToken{0};
 
 // The slot, taken on first use; TLS_OUT_OF_INDEXES when none is left.
 DWORD TokenSlot() noexcept {
-    const DWORD slot = tokenSlot.load(std::memory_order_acquire);
-    if (slot != TLS_OUT_OF_INDEXES) {
-        return slot;
-    }
-    const DWORD fresh = TlsAlloc();
-    if (fresh == TLS_OUT_OF_INDEXES) {
-        return fresh;
-    }
-    DWORD expected = TLS_OUT_OF_INDEXES;
-    if (!tokenSlot.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) {
-        TlsFree(fresh);  // another thread was first; nothing was stored in ours
-        return expected;
-    }
-    return fresh;
+    return SlotTakenOnce(tokenSlot, TLS_OUT_OF_INDEXES, [] { return TlsAlloc(); }, [](DWORD s) { TlsFree(s); });
 }
-
-// Restores the thread's last error when the scope ends: taking a slot may
-// change it, and a timed-out wait sets it.
-class LastErrorKeeper {
-public:
-    LastErrorKeeper() noexcept : error_(GetLastError()) {}
-    ~LastErrorKeeper() { SetLastError(error_); }
-    LastErrorKeeper(const LastErrorKeeper&) = delete;
-    LastErrorKeeper& operator=(const LastErrorKeeper&) = delete;
-
-private:
-    DWORD error_;
-};
 
 // Holds an SRW lock exclusively for one scope.
 class ExclusiveHold {
@@ -78,7 +52,8 @@ std::uint64_t LockPlatform::FirstOwnerToken() noexcept {
         return 0;
     }
     const std::uint64_t token = lastToken.fetch_add(1, std::memory_order_relaxed) + 1;
-    static_cast<void>(TlsSetValue(taken, reinterpret_cast<void*>(static_cast<std::uintptr_t>(token))));  // cannot fail for a slot we hold
+    // Cannot fail for a slot we hold.
+    static_cast<void>(TlsSetValue(taken, reinterpret_cast<void*>(static_cast<std::uintptr_t>(token))));
     return token;
 }
 

@@ -37,26 +37,6 @@ void WINAPI GiveBack(void* cache) {
     delete kept;
 }
 
-// Takes slot (one of the two) on first use with make; its value, or the empty
-// value when none is left.
-template <typename Make, typename Free>
-DWORD Taken(std::atomic<DWORD>& slot, DWORD empty, Make make, Free free) noexcept {
-    const DWORD current = slot.load(std::memory_order_acquire);
-    if (current != empty) {
-        return current;
-    }
-    const DWORD fresh = make();
-    if (fresh == empty) {
-        return fresh;
-    }
-    DWORD expected = empty;
-    if (!slot.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) {
-        free(fresh);  // another thread was first; nothing was stored in ours
-        return expected;
-    }
-    return fresh;
-}
-
 // At unload, after which nothing caches: freeing the fiber slot gives back
 // every thread's cache, and no callback of this module runs at a later thread
 // end. The thread slot is kept, as the lock's is: a block may still be freed
@@ -73,26 +53,14 @@ struct SlotRelease {
 };
 SlotRelease slotRelease;
 
-// Restores the thread's last error when the scope ends: taking and setting
-// slots may change it, and allocating must not.
-class LastErrorKeeper {
-public:
-    LastErrorKeeper() noexcept : error_(GetLastError()) {}
-    ~LastErrorKeeper() { SetLastError(error_); }
-    LastErrorKeeper(const LastErrorKeeper&) = delete;
-    LastErrorKeeper& operator=(const LastErrorKeeper&) = delete;
-
-private:
-    DWORD error_;
-};
-
 // The calling thread's first use: its cache, entered in both slots; null when
 // a slot or the memory is missing.
 BlockCache* MakeThreadCache() noexcept {
     const LastErrorKeeper keepLastError;
-    const DWORD tls = Taken(threadSlot, TLS_OUT_OF_INDEXES, [] { return TlsAlloc(); }, [](DWORD s) { TlsFree(s); });
+    const DWORD tls =
+        SlotTakenOnce(threadSlot, TLS_OUT_OF_INDEXES, [] { return TlsAlloc(); }, [](DWORD s) { TlsFree(s); });
     const DWORD fls =
-        Taken(fiberSlot, FLS_OUT_OF_INDEXES, [] { return FlsAlloc(&GiveBack); }, [](DWORD s) { FlsFree(s); });
+        SlotTakenOnce(fiberSlot, FLS_OUT_OF_INDEXES, [] { return FlsAlloc(&GiveBack); }, [](DWORD s) { FlsFree(s); });
     if (tls == TLS_OUT_OF_INDEXES || fls == FLS_OUT_OF_INDEXES || unloading.load(std::memory_order_acquire)) {
         return nullptr;
     }

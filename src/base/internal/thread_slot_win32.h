@@ -1,11 +1,13 @@
-// Reading a thread-local slot of the process (TlsAlloc) on the hot paths of the
-// lock and the JSON model's block cache. Windows only; not installed.
+// The thread-local slots of the lock and the JSON model's block cache: taking
+// one once per load, reading it on their hot paths, and keeping the thread's
+// last error across both. Windows only; not installed.
 #pragma once
 
 #include "base/windows_first.h"
 
 #include <winternl.h>
 
+#include <atomic>
 #include <cstddef>
 
 namespace Quellon::ZULDesktopSDK {
@@ -32,6 +34,40 @@ inline void* ReadThreadSlot(DWORD slot) noexcept {
     void* value = TlsGetValue(slot);
     SetLastError(error);
     return value;
+}
+
+// Restores the thread's last error when the scope ends: taking and setting a
+// slot, or a timed-out wait, may change it, and the callers must not.
+class LastErrorKeeper {
+public:
+    LastErrorKeeper() noexcept : error_(GetLastError()) {}
+    ~LastErrorKeeper() { SetLastError(error_); }
+    LastErrorKeeper(const LastErrorKeeper&) = delete;
+    LastErrorKeeper& operator=(const LastErrorKeeper&) = delete;
+
+private:
+    DWORD error_;
+};
+
+// The slot held in slot, taken with make on first use (TlsAlloc, FlsAlloc);
+// empty (TLS_OUT_OF_INDEXES, FLS_OUT_OF_INDEXES) when none is left. Of two
+// threads that take one at once, the second frees its own with free.
+template <typename Make, typename Free>
+DWORD SlotTakenOnce(std::atomic<DWORD>& slot, DWORD empty, Make make, Free free) noexcept {
+    const DWORD current = slot.load(std::memory_order_acquire);
+    if (current != empty) {
+        return current;
+    }
+    const DWORD fresh = make();
+    if (fresh == empty) {
+        return fresh;
+    }
+    DWORD expected = empty;
+    if (!slot.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) {
+        free(fresh);  // another thread was first; nothing was stored in ours
+        return expected;
+    }
+    return fresh;
 }
 
 }  // namespace Quellon::ZULDesktopSDK
