@@ -45,19 +45,8 @@ constexpr char kSuffix[] = "_ZulSDKCore";
 constexpr char kSessionId[] = "7d5c2e1a-3b4f-4c8d-9e0f-1a2b3c4d5e6f";
 constexpr double kGoal = 10;
 
-// This program's folder.
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD units = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (units == 0 || units >= MAX_PATH) {
-        return std::wstring();
-    }
-    std::wstring folder(path, units);
-    return folder.substr(0, folder.rfind(L'\\'));
-}
-
 // The folder of the installed copy.
-std::wstring InstalledFolder() { return ProgramFolder() + L"\\installed"; }
+std::wstring InstalledFolder() { return Bench::ProgramFolder() + L"\\installed"; }
 
 // A core sender as the registry makes one, with the given SDK bin folder.
 std::unique_ptr<LibraryMessageSenderZULSDKWrapper> MakeCoreSender(const std::wstring& binFolder) {

@@ -54,17 +54,6 @@ int Measure(const wchar_t* dll, const std::string& name) {
     return 0;
 }
 
-// This program's folder.
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD units = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (units == 0 || units >= MAX_PATH) {
-        return std::wstring();
-    }
-    std::wstring folder(path, units);
-    return folder.substr(0, folder.rfind(L'\\'));
-}
-
 // Runs this program again to measure one DLL; its status.
 int MeasureInChild(const std::wstring& dll, const wchar_t* which) {
     wchar_t program[MAX_PATH] = {};
@@ -94,7 +83,7 @@ int wmain(int argc, wchar_t** argv) {
         const bool shipped = std::wcscmp(argv[1], L"--shipped") == 0;
         return Measure(argv[2], shipped ? "the shipped plug-in DLL" : "the build's plug-in DLL with debug information");
     }
-    const std::wstring folder = ProgramFolder();
+    const std::wstring folder = Bench::ProgramFolder();
     const int shipped = MeasureInChild(folder + L"\\..\\release\\ZULConnection.dll", L"--shipped");
     const int built = MeasureInChild(folder + L"\\ZULConnection.dll", L"--built");
     return shipped != 0 || built != 0 ? 1 : 0;

@@ -13,6 +13,7 @@
 #include "libraries/library_registry.h"
 #include "libraries/internal/sdk_configuration.h"
 #include "road_baseline_binding.h"
+#include "support/bench_support.h"
 
 namespace Quellon::ZULDesktopSDK::Bench {
 
@@ -59,17 +60,6 @@ const std::vector<std::pair<std::string, std::string>>& DirectAttributes() {
 // The loaded library's message functions, for the old baseline.
 ProcessMessageFunction directProcess = nullptr;
 FreeMessageFunction directFree = nullptr;
-
-// This program's folder, which is the installation's.
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD units = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (units == 0 || units >= MAX_PATH) {
-        return std::wstring();
-    }
-    std::wstring folder(path, units);
-    return folder.substr(0, folder.rfind(L'\\'));
-}
 
 bool SameFolder(std::wstring a, std::wstring b) {
     for (std::wstring* path : {&a, &b}) {

@@ -87,6 +87,9 @@ std::uint64_t KernelObjectCalls();
 // True when the count sees calls: an event created, waited on and closed here
 // adds exactly three.
 [[nodiscard]] bool KernelObjectCallsAreCounted();
+
+// This program's folder; "" when its path does not fit in MAX_PATH units.
+[[nodiscard]] std::wstring ProgramFolder();
 #endif
 
 // Counts the heap allocations of one scope.
