@@ -66,7 +66,9 @@ namespace Quellon::ZULDesktopSDK {
 
 // Whether a file can be written in path (a folder) or beside it (a file); for
 // a path that does not exist the nearest existing ancestor is probed. The
-// probe file's name carries the process and thread ids.
+// probe file's name carries the process and thread ids; it is made as a
+// temporary is (CreateTempFile: always a new file, never through a link) and
+// deleted again whether or not the write succeeded.
 [[nodiscard]] bool CanWrite(const std::wstring& path);
 
 }  // namespace Quellon::ZULDesktopSDK

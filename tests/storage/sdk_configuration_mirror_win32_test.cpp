@@ -23,6 +23,12 @@ using TestSupport::WriteFileText;
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr char kFolderEntry[] = "<folder>";
+// "A=1\r\n" and "A=2\r\n" in UTF-16LE without a mark: as texts that end at
+// their first NUL both read "A".
+const std::string kUtf16New("A\0=\0" "1\0\r\0\n\0", 10);
+const std::string kUtf16Old("A\0=\0" "2\0\r\0\n\0", 10);
+const std::string kAfterNulNew("A=1\0B=1\n", 8);
+const std::string kAfterNulOld("A=1\0B=2\n", 8);
 
 // Everything under a folder by relative path: file contents, folders as kFolderEntry.
 std::map<std::wstring, std::string> Snapshot(const std::wstring& root) {
@@ -114,10 +120,20 @@ TEST_F(SdkConfigurationMirror, PlansReadOnlyThenCopiesOrDeletesAndAsksForAReload
         {"first mirror", FileWith("A=1\n"), kMissing, MirrorAction::Copy, false, FileWith("A=1\n"), true, true},
         {"equal files", FileWith("A=1\n"), FileWith("A=1\n"), MirrorAction::Nothing, true, FileWith("A=1\n"), false,
          false},
+        // The SDK's format is its own: a byte-order mark is a byte like any other.
         {"a byte-order mark in the shipped file alone", FileWith(std::string(kBom) + "A=1\n"), FileWith("A=1\n"),
-         MirrorAction::Nothing, true, FileWith("A=1\n"), false, false},
+         MirrorAction::Copy, false, FileWith(std::string(kBom) + "A=1\n"), true, true},
         {"a byte-order mark in the mirror alone", FileWith("A=1\n"), FileWith(std::string(kBom) + "A=1\n"),
-         MirrorAction::Nothing, true, FileWith(std::string(kBom) + "A=1\n"), false, false},
+         MirrorAction::Copy, false, FileWith("A=1\n"), true, true},
+        {"UTF-16LE without a byte-order mark", FileWith(kUtf16New), FileWith(kUtf16Old), MirrorAction::Copy, false,
+         FileWith(kUtf16New), true, true},
+        {"UTF-16LE without a byte-order mark, equal", FileWith(kUtf16New), FileWith(kUtf16New), MirrorAction::Nothing,
+         true, FileWith(kUtf16New), false, false},
+        {"files that differ only after a NUL", FileWith(kAfterNulNew), FileWith(kAfterNulOld), MirrorAction::Copy,
+         false, FileWith(kAfterNulNew), true, true},
+        {"a mirror longer than the shipped file by bytes after a NUL", FileWith("A=1\n"),
+         FileWith(std::string("A=1\n\0", 5) + std::string(64 * 1024, 'x')), MirrorAction::Copy, false,
+         FileWith("A=1\n"), true, true},
         {"an older mirror", FileWith("A=2\n"), FileWith("A=1\nB=1\n"), MirrorAction::Copy, false, FileWith("A=2\n"),
          true, true},
         {"the shipped file removed", kMissing, FileWith("A=1\n"), MirrorAction::Delete, false, kMissing, true, true},
@@ -155,6 +171,7 @@ TEST_F(SdkConfigurationMirror, PlansReadOnlyThenCopiesOrDeletesAndAsksForAReload
         EXPECT_EQ(Describe(Target()), Expected(c.mirrorAfter));
         EXPECT_EQ(Describe(Source()), Expected(c.source)) << "the shipped file is never changed";
         EXPECT_FALSE(Exists(Target() + L".saving")) << "no temporary stays beside the mirror";
+        EXPECT_FALSE(Exists(Target() + L".pending")) << "no pending mark stays after the request";
         if (c.reloadRequest) {
             EXPECT_EQ(ReadFileText(ReloadFile()), ReloadRequestText(4711));
             EXPECT_FALSE(Exists(ReloadFile() + L".saving"));
