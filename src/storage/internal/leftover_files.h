@@ -1,7 +1,8 @@
 // Removing a file that a writer left behind (a crash, a kill) in a folder
 // where another account may have put a link or another file in its place:
 // the name's own file goes, a link as a link, never the file a link points to,
-// never a folder and never a file that a writer still holds open.
+// never a folder and never a file that a writer still holds open. Any thread;
+// nothing is kept between calls.
 #pragma once
 
 #include "base/windows_first.h"

@@ -3,7 +3,8 @@
 // the work's last step, so that a crash at any moment leaves it for the next
 // process, which then does the work again. One process (one thread) at a time
 // holds it, without sharing, so that the work of two never interleaves: a
-// later taker waits while an earlier one holds it.
+// later taker waits while an earlier one holds it. Takers may be on any
+// thread of any process; one PendingMark is used by one thread at a time.
 #pragma once
 
 #include "base/unique_handle.h"
