@@ -220,25 +220,38 @@ struct LinkCaseFiles {
 
 constexpr const char* kNoFileLinks = "no file link can be made here (links are made with Z:\\bin\\ln under Wine)";
 
-TEST_F(TempFile, NoWriteOfTheTemporaryReachesALinksTarget) {
-    const PlantedLinkCase cases[] = {
-        {"a hard link", PlantedLink::Hard},
-        {"a symbolic link", PlantedLink::Symbolic},
-        {"a dangling symbolic link", PlantedLink::DanglingSymbolic},
-    };
+// Plants each case's link in files of its own and runs check on them; false
+// when a link cannot be made here.
+template <typename Check>
+bool ForEachPlantedLink(const ScratchFolder& scratch, std::initializer_list<PlantedLinkCase> cases, Check check) {
     int index = 0;
     for (const PlantedLinkCase& c : cases) {
         SCOPED_TRACE(c.what);
         const LinkCaseFiles files(scratch, index++);
         if (!files.Plant(c.link)) {
-            GTEST_SKIP() << kNoFileLinks;
+            return false;
         }
-        UniqueFile file = CreateTempFile(files.temp);
-        if (file) {
-            Write(file, "the temporary's content");
-            file.reset();  // left as a crash leaves it, so that where the content went shows
-        }
-        files.ExpectVictimUntouched(c.link);
+        check(files, c.link);
+    }
+    return true;
+}
+
+TEST_F(TempFile, NoWriteOfTheTemporaryReachesALinksTarget) {
+    const bool planted = ForEachPlantedLink(
+        scratch,
+        {{"a hard link", PlantedLink::Hard},
+         {"a symbolic link", PlantedLink::Symbolic},
+         {"a dangling symbolic link", PlantedLink::DanglingSymbolic}},
+        [](const LinkCaseFiles& files, PlantedLink link) {
+            UniqueFile file = CreateTempFile(files.temp);
+            if (file) {
+                Write(file, "the temporary's content");
+                file.reset();  // left as a crash leaves it, so that where the content went shows
+            }
+            files.ExpectVictimUntouched(link);
+        });
+    if (!planted) {
+        GTEST_SKIP() << kNoFileLinks;
     }
 }
 
@@ -254,27 +267,23 @@ TEST_F(TempFile, AHardLinkAtTheTemporarysNameLosesOnlyThatName) {
 }
 
 TEST_F(TempFile, ASymbolicLinkAtTheTemporarysNameIsRemovedAsALink) {
-    const PlantedLinkCase cases[] = {
-        {"a symbolic link", PlantedLink::Symbolic},
-        {"a dangling symbolic link", PlantedLink::DanglingSymbolic},
-    };
-    int index = 0;
-    for (const PlantedLinkCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const LinkCaseFiles files(scratch, index++);
-        if (!files.Plant(c.link)) {
-            GTEST_SKIP() << kNoFileLinks;
-        }
-        UniqueFile file = CreateTempFile(files.temp);
-        if (!file && TestSupport::RunningUnderWine()) {
-            files.ExpectVictimUntouched(c.link);
-            continue;
-        }
-        ASSERT_TRUE(file);
-        Write(file, "new");
-        ASSERT_TRUE(CommitTempFile(file, files.temp, files.target));
-        EXPECT_EQ(ReadFileText(files.target), "new");
-        files.ExpectVictimUntouched(c.link);
+    const bool planted = ForEachPlantedLink(
+        scratch,
+        {{"a symbolic link", PlantedLink::Symbolic}, {"a dangling symbolic link", PlantedLink::DanglingSymbolic}},
+        [](const LinkCaseFiles& files, PlantedLink link) {
+            UniqueFile file = CreateTempFile(files.temp);
+            if (!file && TestSupport::RunningUnderWine()) {
+                files.ExpectVictimUntouched(link);  // what Wine can show; the rest below is Windows'
+                return;
+            }
+            ASSERT_TRUE(file);
+            Write(file, "new");
+            ASSERT_TRUE(CommitTempFile(file, files.temp, files.target));
+            EXPECT_EQ(ReadFileText(files.target), "new");
+            files.ExpectVictimUntouched(link);
+        });
+    if (!planted) {
+        GTEST_SKIP() << kNoFileLinks;
     }
     if (TestSupport::RunningUnderWine()) {
         GTEST_SKIP() << "Wine shows a Linux file symbolic link as the file it points to and deletes the target "

@@ -22,6 +22,17 @@ struct DecisionCase {
 
 using namespace std::string_literals;  // "...\0..."s keeps the bytes after a NUL
 
+// Each case's decision; the bytes are shown by their lengths, as they may hold NULs.
+template <std::size_t N>
+void ExpectDecisions(const DecisionCase (&cases)[N]) {
+    for (const DecisionCase& c : cases) {
+        EXPECT_EQ(DecideMirrorAction(c.sourceExists, c.sourceBytes, c.targetExists, c.targetBytes, c.reloadOwed),
+                  c.expected)
+            << "source " << c.sourceExists << " of " << c.sourceBytes.size() << " bytes, target " << c.targetExists
+            << " of " << c.targetBytes.size() << " bytes, reload owed " << c.reloadOwed;
+    }
+}
+
 TEST(DecideMirrorAction, CopiesDifferentBytesDeletesAnUnshippedMirrorAndOtherwiseDoesNothing) {
     const DecisionCase cases[] = {
         {false, "", false, "", false, MirrorAction::Nothing},
@@ -37,12 +48,7 @@ TEST(DecideMirrorAction, CopiesDifferentBytesDeletesAnUnshippedMirrorAndOtherwis
         {true, "", false, "", false, MirrorAction::Nothing},
         {true, "", true, "A=1\n", false, MirrorAction::Copy},
     };
-    for (const DecisionCase& c : cases) {
-        EXPECT_EQ(DecideMirrorAction(c.sourceExists, c.sourceBytes, c.targetExists, c.targetBytes, c.reloadOwed),
-                  c.expected)
-            << "source " << c.sourceExists << " '" << c.sourceBytes << "', target " << c.targetExists << " '"
-            << c.targetBytes << "'";
-    }
+    ExpectDecisions(cases);
 }
 
 TEST(DecideMirrorAction, ComparesEveryByteWithTheLengthsNotTextsThatEndAtANul) {
@@ -57,11 +63,7 @@ TEST(DecideMirrorAction, ComparesEveryByteWithTheLengthsNotTextsThatEndAtANul) {
         {true, "\xEF\xBB\xBF" "A=1\n", true, "A=1\n", false, MirrorAction::Copy},
         {true, "A=1\n", true, "\xEF\xBB\xBF" "A=1\n", false, MirrorAction::Copy},
     };
-    for (const DecisionCase& c : cases) {
-        EXPECT_EQ(DecideMirrorAction(c.sourceExists, c.sourceBytes, c.targetExists, c.targetBytes, c.reloadOwed),
-                  c.expected)
-            << "source of " << c.sourceBytes.size() << " bytes, target of " << c.targetBytes.size() << " bytes";
-    }
+    ExpectDecisions(cases);
 }
 
 TEST(DecideMirrorAction, AnOwedReloadIsRequestedWhereTheMirrorNeedsNothingElse) {
@@ -73,12 +75,7 @@ TEST(DecideMirrorAction, AnOwedReloadIsRequestedWhereTheMirrorNeedsNothingElse) 
         {true, "A=2\n", true, "A=1\n", true, MirrorAction::Copy},
         {false, "", true, "A=1\n", true, MirrorAction::Delete},
     };
-    for (const DecisionCase& c : cases) {
-        EXPECT_EQ(DecideMirrorAction(c.sourceExists, c.sourceBytes, c.targetExists, c.targetBytes, c.reloadOwed),
-                  c.expected)
-            << "source " << c.sourceExists << " '" << c.sourceBytes << "', target " << c.targetExists << " '"
-            << c.targetBytes << "'";
-    }
+    ExpectDecisions(cases);
 }
 
 struct ReloadTextCase {

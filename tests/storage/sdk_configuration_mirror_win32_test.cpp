@@ -44,6 +44,8 @@ std::map<std::wstring, std::string> Snapshot(const std::wstring& root) {
     return entries;
 }
 
+struct FileState;
+
 // The scratch layout: a shipped folder, the SDK data folder (missing until a
 // case or the mirror makes it) and a roaming folder for the message folder.
 class SdkConfigurationMirror : public ::testing::Test {
@@ -57,6 +59,10 @@ protected:
     std::wstring Target() const { return dataFolder_ + L"\\zuldesktopsdk.env"; }
     std::wstring ReloadFile() const { return roaming_ + L"\\Quellon\\ZULSDK\\JSON\\InternalMessage.json.user"; }
     SdkConfigurationMirrorPlan Plan() const { return PlanSdkConfigurationMirror(Source(), dataFolder_, roaming_); }
+
+    // Starts a case afresh: the scratch layout with nothing in it but the
+    // shipped file and the mirror as given.
+    void Reset(const FileState& source, const FileState& mirror) const;
 
     ScratchFolder scratch_;
     const std::wstring shippedFolder_ = scratch_ / L"product";
@@ -86,6 +92,16 @@ void Make(const std::wstring& path, const FileState& state) {
             WriteFileText(path, state.content);
             break;
     }
+}
+
+void SdkConfigurationMirror::Reset(const FileState& source, const FileState& mirror) const {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(scratch_.Path()), ignored);
+    MakeFolder(scratch_.Path());
+    MakeFolder(shippedFolder_);
+    MakeFolder(roaming_);
+    Make(Source(), source);
+    Make(Target(), mirror);
 }
 
 // What is at path now, in the terms of Expected.
@@ -147,13 +163,7 @@ TEST_F(SdkConfigurationMirror, PlansReadOnlyThenCopiesOrDeletesAndAsksForAReload
     };
     for (const MirrorCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(scratch_.Path()), ignored);
-        MakeFolder(scratch_.Path());
-        MakeFolder(shippedFolder_);
-        MakeFolder(roaming_);
-        Make(Source(), c.source);
-        Make(Target(), c.mirror);
+        Reset(c.source, c.mirror);
         const auto before = Snapshot(scratch_.Path());
 
         const SdkConfigurationMirrorPlan plan = Plan();
@@ -283,13 +293,7 @@ TEST_F(SdkConfigurationMirror, AReloadRequestCutOffAfterTheMirrorChangedIsMadeBy
     };
     for (const CutOffCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(scratch_.Path()), ignored);
-        MakeFolder(scratch_.Path());
-        MakeFolder(shippedFolder_);
-        MakeFolder(roaming_);
-        Make(Source(), c.source);
-        Make(Target(), c.mirror);
+        Reset(c.source, c.mirror);
 
         const SdkConfigurationMirrorOutcome cutOff = ApplySdkConfigurationMirror(Plan(), 1111, c.writer);
         ASSERT_TRUE(cutOff.mirrorChanged);
@@ -338,13 +342,7 @@ TEST_F(SdkConfigurationMirror, AfterAKillAtAnyMomentTheNextStartFinishesTheWorkA
     };
     for (const LeftStateCase& c : cases) {
         SCOPED_TRACE(c.moment);
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(scratch_.Path()), ignored);
-        MakeFolder(scratch_.Path());
-        MakeFolder(shippedFolder_);
-        MakeFolder(roaming_);
-        Make(Source(), c.source);
-        Make(Target(), c.mirror);
+        Reset(c.source, c.mirror);
         std::filesystem::create_directories(std::filesystem::path(dataFolder_));
         WriteFileText(Target() + L".pending", "");
         if (c.partialMirrorTemporary) {
