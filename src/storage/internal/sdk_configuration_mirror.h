@@ -88,7 +88,8 @@ struct SdkConfigurationMirrorOutcome {
     bool reloadRequestWritten = false;  // the reload request file is in place
 };
 
-// Writes text to the reload request file path; true when it is in place.
+// Writes text to the reload request file path; true when it is in place. The
+// step a crash right after the mirror's change cuts off, which tests stand in for.
 using ReloadRequestWriter = bool (*)(const std::wstring& path, const std::string& text);
 
 // The writer ApplySdkConfigurationMirror uses: through a ".saving" file
