@@ -257,8 +257,11 @@ bool PrepareTheRoad(const PlugInListener& listener, const BaselineListener& base
     SetEnvironmentVariableW(kScriptVariable, nullptr);
     const SdkConfigurationMirrorPlan plan = PlanSdkConfiguration();
     if (plan.action != MirrorAction::Nothing) {
+        const char* what = plan.action == MirrorAction::Copy     ? "copy a file to"
+                           : plan.action == MirrorAction::Delete ? "delete"
+                                                                 : "write a reload request for";
         std::fprintf(stderr, "the configuration start-up would %s %ls; this benchmark leaves the SDK data folder alone\n",
-                     plan.action == MirrorAction::Copy ? "copy a file to" : "delete", plan.target.c_str());
+                     what, plan.target.c_str());
         return false;
     }
     if (!listener.Made()) {

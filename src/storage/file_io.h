@@ -29,9 +29,11 @@ namespace Quellon::ZULDesktopSDK {
 // file path in one step. count 0 writes nothing (an empty file); count < 0
 // only finishes a cached write. With handleCache and count >= 0 the handle
 // stays open in it; the file is closed, given the default access and moved
-// into place only when the call closes. The temporary is this write's own
-// until then: a second writer of the same temporary fails and leaves it
-// alone. Before it replaces path it is flushed to the disk, so that path holds
+// into place only when the call closes. The temporary is always made as a new
+// file, never through a link at its name (CreateTempFile: a leftover of its
+// name that no writer holds is removed first), and is this write's own until
+// then: a second writer of the same temporary fails and leaves it alone.
+// Before it replaces path it is flushed to the disk, so that path holds
 // the old content or the whole new one even after a power cut; a failed write
 // leaves path untouched and deletes the temporary.
 [[nodiscard]] bool WriteFileBytes(const std::wstring& path, const void* data, std::int64_t count, std::int64_t offset,

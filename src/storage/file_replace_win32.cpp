@@ -3,9 +3,21 @@
 #include "storage/internal/file_replace.h"
 
 #include "storage/access_rights.h"
-#include "storage/file_handle.h"
+#include "storage/internal/leftover_files.h"
 
 namespace Quellon::ZULDesktopSDK {
+
+namespace {
+
+// The sharing of OpenFileHandle's write mode. CREATE_NEW never opens an
+// existing file, and FILE_FLAG_OPEN_REPARSE_POINT keeps it from creating the
+// file where a dangling link at path points.
+[[nodiscard]] UniqueFile CreateNewFile(const std::wstring& path) {
+    return UniqueFile(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+}  // namespace
 
 // A read-only destination, which deleting it first would have cleared, is the
 // one failure worth a second try.
@@ -30,7 +42,16 @@ std::wstring TempFilePath(const std::wstring& target, const wchar_t* suffix) {
     return target + (*suffix != L'\0' ? suffix : kDefaultTempSuffix);
 }
 
-UniqueFile CreateTempFile(const std::wstring& path) { return OpenFileHandle(path, "w"); }
+UniqueFile CreateTempFile(const std::wstring& path) {
+    UniqueFile file = CreateNewFile(path);
+    if (file || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)) {
+        return file;
+    }
+    if (!RemoveLeftoverFile(path)) {
+        return file;  // the last error says why: a writer holds it (a sharing violation), or it is no file of its own
+    }
+    return CreateNewFile(path);
+}
 
 bool CommitTempFile(UniqueFile& file, const std::wstring& path, const std::wstring& target) {
     if (!file) {

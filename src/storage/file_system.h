@@ -20,8 +20,10 @@ namespace Quellon::ZULDesktopSDK {
 // write time, into dst + suffix (an empty suffix means ".saving"), flushes it
 // to the disk and puts it in the place of the file dst in one step, so that a
 // reader of dst sees the old file or the new one, whole, also after a power
-// cut. The temporary is this copy's own while it is written: a second copy or
-// write of the same temporary fails and leaves it alone. True when src and dst
+// cut. The temporary is made as a new file, never through a link at its name
+// (CreateTempFile: a leftover of its name that no writer holds is removed
+// first), and is this copy's own while it is written: a second copy or write
+// of the same temporary fails and leaves it alone. True when src and dst
 // are the same path. On failure the temporary is deleted and dst keeps what it
 // held; a folder dst is never replaced.
 [[nodiscard]] bool CopyThroughTemp(const std::wstring& src, const std::wstring& dst, const wchar_t* suffix);
@@ -66,7 +68,9 @@ namespace Quellon::ZULDesktopSDK {
 
 // Whether a file can be written in path (a folder) or beside it (a file); for
 // a path that does not exist the nearest existing ancestor is probed. The
-// probe file's name carries the process and thread ids.
+// probe file's name carries the process and thread ids; it is made as a
+// temporary is (CreateTempFile: always a new file, never through a link) and
+// deleted again whether or not the write succeeded.
 [[nodiscard]] bool CanWrite(const std::wstring& path);
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -270,11 +270,13 @@ bool CanWrite(const std::wstring& path) {
         UniqueFilePath(probeFolder, L"canWrite" + std::to_wstring(GetCurrentProcessId()),
                        std::to_wstring(GetCurrentThreadId()).c_str(), nullptr);
     const std::string name = WideToUtf8(std::wstring(PathFindFileNameW(probeFile.c_str())));
-    const bool written =
-        WriteFileBytes(probeFile, name.data(), static_cast<std::int64_t>(name.size()), 0, nullptr, nullptr);
-    if (written) {
-        static_cast<void>(DeleteOneFile(probeFile));  // the answer is the write
-    }
+    // A new file of its own, as a temporary is, so that a link or another
+    // account's file at the probe's name is never written into; deleted
+    // while still held, also when the write failed.
+    UniqueFile probe = CreateTempFile(probeFile);
+    const auto size = static_cast<std::int64_t>(name.size());
+    const bool written = probe && WriteHandleBytes(probe.get(), name.data(), size) == size;
+    DiscardTempFile(probe, probeFile);
     return written;
 }
 

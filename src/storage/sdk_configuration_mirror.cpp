@@ -4,12 +4,15 @@
 
 namespace Quellon::ZULDesktopSDK {
 
-MirrorAction DecideMirrorAction(bool sourceExists, std::string_view sourceText, bool targetExists,
-                                std::string_view targetText) {
-    if (sourceExists) {
-        return sourceText == targetText ? MirrorAction::Nothing : MirrorAction::Copy;
+MirrorAction DecideMirrorAction(bool sourceExists, std::string_view sourceBytes, bool targetExists,
+                                std::string_view targetBytes, bool reloadOwed) {
+    if (sourceExists && sourceBytes != targetBytes) {
+        return MirrorAction::Copy;
     }
-    return targetExists ? MirrorAction::Delete : MirrorAction::Nothing;
+    if (!sourceExists && targetExists) {
+        return MirrorAction::Delete;
+    }
+    return reloadOwed ? MirrorAction::Request : MirrorAction::Nothing;
 }
 
 JsonValue ReloadRequest(std::uint32_t processId) {

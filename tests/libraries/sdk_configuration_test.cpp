@@ -92,6 +92,7 @@ struct StartCase {
     std::string mirrorBefore;
     std::string mirrorAfter;
     bool reloadRequest;
+    bool markLeft = false;  // the pending mark that a start killed after its change leaves
 };
 
 TEST_F(SdkConfigurationStartUp, TheFirstCoreSenderMirrorsTheShippedFileAndAsksForAReloadWhenItChanged) {
@@ -102,12 +103,16 @@ TEST_F(SdkConfigurationStartUp, TheFirstCoreSenderMirrorsTheShippedFileAndAsksFo
         {"beside the plug-in only", "P=1\n", nullptr, kMissingFile, "P=1\n", true},
         {"an older mirror is overwritten", nullptr, "H=2\n", "H=1\nOLD=1\n", "H=2\n", true},
         {"equal files", nullptr, "H=1\n", "H=1\n", "H=1\n", false},
-        {"a byte-order mark alone is no difference; the mirror keeps its bytes", nullptr, bomText.c_str(), "H=1\n",
-         "H=1\n", false},
+        {"a byte-order mark is a difference too: the mirror takes the shipped bytes", nullptr, bomText.c_str(),
+         "H=1\n", bomText, true},
         {"nothing shipped any more: the mirror goes", nullptr, nullptr, "H=1\n", kMissingFile, true},
         {"nothing shipped, nothing mirrored", nullptr, nullptr, kMissingFile, kMissingFile, false},
         {"the copy fails (a folder in the mirror's place): the reload request is still written", nullptr, "H=1\n",
          kFolderInTheWay, kFolderInTheWay, true},
+        {"an earlier start changed the mirror and was killed before its request: the request is made", nullptr,
+         "H=1\n", "H=1\n", "H=1\n", true, true},
+        {"an earlier start deleted the mirror and was killed before its request: the request is made", nullptr,
+         nullptr, kMissingFile, kMissingFile, true, true},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +120,10 @@ TEST_F(SdkConfigurationStartUp, TheFirstCoreSenderMirrorsTheShippedFileAndAsksFo
         Ship(host_, c.besideHost);
         PlaceMirror(c.mirrorBefore);
         RemoveTree(paths_.reload);
+        if (c.markLeft) {
+            MakeFolders(paths_.data);
+            ASSERT_TRUE(WriteFileBytes(paths_.mirror + L".pending", ""));
+        }
 
         const RegistryProbeResult probe = Start();
 
@@ -122,6 +131,7 @@ TEST_F(SdkConfigurationStartUp, TheFirstCoreSenderMirrorsTheShippedFileAndAsksFo
         EXPECT_EQ(ReloadRequest(), c.reloadRequest ? ExpectedReloadRequest(probe.pid) : kMissingFile)
             << "the request names the process that ran the start-up";
         EXPECT_FALSE(Exists(paths_.reload + L".saving"));
+        EXPECT_FALSE(Exists(paths_.mirror + L".pending")) << "no pending mark outlives the request";
     }
 }
 

@@ -164,6 +164,134 @@ TEST_F(TempFile, AFailedCommitDeletesTheTemporaryAndKeepsTheTarget) {
     }
 }
 
+TEST_F(TempFile, ALeftoverThatNoWriterHoldsGivesWayToANewFile) {
+    WriteFileText(target, "old");
+    WriteFileText(temp, std::string(8 * 1024 * 1024, 'p'));  // what a copy cut short by a crash leaves
+    ASSERT_TRUE(SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    UniqueFile file = CreateTempFile(temp);
+    ASSERT_TRUE(file);
+    LARGE_INTEGER size{};
+    ASSERT_TRUE(GetFileSizeEx(file.get(), &size));
+    EXPECT_EQ(size.QuadPart, 0);
+    Write(file, "new");
+    ASSERT_TRUE(CommitTempFile(file, temp, target));
+    EXPECT_EQ(ReadFileText(target), "new");
+    EXPECT_FALSE(Exists(temp));
+}
+
+// A link planted at the temporary's name, pointing to the victim.
+enum class PlantedLink { Hard, Symbolic, DanglingSymbolic };
+
+struct PlantedLinkCase {
+    const char* what;
+    PlantedLink link;
+};
+
+// One case's files, named apart from every other case's: under Wine a Linux
+// link cannot be removed from the Windows side.
+struct LinkCaseFiles {
+    explicit LinkCaseFiles(const ScratchFolder& scratch, int index)
+        : target(scratch / (L"a" + std::to_wstring(index) + L".json")), temp(target + L".saving"),
+          victim(scratch / (L"victim" + std::to_wstring(index) + L".txt")) {}
+
+    // Plants the link; false when it cannot be made here.
+    bool Plant(PlantedLink link) const {
+        if (link != PlantedLink::DanglingSymbolic) {
+            WriteFileText(victim, "victim!");
+        }
+        return link == PlantedLink::Hard ? StorageTestSupport::MakeHardLink(victim, temp)
+                                         : StorageTestSupport::MakeLinuxFileLink(victim, temp);
+    }
+
+    // The victim as planting the link left it: its content, or missing for a dangling link.
+    void ExpectVictimUntouched(PlantedLink link) const {
+        if (link == PlantedLink::DanglingSymbolic) {
+            EXPECT_FALSE(Exists(victim)) << "nothing is made where a dangling link points";
+        } else {
+            EXPECT_EQ(ReadFileText(victim), "victim!") << "a link's target is neither written nor removed";
+        }
+    }
+
+    const std::wstring target;
+    const std::wstring temp;
+    const std::wstring victim;
+};
+
+constexpr const char* kNoFileLinks = "no file link can be made here (links are made with Z:\\bin\\ln under Wine)";
+
+// Plants each case's link in files of its own and runs check on them; false
+// when a link cannot be made here.
+template <typename Check>
+bool ForEachPlantedLink(const ScratchFolder& scratch, std::initializer_list<PlantedLinkCase> cases, Check check) {
+    int index = 0;
+    for (const PlantedLinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LinkCaseFiles files(scratch, index++);
+        if (!files.Plant(c.link)) {
+            return false;
+        }
+        check(files, c.link);
+    }
+    return true;
+}
+
+TEST_F(TempFile, NoWriteOfTheTemporaryReachesALinksTarget) {
+    const bool planted = ForEachPlantedLink(
+        scratch,
+        {{"a hard link", PlantedLink::Hard},
+         {"a symbolic link", PlantedLink::Symbolic},
+         {"a dangling symbolic link", PlantedLink::DanglingSymbolic}},
+        [](const LinkCaseFiles& files, PlantedLink link) {
+            UniqueFile file = CreateTempFile(files.temp);
+            if (file) {
+                Write(file, "the temporary's content");
+                file.reset();  // left as a crash leaves it, so that where the content went shows
+            }
+            files.ExpectVictimUntouched(link);
+        });
+    if (!planted) {
+        GTEST_SKIP() << kNoFileLinks;
+    }
+}
+
+TEST_F(TempFile, AHardLinkAtTheTemporarysNameLosesOnlyThatName) {
+    const LinkCaseFiles files(scratch, 0);
+    ASSERT_TRUE(files.Plant(PlantedLink::Hard));
+    UniqueFile file = CreateTempFile(files.temp);
+    ASSERT_TRUE(file) << "the link's name is a leftover like any other";
+    Write(file, "new");
+    ASSERT_TRUE(CommitTempFile(file, files.temp, files.target));
+    EXPECT_EQ(ReadFileText(files.target), "new");
+    files.ExpectVictimUntouched(PlantedLink::Hard);
+}
+
+TEST_F(TempFile, ASymbolicLinkAtTheTemporarysNameIsRemovedAsALink) {
+    const bool planted = ForEachPlantedLink(
+        scratch,
+        {{"a symbolic link", PlantedLink::Symbolic}, {"a dangling symbolic link", PlantedLink::DanglingSymbolic}},
+        [](const LinkCaseFiles& files, PlantedLink link) {
+            UniqueFile file = CreateTempFile(files.temp);
+            if (!file && TestSupport::RunningUnderWine()) {
+                files.ExpectVictimUntouched(link);  // what Wine can show; the rest below is Windows'
+                return;
+            }
+            ASSERT_TRUE(file);
+            Write(file, "new");
+            ASSERT_TRUE(CommitTempFile(file, files.temp, files.target));
+            EXPECT_EQ(ReadFileText(files.target), "new");
+            files.ExpectVictimUntouched(link);
+        });
+    if (!planted) {
+        GTEST_SKIP() << kNoFileLinks;
+    }
+    if (TestSupport::RunningUnderWine()) {
+        GTEST_SKIP() << "Wine shows a Linux file symbolic link as the file it points to and deletes the target "
+                        "through every call that deletes the link, so the link at the temporary's name cannot be "
+                        "removed as a link here: it stays, and the temporary is not made";
+    }
+}
+
 TEST_F(TempFile, DiscardDeletesTheTemporaryItHolds) {
     UniqueFile file = CreateTempFile(temp);
     ASSERT_TRUE(file);

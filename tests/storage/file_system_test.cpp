@@ -37,6 +37,13 @@ std::map<std::wstring, std::string> Snapshot(const std::wstring& root) {
 
 void SetReadOnly(const std::wstring& path) { SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY); }
 
+struct FindChangeTraits {
+    using Type = HANDLE;
+    static Type Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void Close(Type h) noexcept { FindCloseChangeNotification(h); }
+};
+using UniqueFindChange = Quellon::ZULDesktopSDK::UniqueAny<FindChangeTraits>;
+
 class FileSystem : public ::testing::Test {
 protected:
     // src\ a.txt sub\ (b.txt deeper\ (c.txt)) emptysub\ .
@@ -537,6 +544,34 @@ TEST_F(FileSystem, CanWriteProbesTheNearestExistingFolderAndLeavesNothing) {
     EXPECT_FALSE(Exists(scratch / L"not")) << "probing a missing path creates nothing";
     EXPECT_EQ(Snapshot(scratch.Path()), (std::map<std::wstring, std::string>{{L"file.txt", "f"}}))
         << "no probe file is left";
+}
+
+TEST_F(FileSystem, TheWriteProbeNeverWritesWhereALinkAtItsNamePoints) {
+    // The probe's first name in this thread, where a dangling link shows as nothing to a name check.
+    const std::wstring probe = scratch / (L"canWrite" + std::to_wstring(GetCurrentProcessId()) + L"." +
+                                          std::to_wstring(GetCurrentThreadId()));
+    const std::wstring elsewhere = scratch / L"elsewhere";
+    MakeFolder(elsewhere);
+    if (!StorageTestSupport::MakeLinuxFileLink(elsewhere + L"\\victim.txt", probe)) {
+        GTEST_SKIP() << "no file link can be made here (links are made with Z:\\bin\\ln under Wine)";
+    }
+    // A write through the link would show there even if the probe's delete took the file away again.
+    const UniqueFindChange change(
+        FindFirstChangeNotificationW(elsewhere.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE));
+    ASSERT_TRUE(change);
+
+    const bool writable = CanWrite(scratch.Path());
+
+    EXPECT_EQ(WaitForSingleObject(change.get(), 500), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "a file was made or changed where the link points";
+    EXPECT_FALSE(Exists(elsewhere + L"\\victim.txt"));
+    if (TestSupport::RunningUnderWine()) {
+        EXPECT_FALSE(writable) << "the link stays in the probe's way";
+        GTEST_SKIP() << "Wine shows a dangling Linux symbolic link to no call and cannot remove it, so the probe "
+                        "cannot take its name: the folder counts as not writable here, where Windows removes the "
+                        "link (or skips its name)";
+    }
+    EXPECT_TRUE(writable);
 }
 
 TEST_F(FileSystem, CanWriteAnswersFalseForMissingDrivesAndEmptyPaths) {

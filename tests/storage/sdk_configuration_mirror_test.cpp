@@ -13,32 +13,69 @@ using namespace Quellon::ZULDesktopSDK;
 
 struct DecisionCase {
     bool sourceExists;
-    const char* sourceText;
+    std::string sourceBytes;
     bool targetExists;
-    const char* targetText;
+    std::string targetBytes;
+    bool reloadOwed;
     MirrorAction expected;
 };
 
-TEST(DecideMirrorAction, CopiesDifferentTextsDeletesAnUnshippedMirrorAndOtherwiseDoesNothing) {
-    const DecisionCase cases[] = {
-        {false, "", false, "", MirrorAction::Nothing},
-        {false, "", true, "A=1\n", MirrorAction::Delete},
-        {false, "", true, "", MirrorAction::Delete},  // an empty mirror is still a mirror
-        {true, "A=1\n", false, "", MirrorAction::Copy},
-        {true, "A=1\n", true, "A=1\n", MirrorAction::Nothing},
-        {true, "A=1\n", true, "A=2\n", MirrorAction::Copy},
-        {true, "A=1\n", true, "A=1", MirrorAction::Copy},    // same start, other length
-        {true, "A=1", true, "A=1\n", MirrorAction::Copy},
-        {true, "a=1\n", true, "A=1\n", MirrorAction::Copy},  // bytes, not letters, are compared
-        // An empty shipped file reads as a missing mirror reads: nothing to copy.
-        {true, "", false, "", MirrorAction::Nothing},
-        {true, "", true, "A=1\n", MirrorAction::Copy},
-    };
+using namespace std::string_literals;  // "...\0..."s keeps the bytes after a NUL
+
+// Each case's decision; the bytes are shown by their lengths, as they may hold NULs.
+template <std::size_t N>
+void ExpectDecisions(const DecisionCase (&cases)[N]) {
     for (const DecisionCase& c : cases) {
-        EXPECT_EQ(DecideMirrorAction(c.sourceExists, c.sourceText, c.targetExists, c.targetText), c.expected)
-            << "source " << c.sourceExists << " '" << c.sourceText << "', target " << c.targetExists << " '"
-            << c.targetText << "'";
+        EXPECT_EQ(DecideMirrorAction(c.sourceExists, c.sourceBytes, c.targetExists, c.targetBytes, c.reloadOwed),
+                  c.expected)
+            << "source " << c.sourceExists << " of " << c.sourceBytes.size() << " bytes, target " << c.targetExists
+            << " of " << c.targetBytes.size() << " bytes, reload owed " << c.reloadOwed;
     }
+}
+
+TEST(DecideMirrorAction, CopiesDifferentBytesDeletesAnUnshippedMirrorAndOtherwiseDoesNothing) {
+    const DecisionCase cases[] = {
+        {false, "", false, "", false, MirrorAction::Nothing},
+        {false, "", true, "A=1\n", false, MirrorAction::Delete},
+        {false, "", true, "", false, MirrorAction::Delete},  // an empty mirror is still a mirror
+        {true, "A=1\n", false, "", false, MirrorAction::Copy},
+        {true, "A=1\n", true, "A=1\n", false, MirrorAction::Nothing},
+        {true, "A=1\n", true, "A=2\n", false, MirrorAction::Copy},
+        {true, "A=1\n", true, "A=1", false, MirrorAction::Copy},    // same start, other length
+        {true, "A=1", true, "A=1\n", false, MirrorAction::Copy},
+        {true, "a=1\n", true, "A=1\n", false, MirrorAction::Copy},  // bytes, not letters, are compared
+        // An empty shipped file reads as a missing mirror reads: nothing to copy.
+        {true, "", false, "", false, MirrorAction::Nothing},
+        {true, "", true, "A=1\n", false, MirrorAction::Copy},
+    };
+    ExpectDecisions(cases);
+}
+
+TEST(DecideMirrorAction, ComparesEveryByteWithTheLengthsNotTextsThatEndAtANul) {
+    const DecisionCase cases[] = {
+        // UTF-16LE without a byte-order mark: a NUL after every ASCII letter.
+        {true, "A\0=\0" "1\0\n\0"s, true, "A\0=\0" "2\0\n\0"s, false, MirrorAction::Copy},
+        {true, "A\0=\0" "1\0\n\0"s, true, "A\0=\0" "1\0\n\0"s, false, MirrorAction::Nothing},
+        {true, "A=1\0B=1\n"s, true, "A=1\0B=2\n"s, false, MirrorAction::Copy},  // they differ only after a NUL
+        {true, "A=1\0"s, true, "A=1"s, false, MirrorAction::Copy},                 // or only by a NUL at the end
+        {true, "\0"s, false, "", false, MirrorAction::Copy},                       // a NUL is a byte to mirror
+        // A byte-order mark is a byte of the SDK's format like any other.
+        {true, "\xEF\xBB\xBF" "A=1\n", true, "A=1\n", false, MirrorAction::Copy},
+        {true, "A=1\n", true, "\xEF\xBB\xBF" "A=1\n", false, MirrorAction::Copy},
+    };
+    ExpectDecisions(cases);
+}
+
+TEST(DecideMirrorAction, AnOwedReloadIsRequestedWhereTheMirrorNeedsNothingElse) {
+    const DecisionCase cases[] = {
+        {true, "A=1\n", true, "A=1\n", true, MirrorAction::Request},  // the change was made, its request was not
+        {false, "", false, "", true, MirrorAction::Request},            // the delete was made, its request was not
+        {true, "", false, "", true, MirrorAction::Request},
+        // A change that is still to make comes with its own request.
+        {true, "A=2\n", true, "A=1\n", true, MirrorAction::Copy},
+        {false, "", true, "A=1\n", true, MirrorAction::Delete},
+    };
+    ExpectDecisions(cases);
 }
 
 struct ReloadTextCase {

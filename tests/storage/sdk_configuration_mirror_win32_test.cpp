@@ -2,6 +2,7 @@
 
 #include "storage/internal/sdk_configuration_mirror.h"
 
+#include "storage/internal/pending_mark.h"
 #include "storage_test_support.h"
 #include "support/file_race.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,6 +25,12 @@ using TestSupport::WriteFileText;
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr char kFolderEntry[] = "<folder>";
+// "A=1\r\n" and "A=2\r\n" in UTF-16LE without a mark: as texts that end at
+// their first NUL both read "A".
+const std::string kUtf16New("A\0=\0" "1\0\r\0\n\0", 10);
+const std::string kUtf16Old("A\0=\0" "2\0\r\0\n\0", 10);
+const std::string kAfterNulNew("A=1\0B=1\n", 8);
+const std::string kAfterNulOld("A=1\0B=2\n", 8);
 
 // Everything under a folder by relative path: file contents, folders as kFolderEntry.
 std::map<std::wstring, std::string> Snapshot(const std::wstring& root) {
@@ -35,6 +43,8 @@ std::map<std::wstring, std::string> Snapshot(const std::wstring& root) {
     }
     return entries;
 }
+
+struct FileState;
 
 // The scratch layout: a shipped folder, the SDK data folder (missing until a
 // case or the mirror makes it) and a roaming folder for the message folder.
@@ -49,6 +59,10 @@ protected:
     std::wstring Target() const { return dataFolder_ + L"\\zuldesktopsdk.env"; }
     std::wstring ReloadFile() const { return roaming_ + L"\\Quellon\\ZULSDK\\JSON\\InternalMessage.json.user"; }
     SdkConfigurationMirrorPlan Plan() const { return PlanSdkConfigurationMirror(Source(), dataFolder_, roaming_); }
+
+    // Starts a case afresh: the scratch layout with nothing in it but the
+    // shipped file and the mirror as given.
+    void Reset(const FileState& source, const FileState& mirror) const;
 
     ScratchFolder scratch_;
     const std::wstring shippedFolder_ = scratch_ / L"product";
@@ -78,6 +92,16 @@ void Make(const std::wstring& path, const FileState& state) {
             WriteFileText(path, state.content);
             break;
     }
+}
+
+void SdkConfigurationMirror::Reset(const FileState& source, const FileState& mirror) const {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(scratch_.Path()), ignored);
+    MakeFolder(scratch_.Path());
+    MakeFolder(shippedFolder_);
+    MakeFolder(roaming_);
+    Make(Source(), source);
+    Make(Target(), mirror);
 }
 
 // What is at path now, in the terms of Expected.
@@ -114,10 +138,20 @@ TEST_F(SdkConfigurationMirror, PlansReadOnlyThenCopiesOrDeletesAndAsksForAReload
         {"first mirror", FileWith("A=1\n"), kMissing, MirrorAction::Copy, false, FileWith("A=1\n"), true, true},
         {"equal files", FileWith("A=1\n"), FileWith("A=1\n"), MirrorAction::Nothing, true, FileWith("A=1\n"), false,
          false},
+        // The SDK's format is its own: a byte-order mark is a byte like any other.
         {"a byte-order mark in the shipped file alone", FileWith(std::string(kBom) + "A=1\n"), FileWith("A=1\n"),
-         MirrorAction::Nothing, true, FileWith("A=1\n"), false, false},
+         MirrorAction::Copy, false, FileWith(std::string(kBom) + "A=1\n"), true, true},
         {"a byte-order mark in the mirror alone", FileWith("A=1\n"), FileWith(std::string(kBom) + "A=1\n"),
-         MirrorAction::Nothing, true, FileWith(std::string(kBom) + "A=1\n"), false, false},
+         MirrorAction::Copy, false, FileWith("A=1\n"), true, true},
+        {"UTF-16LE without a byte-order mark", FileWith(kUtf16New), FileWith(kUtf16Old), MirrorAction::Copy, false,
+         FileWith(kUtf16New), true, true},
+        {"UTF-16LE without a byte-order mark, equal", FileWith(kUtf16New), FileWith(kUtf16New), MirrorAction::Nothing,
+         true, FileWith(kUtf16New), false, false},
+        {"files that differ only after a NUL", FileWith(kAfterNulNew), FileWith(kAfterNulOld), MirrorAction::Copy,
+         false, FileWith(kAfterNulNew), true, true},
+        {"a mirror longer than the shipped file by bytes after a NUL", FileWith("A=1\n"),
+         FileWith(std::string("A=1\n\0", 5) + std::string(64 * 1024, 'x')), MirrorAction::Copy, false,
+         FileWith("A=1\n"), true, true},
         {"an older mirror", FileWith("A=2\n"), FileWith("A=1\nB=1\n"), MirrorAction::Copy, false, FileWith("A=2\n"),
          true, true},
         {"the shipped file removed", kMissing, FileWith("A=1\n"), MirrorAction::Delete, false, kMissing, true, true},
@@ -129,13 +163,7 @@ TEST_F(SdkConfigurationMirror, PlansReadOnlyThenCopiesOrDeletesAndAsksForAReload
     };
     for (const MirrorCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(scratch_.Path()), ignored);
-        MakeFolder(scratch_.Path());
-        MakeFolder(shippedFolder_);
-        MakeFolder(roaming_);
-        Make(Source(), c.source);
-        Make(Target(), c.mirror);
+        Reset(c.source, c.mirror);
         const auto before = Snapshot(scratch_.Path());
 
         const SdkConfigurationMirrorPlan plan = Plan();
@@ -155,6 +183,7 @@ TEST_F(SdkConfigurationMirror, PlansReadOnlyThenCopiesOrDeletesAndAsksForAReload
         EXPECT_EQ(Describe(Target()), Expected(c.mirrorAfter));
         EXPECT_EQ(Describe(Source()), Expected(c.source)) << "the shipped file is never changed";
         EXPECT_FALSE(Exists(Target() + L".saving")) << "no temporary stays beside the mirror";
+        EXPECT_FALSE(Exists(Target() + L".pending")) << "no pending mark stays after the request";
         if (c.reloadRequest) {
             EXPECT_EQ(ReadFileText(ReloadFile()), ReloadRequestText(4711));
             EXPECT_FALSE(Exists(ReloadFile() + L".saving"));
@@ -188,6 +217,7 @@ TEST_F(SdkConfigurationMirror, AReloadRequestThatCannotBeWrittenLeavesTheCopyDon
     EXPECT_TRUE(outcome.mirrorChanged);
     EXPECT_FALSE(outcome.reloadRequestWritten);
     EXPECT_EQ(ReadFileText(Target()), "A=1\n");
+    EXPECT_EQ(Plan().action, MirrorAction::Request) << "the next start asks again";
 }
 
 // Two hosts that ship different files start at once: whatever either of them
@@ -232,6 +262,231 @@ TEST_F(SdkConfigurationMirror, TwoStartsAtOnceLeaveEveryReaderAWholeMirrorAndAWh
         EXPECT_GT(outcome.writes[0], 0);
         EXPECT_GT(outcome.writes[1], 0);
         EXPECT_FALSE(Exists(race.file + L".saving"));
+    }
+}
+
+// Request writers that stand for a crash right after the mirror changed:
+// nothing written, or half of the request in its temporary.
+bool WriteNothing(const std::wstring&, const std::string&) { return false; }
+bool WriteHalfIntoTheTemporary(const std::wstring& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteFileText(path + L".saving", text.substr(0, text.size() / 2));
+    return false;
+}
+
+struct CutOffCase {
+    const char* what;
+    FileState source;
+    FileState mirror;
+    ReloadRequestWriter writer;
+    FileState mirrorAfter;
+};
+
+TEST_F(SdkConfigurationMirror, AReloadRequestCutOffAfterTheMirrorChangedIsMadeByTheNextStart) {
+    const CutOffCase cases[] = {
+        {"a copy, then nothing of the request", FileWith("A=2\n"), FileWith("A=1\n"), &WriteNothing,
+         FileWith("A=2\n")},
+        {"a copy, then half of the request in its temporary", FileWith("A=2\n"), FileWith("A=1\n"),
+         &WriteHalfIntoTheTemporary, FileWith("A=2\n")},
+        {"a first copy, then nothing of the request", FileWith("A=2\n"), kMissing, &WriteNothing, FileWith("A=2\n")},
+        {"a delete, then nothing of the request", kMissing, FileWith("A=1\n"), &WriteNothing, kMissing},
+    };
+    for (const CutOffCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset(c.source, c.mirror);
+
+        const SdkConfigurationMirrorOutcome cutOff = ApplySdkConfigurationMirror(Plan(), 1111, c.writer);
+        ASSERT_TRUE(cutOff.mirrorChanged);
+        ASSERT_FALSE(cutOff.reloadRequestWritten);
+        ASSERT_EQ(Describe(Target()), Expected(c.mirrorAfter));
+        ASSERT_FALSE(Exists(ReloadFile()));
+
+        const SdkConfigurationMirrorPlan next = Plan();
+        EXPECT_TRUE(next.reloadOwed);
+        EXPECT_EQ(next.action, MirrorAction::Request) << "the mirror needs nothing more, the SDK still a request";
+        const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(next, 2222);
+        EXPECT_FALSE(outcome.mirrorChanged);
+        EXPECT_TRUE(outcome.reloadRequestWritten);
+        EXPECT_EQ(ReadFileText(ReloadFile()), ReloadRequestText(2222));
+        EXPECT_FALSE(Exists(ReloadFile() + L".saving")) << "the half-written temporary went";
+        EXPECT_FALSE(Exists(Target() + L".pending"));
+        EXPECT_EQ(Describe(Target()), Expected(c.mirrorAfter));
+        EXPECT_EQ(Plan().action, MirrorAction::Nothing) << "the start after that";
+    }
+}
+
+// What a kill at one moment of a start leaves on disk, beside the pending mark
+// that every such moment leaves.
+struct LeftStateCase {
+    const char* moment;
+    FileState source;
+    FileState mirror;
+    bool partialMirrorTemporary;   // 8 MiB of a copy in the mirror's ".saving"
+    bool partialRequestTemporary;  // half of a request in the request's ".saving"
+    bool requestInPlace;
+    MirrorAction nextStart;
+};
+
+TEST_F(SdkConfigurationMirror, AfterAKillAtAnyMomentTheNextStartFinishesTheWorkAndLeavesNothingBehind) {
+    const FileState older = FileWith("A=1\n");
+    const FileState shipped = FileWith(TestSupport::RaceContent("shipped", 8 * 1024 * 1024 + 100));
+    const LeftStateCase cases[] = {
+        {"the mark taken, the mirror not yet changed", shipped, older, false, false, false, MirrorAction::Copy},
+        {"the copy cut short", shipped, older, true, false, false, MirrorAction::Copy},
+        {"the copy cut short, and another start has mirrored the same file since", shipped, shipped, true, false,
+         false, MirrorAction::Request},
+        {"the mirror replaced, no request yet", shipped, shipped, false, false, false, MirrorAction::Request},
+        {"the request cut short", shipped, shipped, false, true, false, MirrorAction::Request},
+        {"the request in place, the mark not yet gone", shipped, shipped, false, false, true, MirrorAction::Request},
+        {"the mirror deleted, no request yet", kMissing, kMissing, false, false, false, MirrorAction::Request},
+    };
+    for (const LeftStateCase& c : cases) {
+        SCOPED_TRACE(c.moment);
+        Reset(c.source, c.mirror);
+        std::filesystem::create_directories(std::filesystem::path(dataFolder_));
+        WriteFileText(Target() + L".pending", "");
+        if (c.partialMirrorTemporary) {
+            WriteFileText(Target() + L".saving", c.source.content.substr(0, 8 * 1024 * 1024));
+        }
+        std::filesystem::create_directories(std::filesystem::path(ReloadFile()).parent_path());
+        if (c.partialRequestTemporary) {
+            WriteFileText(ReloadFile() + L".saving", ReloadRequestText(1111).substr(0, 20));
+        }
+        if (c.requestInPlace) {
+            WriteFileText(ReloadFile(), ReloadRequestText(1111));
+        }
+
+        const SdkConfigurationMirrorPlan plan = Plan();
+        EXPECT_TRUE(plan.reloadOwed);
+        EXPECT_EQ(plan.action, c.nextStart);
+        const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(plan, 4711);
+
+        EXPECT_TRUE(outcome.reloadRequestWritten);
+        EXPECT_EQ(Describe(Target()), Expected(c.source)) << "the mirror is the shipped file";
+        EXPECT_EQ(ReadFileText(ReloadFile()), ReloadRequestText(4711));
+        EXPECT_FALSE(Exists(Target() + L".saving"));
+        EXPECT_FALSE(Exists(ReloadFile() + L".saving"));
+        EXPECT_FALSE(Exists(Target() + L".pending"));
+        EXPECT_EQ(Plan().action, MirrorAction::Nothing) << "the start after that";
+    }
+}
+
+TEST_F(SdkConfigurationMirror, AStartWaitsWhileAnotherHoldsTheMarkThenDoesItsWork) {
+    WriteFileText(Source(), "A=2\n");
+    Make(Target(), FileWith("A=1\n"));
+    const SdkConfigurationMirrorPlan plan = Plan();
+    PendingMark other = PendingMark::Take(plan.pendingMark, 0);
+    ASSERT_TRUE(other.Held());
+
+    SdkConfigurationMirrorOutcome outcome;
+    std::thread start([&] { outcome = ApplySdkConfigurationMirror(plan, 4711); });
+    Sleep(300);
+    EXPECT_EQ(ReadFileText(Target()), "A=1\n") << "nothing changes while the other start holds the mark";
+    EXPECT_FALSE(Exists(ReloadFile()));
+    other = PendingMark();  // let go uncleared, as a start that was killed
+    start.join();
+
+    EXPECT_TRUE(outcome.mirrorChanged);
+    EXPECT_TRUE(outcome.reloadRequestWritten);
+    EXPECT_EQ(ReadFileText(Target()), "A=2\n");
+    EXPECT_FALSE(Exists(plan.pendingMark));
+}
+
+TEST_F(SdkConfigurationMirror, AStartDoesItsWorkWithoutTheMarkWhenAnotherHoldsItTooLong) {
+    WriteFileText(Source(), "A=2\n");
+    const SdkConfigurationMirrorPlan plan = Plan();
+    std::filesystem::create_directories(std::filesystem::path(dataFolder_));
+    PendingMark hung = PendingMark::Take(plan.pendingMark, 0);
+    ASSERT_TRUE(hung.Held());
+
+    const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(plan, 4711);
+
+    EXPECT_TRUE(outcome.mirrorChanged);
+    EXPECT_TRUE(outcome.reloadRequestWritten);
+    EXPECT_EQ(ReadFileText(Target()), "A=2\n");
+    hung = PendingMark();
+    EXPECT_EQ(Plan().action, MirrorAction::Request) << "the hung start's mark asks for one more request";
+}
+
+TEST_F(SdkConfigurationMirror, AnOwedRequestThatAnotherStartMadeMeanwhileIsNotMadeAgain) {
+    WriteFileText(Source(), "A=1\n");
+    Make(Target(), FileWith("A=1\n"));
+    WriteFileText(Target() + L".pending", "");
+    const SdkConfigurationMirrorPlan plan = Plan();
+    ASSERT_EQ(plan.action, MirrorAction::Request);
+    {
+        PendingMark other = PendingMark::Take(plan.pendingMark, 0);  // the other start, which wrote its request
+        ASSERT_TRUE(other.Held());
+        ASSERT_TRUE(other.Clear());
+    }
+
+    const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(plan, 4711);
+
+    EXPECT_FALSE(outcome.reloadRequestWritten);
+    EXPECT_FALSE(Exists(ReloadFile()));
+    EXPECT_FALSE(Exists(plan.pendingMark));
+}
+
+// Where a link is planted, in a layout of its own: under Wine a Linux link
+// cannot be removed from the Windows side.
+enum class PlantedAt { MirrorTemporary, RequestTemporary, PendingMark };
+
+struct PlantedLinkCase {
+    const char* what;
+    PlantedAt at;
+    bool hard;
+};
+
+TEST_F(SdkConfigurationMirror, ALinkPlantedBesideTheMirrorOrTheRequestNeverChangesItsTarget) {
+    const PlantedLinkCase cases[] = {
+        {"a hard link at the mirror's temporary", PlantedAt::MirrorTemporary, true},
+        {"a hard link at the request's temporary", PlantedAt::RequestTemporary, true},
+        {"a hard link at the pending mark", PlantedAt::PendingMark, true},
+        {"a symbolic link at the mirror's temporary", PlantedAt::MirrorTemporary, false},
+        {"a symbolic link at the request's temporary", PlantedAt::RequestTemporary, false},
+        {"a symbolic link at the pending mark", PlantedAt::PendingMark, false},
+    };
+    bool wineLeftALink = false;
+    int index = 0;
+    for (const PlantedLinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring base = scratch_ / (L"case" + std::to_wstring(index++));
+        const std::wstring source = base + L"\\product\\zuldesktopsdk.env";
+        const std::wstring data = base + L"\\data";
+        const std::wstring roaming = base + L"\\roaming";
+        std::filesystem::create_directories(std::filesystem::path(base + L"\\product"));
+        std::filesystem::create_directories(std::filesystem::path(data));
+        std::filesystem::create_directories(std::filesystem::path(roaming + L"\\Quellon\\ZULSDK\\JSON"));
+        WriteFileText(source, "A=2\n");
+        WriteFileText(data + L"\\zuldesktopsdk.env", "A=1\n");
+        const std::wstring victim = base + L"\\victim.txt";
+        WriteFileText(victim, "victim!");
+        const SdkConfigurationMirrorPlan plan = PlanSdkConfigurationMirror(source, data, roaming);
+        const std::wstring at = c.at == PlantedAt::MirrorTemporary    ? plan.target + L".saving"
+                                : c.at == PlantedAt::RequestTemporary ? plan.reloadRequest + L".saving"
+                                                                      : plan.pendingMark;
+        if (c.hard ? !StorageTestSupport::MakeHardLink(victim, at) : !StorageTestSupport::MakeLinuxFileLink(victim, at)) {
+            GTEST_SKIP() << "no file link can be made here (links are made with Z:\\bin\\ln under Wine)";
+        }
+
+        const SdkConfigurationMirrorOutcome outcome =
+            ApplySdkConfigurationMirror(PlanSdkConfigurationMirror(source, data, roaming), 4711);
+
+        EXPECT_EQ(ReadFileText(victim), "victim!");
+        if (!c.hard && TestSupport::RunningUnderWine()) {
+            wineLeftALink = true;  // the file behind the link cannot be made: checked on Windows only
+            continue;
+        }
+        EXPECT_TRUE(outcome.mirrorChanged);
+        EXPECT_TRUE(outcome.reloadRequestWritten);
+        EXPECT_EQ(ReadFileText(plan.target), "A=2\n");
+        EXPECT_EQ(ReadFileText(plan.reloadRequest), ReloadRequestText(4711));
+        EXPECT_FALSE(Exists(at)) << "the link itself is gone";
+    }
+    if (wineLeftALink) {
+        GTEST_SKIP() << "Wine shows a Linux file symbolic link as the file it points to and deletes the target "
+                        "through every call that deletes the link, so a symbolic link at a temporary's name or "
+                        "the mark's stays in the way here: the target is never touched, but that write fails";
     }
 }
 

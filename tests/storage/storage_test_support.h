@@ -59,6 +59,35 @@ inline bool MakeLinuxFolderLink(const std::wstring& target, const std::wstring& 
     });
 }
 
+// A file symbolic link at link pointing to target, made with Linux ln -s; a
+// target that does not exist gives a dangling link (Wine shows that to no
+// call: only an exclusive create at its name fails). False when that is not
+// possible here (not Wine, or ln failed).
+inline bool MakeLinuxFileLink(const std::wstring& target, const std::wstring& link) {
+    if (TestSupport::Exists(link)) {
+        return false;
+    }
+    // The link is seen to exist only through an existing target: a placeholder stands in for a missing one.
+    const bool placeholder = !TestSupport::Exists(target);
+    if (placeholder) {
+        TestSupport::WriteFileText(target, "placeholder");
+    }
+    const std::string unixTarget = TestSupport::UnixPath(target);
+    const std::string unixLink = TestSupport::UnixPath(link);
+    const bool made = !unixTarget.empty() && !unixLink.empty() &&
+                      TestSupport::StartLinuxProgram(L"Z:\\bin\\ln", {"-s", unixTarget, unixLink}) &&
+                      TestSupport::WaitFor([&] { return TestSupport::Exists(link); });
+    if (placeholder && !DeleteFileW(target.c_str())) {
+        return false;
+    }
+    return made;
+}
+
+// A second name for the file target (a hard link); false when it cannot be made.
+inline bool MakeHardLink(const std::wstring& target, const std::wstring& link) {
+    return CreateHardLinkW(link.c_str(), target.c_str(), nullptr) != FALSE;
+}
+
 // The first drive letter D: to Z: that is mapped to a network share, or "".
 inline std::wstring FirstMappedDrive() {
     for (wchar_t letter = L'D'; letter <= L'Z'; ++letter) {

@@ -111,6 +111,8 @@ const char* MirrorActionDescription(MirrorAction action) {
             return "copy the shipped file over the mirror, then drop a reload request";
         case MirrorAction::Delete:
             return "delete the mirror, then drop a reload request";
+        case MirrorAction::Request:
+            return "drop the reload request that an earlier start's change of the mirror still owes";
     }
     return "";
 }
@@ -123,6 +125,8 @@ const char* MirrorActionWord(MirrorAction action) {
             return "copy";
         case MirrorAction::Delete:
             return "delete";
+        case MirrorAction::Request:
+            return "request";
     }
     return "";
 }

@@ -36,7 +36,8 @@ namespace Quellon::ZULDesktopSDK::Doctor {
 [[nodiscard]] const char* ProbeDescription(ProbeOutcome outcome);
 [[nodiscard]] const char* ProbeWord(ProbeOutcome outcome);
 
-// What the mirror would do, for people and as a JSON word ("copy", "delete", "nothing").
+// What the mirror would do, for people and as a JSON word ("copy", "delete",
+// "request", "nothing").
 [[nodiscard]] const char* MirrorActionDescription(MirrorAction action);
 [[nodiscard]] const char* MirrorActionWord(MirrorAction action);
 

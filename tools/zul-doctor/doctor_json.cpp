@@ -177,6 +177,7 @@ JsonValue MirrorJson(const MirrorDiagnosis& mirror) {
     SetPath(json, "mirror", plan.target);
     Set(json, "mirrorExists", plan.targetExists);
     Set(json, "equal", plan.equal);
+    Set(json, "reloadOwed", plan.reloadOwed);
     Set(json, "action", MirrorActionWord(plan.action));
     SetPath(json, "reloadRequest", plan.reloadRequest);
     Member(json, "candidates") = JsonValue();

@@ -269,6 +269,9 @@ void Mirror(Lines& lines, const MirrorDiagnosis& mirror) {
         state += "exists";
     }
     lines.More(state);
+    if (plan.reloadOwed) {
+        lines.More("pending mark " + P(plan.pendingMark) + ": an earlier start changed the mirror and did not finish");
+    }
     lines.More(std::string("next start: ") + MirrorActionDescription(plan.action));
     if (plan.action != MirrorAction::Nothing) {
         lines.More("reload request " + P(plan.reloadRequest));

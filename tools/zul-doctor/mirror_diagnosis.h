@@ -1,6 +1,7 @@
 // What the plug-in's SDK configuration start-up would do on its next start:
 // which shipped "zuldesktopsdk.env" it mirrors, and whether it copies it,
-// deletes the mirror or does nothing.
+// deletes the mirror, only asks for the reload that an earlier start's change
+// still owes, or does nothing.
 #pragma once
 
 #include "libraries/candidate_set.h"

@@ -30,8 +30,10 @@ namespace Quellon::ZULDesktopSDK {
 [[nodiscard]] SdkConfigurationMirrorPlan PlanSdkConfiguration();
 
 // Mirrors the shipped environment file into the SDK data folder (copy when the
-// texts differ, delete when nothing is shipped) and, after either, writes the
-// reload request for this process. Every outcome is silent. The registry runs
+// bytes differ, delete when nothing is shipped) and, after either, writes the
+// reload request for this process; also the request alone that an earlier
+// start's change still owes (its pending mark was left). Every outcome is
+// silent. The registry runs
 // it once per process, under the core registry lock, when it creates the core
 // sender.
 void SyncSdkConfiguration();

@@ -23,11 +23,15 @@ constexpr wchar_t kDefaultTempSuffix[] = L".saving";
 // suffix means kDefaultTempSuffix. suffix must not be null.
 [[nodiscard]] std::wstring TempFilePath(const std::wstring& target, const wchar_t* suffix);
 
-// Makes (or truncates) the temporary file path for writing, as
-// OpenFileHandle's write mode does: while the handle lives, a second writer of
-// the same name fails instead of writing into it (the sharing admits readers
-// and deletion, not writers). Empty on failure; an existing file that someone
-// holds open, or a folder, is left alone then.
+// Creates the temporary file path for writing, always as a new file, never an
+// existing one and never one where a link points (CREATE_NEW, and a link at
+// path is not followed): a leftover of that name that no writer holds open,
+// as a crash leaves it, is removed first (RemoveLeftoverFile: a link as a
+// link). While the handle lives, a second writer of the same name fails
+// instead of writing into it or removing it (the sharing admits readers and
+// deletion, not writers). Empty on failure: a file that a writer holds open,
+// a folder, or a link that the platform would follow to remove it is left
+// alone then.
 [[nodiscard]] UniqueFile CreateTempFile(const std::wstring& path);
 
 // Puts the temporary file path, open as file (CreateTempFile), in target's

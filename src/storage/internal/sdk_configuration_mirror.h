@@ -2,9 +2,16 @@
 // kept equal to the copy in the SDK data folder, and every change drops a
 // reload request for the SDK into the per-user message folder. Where the
 // shipped file lies is an input here (the library search finds it). What to do
-// is decided from the two files alone, read-only, and carried out separately,
-// so that a caller can say what the next start would do without doing it. The
-// decision over given texts and the reload request's content are portable.
+// is decided from the two files and the pending mark alone, read-only, and
+// carried out separately, so that a caller can say what the next start would
+// do without doing it. The decision over given bytes and the reload request's
+// content are portable.
+//
+// A crash at any moment leaves a state from which the next start asks for the
+// reload that the SDK may not have been asked for: a change of the mirror
+// happens under the pending mark beside it, which goes only once the reload
+// request after the change is in place, and a start that finds the mark left
+// behind writes the request again.
 #pragma once
 
 #include "json/json_value.h"
@@ -21,15 +28,21 @@ constexpr char kSdkEnvironmentFileName[] = "zuldesktopsdk.env";
 constexpr wchar_t kReloadRequestFileName[] = L"InternalMessage";
 constexpr wchar_t kReloadRequestExtension[] = L".json.user";
 
-// What the mirror needs: nothing, the shipped file copied over the mirror, or
-// the mirror deleted. Copy and Delete each come with a reload request.
-enum class MirrorAction { Nothing, Copy, Delete };
+// The pending mark beside the mirror: its name is the mirror's with this suffix.
+constexpr wchar_t kPendingMarkSuffix[] = L".pending";
 
-// The decision from the two files as ReadTextFile gives them (a missing file
-// reads as ""): a shipped file whose text equals the mirror's needs nothing,
-// any other shipped file is copied; without one, an existing mirror is deleted.
-[[nodiscard]] MirrorAction DecideMirrorAction(bool sourceExists, std::string_view sourceText, bool targetExists,
-                                              std::string_view targetText);
+// What the mirror needs: nothing, the shipped file copied over the mirror, the
+// mirror deleted, or only the reload request that an earlier start's change
+// still owes. Copy, Delete and Request each come with a reload request.
+enum class MirrorAction { Nothing, Copy, Delete, Request };
+
+// The decision from the two files' bytes (a missing file reads as none) and
+// whether an earlier start left the pending mark: a shipped file with the
+// mirror's bytes, to the last byte, needs nothing, any other shipped file is
+// copied; without one, an existing mirror is deleted. Where that leaves
+// nothing, a left mark still asks for the reload request.
+[[nodiscard]] MirrorAction DecideMirrorAction(bool sourceExists, std::string_view sourceBytes, bool targetExists,
+                                              std::string_view targetBytes, bool reloadOwed);
 
 // The reload request for the process processId: {"_command": "InternalMessage",
 // "_msg": "ReloadConfig", "_pid": processId, "reset": true}. The caller owns it.
@@ -47,10 +60,12 @@ struct SdkConfigurationMirrorPlan {
     std::wstring source;         // the shipped file, as given
     std::wstring dataFolder;     // the SDK data folder, where the copy goes
     std::wstring target;         // the mirror: dataFolder\zuldesktopsdk.env
-    std::wstring reloadRequest;  // the reload request file, written after a Copy or Delete
+    std::wstring reloadRequest;  // the reload request file, written for every action but Nothing
+    std::wstring pendingMark;    // the pending mark: target + kPendingMarkSuffix
     bool sourceExists = false;
     bool targetExists = false;
-    bool equal = false;          // both texts are the same (a byte-order mark aside)
+    bool equal = false;          // both files hold the same bytes
+    bool reloadOwed = false;     // an earlier start left the pending mark
     MirrorAction action = MirrorAction::Nothing;
 };
 
@@ -58,10 +73,11 @@ struct SdkConfigurationMirrorPlan {
 // folder given: roamingAppData\Quellon\ZULSDK\JSON\InternalMessage.json.user.
 [[nodiscard]] std::wstring ReloadRequestPath(const std::wstring& roamingAppData);
 
-// Reads the shipped file (source, a full path) and the mirror in dataFolder,
-// and decides. roamingAppData is the per-user folder the reload request goes
-// under, whatever the data folder is. Reads only: creates, writes and deletes
-// nothing.
+// Reads the shipped file (source, a full path), the mirror in dataFolder (no
+// more of it than the shipped file's length and one byte) and whether the
+// pending mark is there, and decides. roamingAppData is the per-user folder
+// the reload request goes under, whatever the data folder is. Reads only:
+// creates, writes and deletes nothing.
 [[nodiscard]] SdkConfigurationMirrorPlan PlanSdkConfigurationMirror(const std::wstring& source,
                                                                     const std::wstring& dataFolder,
                                                                     const std::wstring& roamingAppData);
@@ -72,15 +88,35 @@ struct SdkConfigurationMirrorOutcome {
     bool reloadRequestWritten = false;  // the reload request file is in place
 };
 
-// Carries out the plan: Copy copies the shipped file into the data folder
-// (created when missing) through a ".saving" file beside the mirror, which
-// then replaces an older mirror in one step; Delete deletes the mirror; after
-// either, whether or not it succeeded, the reload request for processId
-// replaces the reload request file (through a ".saving" file beside it,
-// creating missing folders). A reader of either file sees the old one or the
-// new one, whole. Nothing does nothing.
+// Writes text to the reload request file path; true when it is in place. The
+// step a crash right after the mirror's change cuts off, which tests stand in for.
+using ReloadRequestWriter = bool (*)(const std::wstring& path, const std::string& text);
+
+// The writer ApplySdkConfigurationMirror uses: through a ".saving" file
+// beside path (a leftover of it removed first), which then replaces path in
+// one step; missing folders are created.
+[[nodiscard]] bool WriteReloadRequest(const std::wstring& path, const std::string& text);
+
+// How long a start waits for the pending mark while another start holds it;
+// after that it goes on without the mark.
+constexpr std::uint32_t kPendingMarkWaitMs = 2000;
+
+// Carries out the plan under the pending mark (kPendingMarkWaitMs): Copy
+// copies the shipped file into the data folder (created when missing) through
+// a ".saving" file beside the mirror, which then replaces an older mirror in
+// one step; Delete deletes the mirror; Request changes nothing but removes a
+// leftover ".saving" file of the mirror that no writer holds, as Delete does.
+// After each, whether or not it succeeded, the reload request for processId
+// replaces the reload request file (writeRequest, WriteReloadRequest when not
+// given), and only when that succeeded does the mark go. A Request whose mark
+// another start has taken away since the plan was made writes nothing. A
+// reader of either file sees the old one or the new one, whole. Nothing does
+// nothing.
 [[nodiscard]] SdkConfigurationMirrorOutcome ApplySdkConfigurationMirror(const SdkConfigurationMirrorPlan& plan,
                                                                        std::uint32_t processId);
+[[nodiscard]] SdkConfigurationMirrorOutcome ApplySdkConfigurationMirror(const SdkConfigurationMirrorPlan& plan,
+                                                                       std::uint32_t processId,
+                                                                       ReloadRequestWriter writeRequest);
 
 #endif  // _WIN32
 

@@ -77,6 +77,20 @@ TEST(DoctorReport, EachLibrarysBlockNamesWhatLoadsThenTheWinnerThenTheLosersWith
     }
 }
 
+TEST(DoctorReport, AnOwedReloadRequestIsNamedWithTheMarkThatOwesIt) {
+    DoctorTestSupport::ScratchDiagnosis scratch;
+    Diagnosis diagnosis = scratch.diagnosis;
+    SdkConfigurationMirrorPlan& plan = diagnosis.outcomes[0].mirror.plan;
+    plan.reloadOwed = true;
+    plan.action = MirrorAction::Request;
+    plan.pendingMark = scratch.data + L"\\zuldesktopsdk.env.pending";
+    const std::string report = TextReport(diagnosis);
+    const std::size_t mark = Find(report, "pending mark " + U(plan.pendingMark) +
+                                              ": an earlier start changed the mirror and did not finish");
+    Find(report, "next start: drop the reload request that an earlier start's change of the mirror still owes", mark);
+    Find(report, "reload request " + U(plan.reloadRequest), mark);
+}
+
 TEST(DoctorReport, TheDataFolderLinesSayWhatTheWriteProbeDecides) {
     DoctorTestSupport::ScratchDiagnosis scratch;
     std::string report = TextReport(scratch.diagnosis);

@@ -344,7 +344,8 @@ struct MirrorCase {
     const char* mirrorBefore;    // nullptr: no mirror
     std::vector<SlpEntry> slp;
     const wchar_t* mirrored;     // the shipped file the doctor names (template); nullptr: none
-    const char* action;          // "copy", "delete" or "nothing"
+    const char* action;          // "copy", "delete", "request" or "nothing"
+    bool markLeft = false;       // the pending mark of a start killed after its change lies beside the mirror
 };
 
 void PrintTo(const MirrorCase& c, std::ostream* out) { *out << c.name; }
@@ -359,6 +360,8 @@ const std::vector<MirrorCase>& MirrorCases() {
         {"a shipped file equal to the mirror needs nothing", {{L"{host}", "env=same\n"}}, "env=same\n", {},
          L"{host}\\zuldesktopsdk.env", "nothing"},
         {"a mirror whose shipped file is gone is deleted", {}, "env=left\n", {}, nullptr, "delete"},
+        {"a change whose reload request a kill cut off gets its request", {{L"{host}", "env=same\n"}}, "env=same\n",
+         {}, L"{host}\\zuldesktopsdk.env", "request", true},
         {"a file under the product library path is not seen at the core sender's creation",
          {{L"{scratch}\\product", "env=product\n"}}, nullptr, {{L"{host}", L"{scratch}\\product"}}, nullptr,
          "nothing"},
@@ -387,6 +390,9 @@ TEST_P(DoctorMirrorTest, TheDoctorSaysWhatTheNextStartDoesAndThatStartDoesIt) {
         MakeFolders(setup.QuellonFolders().data);
         ASSERT_TRUE(WriteFileBytes(mirror, c.mirrorBefore));
     }
+    if (c.markLeft) {
+        ASSERT_TRUE(WriteFileBytes(mirror + L".pending", ""));
+    }
     Sleep(50);
 
     const Snapshot before = setup.TakeSnapshot();
@@ -397,6 +403,7 @@ TEST_P(DoctorMirrorTest, TheDoctorSaysWhatTheNextStartDoesAndThatStartDoesIt) {
         FindMember(FindElement(FindMember(OutcomeFor(report, "succeeds"), "libraries"), 0), "environmentFile");
     EXPECT_EQ(Text(FindMember(environment, "action")).ToStdString(), c.action) << doctor.output;
     EXPECT_EQ(IsTrue(FindMember(environment, "shippedExists")), c.mirrored != nullptr);
+    EXPECT_EQ(IsTrue(FindMember(environment, "reloadOwed")), c.markLeft);
     if (c.mirrored != nullptr) {
         EXPECT_TRUE(SamePathText(Utf8ToWide(Text(FindMember(environment, "shipped")).ToStdString()),
                                  setup.Paths().Expand(c.mirrored)))
@@ -418,6 +425,7 @@ TEST_P(DoctorMirrorTest, TheDoctorSaysWhatTheNextStartDoesAndThatStartDoesIt) {
         }
     }
     EXPECT_EQ(Exists(reload), action != "nothing") << "a reload request follows every change";
+    EXPECT_FALSE(Exists(mirror + L".pending"));
 
     const JsonValue again = ParseDoctorJson(setup.RunDoctor(L"--json"));
     EXPECT_EQ(Text(FindMember(FindMember(FindElement(FindMember(OutcomeFor(again, "succeeds"), "libraries"), 0),
