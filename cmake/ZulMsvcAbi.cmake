@@ -2,7 +2,7 @@
 # framework and hosts built with MSVC do: it is compiled by clang for
 # x86_64-pc-windows-msvc, with no C++ library, no exceptions, no RTTI, no
 # default-library directives and no thread-safe statics (whose helpers only the
-# Microsoft runtime has). GNU ld links those objects into the MinGW-built DLLs;
+# Microsoft runtime has). lld links those objects into the MinGW-built DLLs;
 # what they need from a runtime comes from zul_msvc_runtime
 # (src/framework_api/msvc_runtime_win32.cpp). Windows build only.
 #
@@ -32,6 +32,7 @@ set(ZUL_MSVC_ABI_FLAGS
     --target=x86_64-pc-windows-msvc -std=c++17 -O2
     -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-autolink -fno-stack-protector
     -nostdinc -isystem ${zul_clang_resources}/include
+    ${ZUL_DEBUG_INFORMATION}
     ${ZUL_WARNINGS})
 
 # Compiles each source into <binary dir>/<name>.msvc/<stem>.obj; the object paths in out.
