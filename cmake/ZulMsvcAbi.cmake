@@ -18,6 +18,11 @@
 
 zul_require_tool(ZULCONNECTION_CLANG clang 14 clang)
 zul_require_tool(ZULCONNECTION_LLD_LINK lld-link 14 lld)
+# llvm-dlltool prints no version; it comes with llvm-readobj, whose version ZulRelease.cmake checks.
+find_program(ZULCONNECTION_LLVM_DLLTOOL llvm-dlltool)
+if(NOT ZULCONNECTION_LLVM_DLLTOOL)
+    message(FATAL_ERROR " llvm-dlltool: not found (Debian package llvm)")
+endif()
 execute_process(COMMAND ${ZULCONNECTION_CLANG} -print-resource-dir
                 OUTPUT_VARIABLE zul_clang_resources OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE zul_result)
 if(NOT zul_result EQUAL 0 OR NOT EXISTS ${zul_clang_resources}/include/stddef.h)
