@@ -1,6 +1,7 @@
 # Makes the test certificates of the signed stand-in copies, fresh on every run.
 # cmake -DOPENSSL=<openssl> -DFOLDER=<output folder> -DNAMES=<file setting
-#       SIGNER_NAME, CASE_NAME, OTHER_NAME> -P make_certificates.cmake
+#       SIGNER_NAME, CASE_NAME, OTHER_NAME> [-DVALID_TO=<end, as YYYYMMDDHHMMSSZ>]
+#       -P make_certificates.cmake
 #
 # In FOLDER: root.pem (the test root), and for each leaf <leaf>.key and
 # <leaf>.pem (the leaf, then its root, as osslsigncode embeds them):
@@ -13,6 +14,9 @@
 # Keys are made here and never leave the build tree.
 
 include(${NAMES})
+if(NOT DEFINED VALID_TO)
+    set(VALID_TO 20491231235959Z)
+endif()
 file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER}/work)
 set(work ${FOLDER}/work)
@@ -80,7 +84,7 @@ foreach(root ${roots})
         -keyout ${work}/${root}.key -out ${work}/${root}.csr -subj "/CN=${${root}_name}")
     # Valid from before every leaf, so that each chain nests in time.
     run(${OPENSSL} ca -config ${work}/openssl.cnf -name ${root} -batch -notext -selfsign
-        -keyfile ${work}/${root}.key -extensions root_ext -startdate 20200101000000Z -enddate 20491231235959Z
+        -keyfile ${work}/${root}.key -extensions root_ext -startdate 20200101000000Z -enddate ${VALID_TO}
         -in ${work}/${root}.csr -out ${work}/${root}.pem)
 endforeach()
 file(COPY_FILE ${work}/test_root.pem ${FOLDER}/root.pem)
@@ -99,7 +103,7 @@ function(leaf file name root extensions start end)
 endfunction()
 
 set(valid_from 20240101000000Z)
-set(valid_to 20491231235959Z)
+set(valid_to ${VALID_TO})
 leaf(expected "${SIGNER_NAME}" test_root code_signing ${valid_from} ${valid_to})
 leaf(other "${OTHER_NAME}" test_root code_signing ${valid_from} ${valid_to})
 leaf(case-differs "${CASE_NAME}" test_root code_signing ${valid_from} ${valid_to})

@@ -1,6 +1,6 @@
 # Makes one signed (or deliberately broken) copy of a stand-in DLL.
-# cmake -DCASE=<case> -DOSSLSIGNCODE=<osslsigncode> -DOPENSSL=<openssl> -DCERTIFICATES=<folder of
-#       make_certificates.cmake> -DINPUT=<dll> -DOUTPUT=<copy> -DWORK=<scratch folder>
+# cmake -DCASE=<case> -DOSSLSIGNCODE=<osslsigncode> -DSIGNATURES=<pe-signatures> -DCERTIFICATES=<folder
+#       of make_certificates.cmake> -DINPUT=<dll> -DOUTPUT=<copy> -DWORK=<scratch folder>
 #       -P sign_copy.cmake
 #
 # Cases (what Windows' trust provider answers in brackets):
@@ -17,8 +17,10 @@
 #   untrusted-root               expected signer name, chain to a root in no store (untrusted)
 #   expired                      expected signer name, leaf expired in 2020, no time stamp (expired)
 #   wrong-usage                  expected signer name, leaf for server authentication only
-# Each derived copy is checked with osslsigncode verify, so that a copy that is
-# not what its name says fails the build.
+# osslsigncode only signs and nests (whose command lines are the same from 2.5
+# on); every copy is then read and checked from the file itself by this
+# build's pe-signatures (tools/pe-signatures), so that a copy that is not what
+# its name says fails the build, whatever osslsigncode's reports look like.
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -44,140 +46,75 @@ function(sign leaf in out)
         -h sha256 -in ${in} -out ${out})
 endfunction()
 
-# verify(<file> <index> PASS|FAIL): the Linux-side check of one signature.
-# osslsigncode verifies every signature of the file in one run (a -index option
-# to pick one only came after 2.5) and reports each under "Signature Index: <n>",
-# so the verdict of one index is read from its section of the report.
+# verify(<file> <index> PASS|FAIL): the check of one signature, by its
+# stored index (0 the primary, then the nested ones as stored).
 function(verify file index expectation)
-    execute_process(COMMAND ${OSSLSIGNCODE} verify -CAfile ${CERTIFICATES}/root.pem -in ${file}
+    execute_process(COMMAND ${SIGNATURES} verify ${file} ${index} ${CERTIFICATES}/root.pem
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    string(REGEX MATCH "Signature Index: ${index}[ \n][^\n]*\n(.*)" section "${output}")
-    set(section "${CMAKE_MATCH_1}")
-    string(FIND "${section}" "Signature Index: " next)
-    if(next GREATER_EQUAL 0)
-        string(SUBSTRING "${section}" 0 ${next} section)
-    endif()
-    if(section MATCHES "Signature verification: ok")
+    if(result EQUAL 0)
         set(verdict PASS)
-    elseif(section STREQUAL "" AND result EQUAL 0)
-        message(FATAL_ERROR "${CASE}: osslsigncode reported no signature ${index} of ${file}\n${output}")
-    else()
+    elseif(result EQUAL 1)
         set(verdict FAIL)
+    else()
+        message(FATAL_ERROR "${CASE}: pe-signatures could not check signature ${index} of ${file} (${result})\n${output}")
     endif()
     if(NOT verdict STREQUAL expectation)
         message(FATAL_ERROR "${CASE}: signature ${index} of ${file} should ${expectation} verification\n${output}")
     endif()
 endfunction()
 
-# Changes the first letter of the DOS stub's message ("This program ...") to
-# letter: hashed by Authenticode, never run, so the copy still loads.
-function(change_one_byte file letter)
-    file(READ ${file} head LIMIT 256 HEX)
-    string(FIND "${head}" "546869732070726f6772616d" at)
-    math(EXPR odd "${at} % 2")
-    if(at LESS 0 OR odd)
-        message(FATAL_ERROR "no DOS stub message in ${file}")
-    endif()
-    math(EXPR offset "${at} / 2")
-    execute_process(COMMAND printf ${letter} COMMAND dd of=${file} bs=1 seek=${offset} conv=notrunc status=none
+# The offset of the DOS stub's message ("This program ...") in INPUT: hashed
+# by Authenticode, never run, so a copy with a letter changed there still
+# loads. Signing leaves it where it is.
+file(READ ${INPUT} head LIMIT 256 HEX)
+string(FIND "${head}" "546869732070726f6772616d" stub_at)
+math(EXPR stub_odd "${stub_at} % 2")
+if(stub_at LESS 0 OR stub_odd)
+    message(FATAL_ERROR "no DOS stub message in ${INPUT}")
+endif()
+math(EXPR stub_letter "${stub_at} / 2")
+
+# Writes letter over the first letter of the DOS stub's message in file.
+function(set_stub_letter file letter)
+    execute_process(COMMAND printf ${letter} COMMAND dd of=${file} bs=1 seek=${stub_letter} conv=notrunc status=none
                     RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "could not change a byte of ${file}")
     endif()
 endfunction()
 
-# Where the PKCS#7 signature lies in a file that extract-signature wrote:
-# osslsigncode 2.5 keeps the 8-byte WIN_CERTIFICATE header and the padding
-# after it, newer ones write the bare DER. The length is the DER's own.
-function(signature_extent sig out_offset out_length)
-    file(READ ${sig} head LIMIT 16 HEX)
-    set(offset 0)
-    if(NOT head MATCHES "^30")
-        set(offset 8)  # dwLength, wRevision, wCertificateType
-    endif()
-    math(EXPR at "${offset} * 2")
-    string(SUBSTRING "${head}" ${at} 16 der)
-    string(SUBSTRING "${der}" 2 2 first)
-    if(NOT der MATCHES "^30" OR NOT first MATCHES "^8[1-4]$")
-        message(FATAL_ERROR "${CASE}: ${sig} does not hold a DER signature where expected")
-    endif()
-    string(SUBSTRING "${first}" 1 1 count)
-    math(EXPR digits "${count} * 2")
-    string(SUBSTRING "${der}" 4 ${digits} size)
-    math(EXPR length "0x${size} + 2 + ${count}")
-    set(${out_offset} ${offset} PARENT_SCOPE)
-    set(${out_length} ${length} PARENT_SCOPE)
-endfunction()
-
 # The nested signatures of file, in the order in which they are stored (the
-# order of Windows' signature indexes 1, 2, ...): "valid" for one whose file
-# hash is the primary signature's, "foreign" for any other. osslsigncode's own
-# -index numbering of nested signatures does not follow the stored order.
+# order of Windows' signature indexes 1, 2, ...): "valid" for one that names
+# the file's own hash, "foreign" for any other.
 function(nested_signatures out file)
-    file(REMOVE ${WORK}/order.sig)
-    run(${OSSLSIGNCODE} extract-signature -in ${file} -out ${WORK}/order.sig)
-    signature_extent(${WORK}/order.sig offset length)
-    execute_process(COMMAND ${OPENSSL} asn1parse -inform DER -in ${WORK}/order.sig -offset ${offset} -length ${length}
-                    OUTPUT_VARIABLE dump RESULT_VARIABLE result ERROR_QUIET)
+    execute_process(COMMAND ${SIGNATURES} list ${file} RESULT_VARIABLE result OUTPUT_VARIABLE listing
+                    ERROR_VARIABLE listing)
     if(NOT result EQUAL 0)
-        message(FATAL_ERROR "openssl asn1parse could not read the signature of ${file}")
+        message(FATAL_ERROR "${CASE}: pe-signatures could not read the signatures of ${file} (${result})\n${listing}")
     endif()
-    string(REPLACE "\n" ";" lines "${dump}")
-    set(primary "")
-    set(child_depth -1)
-    set(set_end -1)
-    set(want_set FALSE)
-    set(starts "")
-    set(ends "")
-    set(digests "")
-    foreach(line ${lines})
-        if(NOT line MATCHES "^ *([0-9]+):d=([0-9]+) +hl= *([0-9]+) +l= *([0-9]+) +(prim|cons): +(.*)$")
-            continue()
-        endif()
-        set(offset ${CMAKE_MATCH_1})
-        set(depth ${CMAKE_MATCH_2})
-        math(EXPR end "${offset} + ${CMAKE_MATCH_3} + ${CMAKE_MATCH_4}")
-        set(what "${CMAKE_MATCH_6}")
-        if(want_set)
-            math(EXPR child_depth "${depth} + 1")
-            set(set_end ${end})
-            set(want_set FALSE)
-        elseif(what MATCHES "^OBJECT +:1\\.3\\.6\\.1\\.4\\.1\\.311\\.2\\.4\\.1")
-            set(want_set TRUE)
-        elseif(depth EQUAL child_depth AND offset LESS set_end)
-            list(APPEND starts ${offset})
-            list(APPEND ends ${end})
-            list(APPEND digests none)
-        elseif(what MATCHES "^OCTET STRING +\\[HEX DUMP\\]:([0-9A-F]+)$")
-            set(digest ${CMAKE_MATCH_1})
-            string(LENGTH "${digest}" digest_length)
-            if(NOT digest_length EQUAL 64)  # a SHA-256 hash
-                continue()
-            endif()
-            if(primary STREQUAL "")
-                set(primary ${digest})
-            endif()
-            list(LENGTH starts count)
-            if(count GREATER 0)
-                math(EXPR last "${count} - 1")
-                list(GET ends ${last} last_end)
-                list(GET digests ${last} last_digest)
-                if(offset LESS last_end AND last_digest STREQUAL "none")
-                    list(REMOVE_AT digests ${last})
-                    list(INSERT digests ${last} ${digest})
-                endif()
-            endif()
-        endif()
-    endforeach()
+    string(REPLACE "\n" ";" lines "${listing}")
     set(order "")
-    foreach(digest ${digests})
-        if(digest STREQUAL primary)
-            list(APPEND order valid)
-        else()
-            list(APPEND order foreign)
+    foreach(line ${lines})
+        if(line MATCHES "^[0-9]+ nested [^ ]+ file-hash-(matches|differs) ")
+            if(CMAKE_MATCH_1 STREQUAL "matches")
+                list(APPEND order valid)
+            else()
+                list(APPEND order foreign)
+            endif()
         endif()
     endforeach()
     set(${out} "${order}" PARENT_SCOPE)
+endfunction()
+
+# Stops unless file holds count signatures, the primary one and its nested ones.
+function(expect_count file count)
+    execute_process(COMMAND ${SIGNATURES} list ${file} RESULT_VARIABLE result OUTPUT_VARIABLE listing
+                    ERROR_VARIABLE listing)
+    string(REGEX MATCHALL "\n[0-9]+ (primary|nested) " found "\n${listing}")
+    list(LENGTH found found_count)
+    if(NOT result EQUAL 0 OR NOT found_count EQUAL count)
+        message(FATAL_ERROR "${CASE}: ${file} should hold ${count} signatures (${result})\n${listing}")
+    endif()
 endfunction()
 
 function(expect_nested file expected)
@@ -187,45 +124,47 @@ function(expect_nested file expected)
     endif()
 endfunction()
 
-# Nests into <in> a signature by the other publisher over a copy of INPUT with
-# one byte changed to letter: its hash is not the file's, so it never verifies.
-function(nest_foreign_signature in out letter)
-    file(COPY_FILE ${INPUT} ${WORK}/changed.dll)
-    change_one_byte(${WORK}/changed.dll ${letter})
-    file(REMOVE ${WORK}/changed-signed.dll ${WORK}/foreign.sig ${out})
-    sign(other ${WORK}/changed.dll ${WORK}/changed-signed.dll)
-    run(${OSSLSIGNCODE} extract-signature -in ${WORK}/changed-signed.dll -out ${WORK}/foreign.sig)
-    # attach-signature checks what it attached and reports the mismatch, which is the point here.
-    execute_process(COMMAND ${OSSLSIGNCODE} attach-signature -nest -CAfile ${CERTIFICATES}/root.pem
-                            -sigin ${WORK}/foreign.sig -in ${in} -out ${out}
-                    OUTPUT_QUIET ERROR_QUIET)
-    if(NOT EXISTS ${out})
-        message(FATAL_ERROR "osslsigncode attach-signature wrote no ${out}")
-    endif()
+# Nests into the signed in a signature by the other publisher over in with
+# one letter changed: osslsigncode hashes the changed file, and the letter is
+# set back afterwards, so the nested hash is another file's and never
+# verifies while the primary one still does. (The PE checksum, which
+# Authenticode leaves out, then no longer matches; nothing reads it.)
+function(nest_foreign_signature in out)
+    file(COPY_FILE ${in} ${WORK}/changed.dll)
+    set_stub_letter(${WORK}/changed.dll t)
+    file(REMOVE ${out})
+    sign(other ${WORK}/changed.dll ${out} NEST)
+    set_stub_letter(${out} T)
 endfunction()
 
 if(CASE STREQUAL "expected" OR CASE STREQUAL "other" OR CASE STREQUAL "case-differs")
     sign(${CASE} ${INPUT} ${OUTPUT})
+    expect_count(${OUTPUT} 1)
     verify(${OUTPUT} 0 PASS)
 elseif(CASE STREQUAL "untrusted-root" OR CASE STREQUAL "expired" OR CASE STREQUAL "wrong-usage")
     sign(${CASE} ${INPUT} ${OUTPUT})
+    expect_count(${OUTPUT} 1)
     verify(${OUTPUT} 0 FAIL)
 elseif(CASE STREQUAL "nested")
     sign(expected ${INPUT} ${WORK}/primary.dll)
     sign(other ${WORK}/primary.dll ${OUTPUT} NEST)
+    expect_count(${OUTPUT} 2)
     verify(${OUTPUT} 0 PASS)
     verify(${OUTPUT} 1 PASS)
     expect_nested(${OUTPUT} "valid")
 elseif(CASE STREQUAL "tampered")
     sign(expected ${INPUT} ${WORK}/signed.dll)
     file(COPY_FILE ${WORK}/signed.dll ${OUTPUT})
-    change_one_byte(${OUTPUT} t)
+    set_stub_letter(${OUTPUT} t)
+    expect_count(${OUTPUT} 1)
     verify(${OUTPUT} 0 FAIL)
 elseif(CASE STREQUAL "unsigned")
     file(COPY_FILE ${INPUT} ${OUTPUT})
+    expect_count(${OUTPUT} 0)
 elseif(CASE STREQUAL "secondary-broken")
     sign(expected ${INPUT} ${WORK}/primary.dll)
-    nest_foreign_signature(${WORK}/primary.dll ${OUTPUT} t)
+    nest_foreign_signature(${WORK}/primary.dll ${OUTPUT})
+    expect_count(${OUTPUT} 2)
     verify(${OUTPUT} 0 PASS)
     verify(${OUTPUT} 1 FAIL)
     expect_nested(${OUTPUT} "foreign")
@@ -235,8 +174,11 @@ elseif(CASE STREQUAL "secondary-broken-then-other")
     # and the foreign one none, so the foreign one is shorter and comes first.
     sign(expected ${INPUT} ${WORK}/primary.dll)
     sign(other ${WORK}/primary.dll ${WORK}/two.dll NEST DESCRIBED)
-    nest_foreign_signature(${WORK}/two.dll ${OUTPUT} t)
+    nest_foreign_signature(${WORK}/two.dll ${OUTPUT})
+    expect_count(${OUTPUT} 3)
     verify(${OUTPUT} 0 PASS)
+    verify(${OUTPUT} 1 FAIL)
+    verify(${OUTPUT} 2 PASS)
     expect_nested(${OUTPUT} "foreign;valid")
 else()
     message(FATAL_ERROR "unknown signing case ${CASE}")
