@@ -8,10 +8,12 @@
 # Windows build only.
 #
 #   zul_release_binary(<target>)     links target so, and after each link makes
-#                                    its .debug file and strips it
+#                                    its .debug file, strips it and signs it
+#                                    (cmake/ZulSigning.cmake)
 #   zul_install_release_binary(<target> <destination> [COMPONENT <runtime>] [DEBUG_COMPONENT <development>])
 #                                    installs it, its PDB and its .debug file
 
+include(ZulSigning)
 zul_require_tool(ZULCONNECTION_OBJCOPY x86_64-w64-mingw32-objcopy 2.40 binutils-mingw-w64-x86-64)
 # What the tests read the debug directories and PDBs with.
 zul_require_tool(ZULCONNECTION_LLVM_READOBJ llvm-readobj 14 llvm)
@@ -29,6 +31,7 @@ function(zul_release_binary target)
         WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
         COMMENT "Moving the DWARF of $<TARGET_FILE_NAME:${target}> into its .debug file"
         VERBATIM)
+    zul_sign_binary(${target})
 endfunction()
 
 function(zul_install_release_binary target destination)

@@ -1,10 +1,12 @@
 // What every binary of the build that a host or a user sees carries: the
 // project's version in its version resource, with the publisher, the
 // copyright line, a description and the product's name, and the project's
-// major.minor as its PE image version. Read from the files in the test
-// program's folder, where the build puts them as they ship.
+// major.minor as its PE image version; and the signature of the plug-in and
+// zul-doctor, which the plug-in's own trust check accepts. Read from the files
+// in the test program's folder, where the build puts them as they ship.
 #include "base/windows_first.h"
 
+#include "libraries/library_trust.h"
 #include "support/platform_files.h"
 #include "support/whole_file.h"
 
@@ -99,6 +101,20 @@ TEST(ShippedBinaries, EachHasTheProjectsMajorAndMinorAsItsImageVersion) {
         ASSERT_EQ(bytes->compare(header, 4, std::string("PE\0\0", 4)), 0);
         EXPECT_EQ(Read16(*bytes, optional + 44), ZUL_PROJECT_VERSION_MAJOR);
         EXPECT_EQ(Read16(*bytes, optional + 46), ZUL_PROJECT_VERSION_MINOR);
+    }
+}
+
+// Signed by this build's test signer, which bears the name the plug-in expects
+// of the SDK's publisher: the check it applies to a newer shared SDK copy
+// accepts both files as they are signed.
+TEST(ShippedBinaries, ThePluginsTrustCheckAcceptsTheirSignatures) {
+#if !ZUL_TEST_SIGNED
+    GTEST_SKIP() << "the build signs with no test certificate (ZULCONNECTION_TEST_SIGNING is off)";
+#endif
+    for (const wchar_t* name : {L"ZULConnection.dll", L"zul-doctor.exe"}) {
+        SCOPED_TRACE(std::string(name, name + wcslen(name)));
+        EXPECT_EQ(Quellon::ZULDesktopSDK::VerifyLibrarySignature(TestSupport::TestProgramFolder() + L"\\" + name),
+                  Quellon::ZULDesktopSDK::kSignatureTrusted);
     }
 }
 
