@@ -9,12 +9,8 @@
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" FILES "${FILES}")
 string(REPLACE "|" ";" FUNCTIONS "${FUNCTIONS}")
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                OUTPUT_QUIET RESULT_VARIABLE installed)
-if(NOT installed EQUAL 0)
-    message(FATAL_ERROR "cmake --install failed (${installed})")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/install_build.cmake)
+zul_install_build(${BUILD_DIR} ${PREFIX})
 
 function(run out)
     execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)

@@ -8,12 +8,8 @@
 # [-D MSVC_COMPILER=<clang> -D MSVC_FLAGS=<flag|flag...>]
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" FLAGS "${FLAGS}")
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                OUTPUT_QUIET RESULT_VARIABLE installed)
-if(NOT installed EQUAL 0)
-    message(FATAL_ERROR "cmake --install failed (${installed})")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/install_build.cmake)
+zul_install_build(${BUILD_DIR} ${PREFIX})
 
 set(include ${PREFIX}/include/ZULConnection)
 file(GLOB_RECURSE headers RELATIVE ${include} ${include}/*.h)

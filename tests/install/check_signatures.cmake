@@ -7,12 +7,8 @@
 # -D SIGNATURES=<pe-signatures> -D OPENSSL=<openssl>
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" FILES "${FILES}")
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                OUTPUT_QUIET RESULT_VARIABLE installed)
-if(NOT installed EQUAL 0)
-    message(FATAL_ERROR "cmake --install failed (${installed})")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/install_build.cmake)
+zul_install_build(${BUILD_DIR} ${PREFIX})
 execute_process(COMMAND ${OPENSSL} x509 -in ${ROOT} -noout -subject OUTPUT_VARIABLE root_subject
                 RESULT_VARIABLE result)
 string(STRIP "${root_subject}" root_subject)
