@@ -1,11 +1,10 @@
 // What the plug-in costs a host before it does anything: the size of the DLL
-// and the working set of a host process once it has loaded it. For the DLL as
-// it is shipped (release/ beside bin/: without debug information, which lies in
-// its .debug file beside it) and, for comparison, the build's own DLL with its debug
-// information. Each is loaded by a process of its own (this program started
-// again with the DLL's path), since a process keeps pages of a library it let
-// go of. Windows only; the host is this small program, with the framework's
-// library beside it, which the plug-in imports.
+// as it is shipped (the build's own, without debug information, which lies in
+// its PDB and .debug file beside it) and the working set of a host process once
+// it has loaded it, in a process of its own (this program started again with
+// the DLL's path), since a process keeps pages of a library it let go of.
+// Windows only; the host is this small program, with the framework's library
+// beside it, which the plug-in imports.
 #include "base/windows_first.h"
 
 #include <psapi.h>
@@ -79,12 +78,8 @@ int MeasureInChild(const std::wstring& dll, const wchar_t* which) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc == 3) {
-        const bool shipped = std::wcscmp(argv[1], L"--shipped") == 0;
-        return Measure(argv[2], shipped ? "the shipped plug-in DLL" : "the build's plug-in DLL with debug information");
+    if (argc == 3 && std::wcscmp(argv[1], L"--shipped") == 0) {
+        return Measure(argv[2], "the shipped plug-in DLL");
     }
-    const std::wstring folder = Bench::ProgramFolder();
-    const int shipped = MeasureInChild(folder + L"\\..\\release\\ZULConnection.dll", L"--shipped");
-    const int built = MeasureInChild(folder + L"\\ZULConnection.dll", L"--built");
-    return shipped != 0 || built != 0 ? 1 : 0;
+    return MeasureInChild(Bench::ProgramFolder() + L"\\ZULConnection.dll", L"--shipped");
 }

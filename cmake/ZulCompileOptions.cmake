@@ -25,7 +25,16 @@ endfunction()
 
 if(WIN32)
     # With these, our DLLs and EXEs import only Windows system DLLs and each other.
-    add_link_options(-static-libgcc -static-libstdc++ -static)
+    add_link_options(-static-libgcc -static)
+    # libstdc++ with its unwind sections' symbols restored, in place of the compiler's own.
+    include(ZulMingwRuntime)
+    add_link_options($<$<LINK_LANGUAGE:CXX>:-nostdlib++>)
+    link_libraries($<$<LINK_LANGUAGE:CXX>:${ZUL_MINGW_LIBSTDCXX}>)
+    # Debug information in both forms, whatever the build type: CodeView for the
+    # PDBs that Visual Studio and WinDbg read, DWARF for gdb and addr2line
+    # (cmake/ZulRelease.cmake keeps each where it belongs).
+    set(ZUL_DEBUG_INFORMATION -g -gcodeview -gdwarf)
+    add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:${ZUL_DEBUG_INFORMATION}>")
     set(ZUL_WINDOWS_DEFINITIONS UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00)
     add_compile_definitions(${ZUL_WINDOWS_DEFINITIONS})
 endif()

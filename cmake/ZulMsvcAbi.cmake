@@ -2,7 +2,7 @@
 # framework and hosts built with MSVC do: it is compiled by clang for
 # x86_64-pc-windows-msvc, with no C++ library, no exceptions, no RTTI, no
 # default-library directives and no thread-safe statics (whose helpers only the
-# Microsoft runtime has). GNU ld links those objects into the MinGW-built DLLs;
+# Microsoft runtime has). lld links those objects into the MinGW-built DLLs;
 # what they need from a runtime comes from zul_msvc_runtime
 # (src/framework_api/msvc_runtime_win32.cpp). Windows build only.
 #
@@ -18,6 +18,11 @@
 
 zul_require_tool(ZULCONNECTION_CLANG clang 14 clang)
 zul_require_tool(ZULCONNECTION_LLD_LINK lld-link 14 lld)
+# llvm-dlltool prints no version; it comes with llvm-readobj, whose version ZulRelease.cmake checks.
+find_program(ZULCONNECTION_LLVM_DLLTOOL llvm-dlltool)
+if(NOT ZULCONNECTION_LLVM_DLLTOOL)
+    message(FATAL_ERROR " llvm-dlltool: not found (Debian package llvm)")
+endif()
 execute_process(COMMAND ${ZULCONNECTION_CLANG} -print-resource-dir
                 OUTPUT_VARIABLE zul_clang_resources OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE zul_result)
 if(NOT zul_result EQUAL 0 OR NOT EXISTS ${zul_clang_resources}/include/stddef.h)
@@ -32,6 +37,7 @@ set(ZUL_MSVC_ABI_FLAGS
     --target=x86_64-pc-windows-msvc -std=c++17 -O2
     -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-autolink -fno-stack-protector
     -nostdinc -isystem ${zul_clang_resources}/include
+    ${ZUL_DEBUG_INFORMATION}
     ${ZUL_WARNINGS})
 
 # Compiles each source into <binary dir>/<name>.msvc/<stem>.obj; the object paths in out.

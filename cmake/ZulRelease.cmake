@@ -1,36 +1,51 @@
-# What ships is a release build without debug information: the build's own
-# binaries carry it (the tests and the demo use those), and beside each
-# shipped copy lies its debug information in a file of its own, which the
-# copy names by its debug link (a .gnu_debuglink section with the file's name
-# and checksum), so that a debugger or addr2line can still symbolise a crash
-# address of the shipped copy. Windows build only.
+# What ships is what the build makes and the tests run: each shipped binary
+# (the plug-in and zul-doctor), linked with its PDB beside it, which Visual
+# Studio and WinDbg read (CodeView with line tables, the framework side's
+# included), and a debug-directory record that names the PDB by its file name
+# alone (no build path). After the link, the binary's DWARF moves into
+# <file>.debug beside it, which it names by its debug link (a .gnu_debuglink
+# section with the file's name and checksum), for gdb and addr2line under Wine.
+# Windows build only.
 #
-#   ZUL_RELEASE_DIR                  <build>/release, the shipped copies
-#   zul_release_binary(<target>)     after each build of target: <file> in
-#                                    ZUL_RELEASE_DIR without debug information
-#                                    or symbols, and <file>.debug beside it
-#   zul_install_release_binary(<target> <destination>)
-#                                    installs both into destination
+#   zul_release_binary(<target>)     links target so, and after each link makes
+#                                    its .debug file, strips it and signs it
+#                                    (cmake/ZulSigning.cmake)
+#   zul_install_release_binary(<target> <destination> [COMPONENT <runtime>] [DEBUG_COMPONENT <development>])
+#                                    installs it, its PDB and its .debug file
 
+include(ZulSigning)
 zul_require_tool(ZULCONNECTION_OBJCOPY x86_64-w64-mingw32-objcopy 2.40 binutils-mingw-w64-x86-64)
-
-set(ZUL_RELEASE_DIR ${CMAKE_BINARY_DIR}/release)
-file(MAKE_DIRECTORY ${ZUL_RELEASE_DIR})  # the commands below run in it
+# What the tests read the debug directories and PDBs with.
+zul_require_tool(ZULCONNECTION_LLVM_READOBJ llvm-readobj 14 llvm)
+zul_require_tool(ZULCONNECTION_LLVM_PDBUTIL llvm-pdbutil 14 llvm)
 
 function(zul_release_binary target)
-    set(shipped ${ZUL_RELEASE_DIR}/$<TARGET_FILE_NAME:${target}>)
+    # %_PDB% is lld-link's name for the PDB's file name without its folder.
+    target_link_options(${target} PRIVATE -Wl,--pdb= -Wl,--Xlink=-pdbaltpath:%_PDB%)
     add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${ZULCONNECTION_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${shipped}.debug
-        # The link is made in the release folder, so that it holds the file name alone.
+        COMMAND ${ZULCONNECTION_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}>
+                $<TARGET_FILE_NAME:${target}>.debug
+        # Run in the binary's folder, so that the link holds the file name alone.
         COMMAND ${ZULCONNECTION_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
-                $<TARGET_FILE:${target}> ${shipped}
-        WORKING_DIRECTORY ${ZUL_RELEASE_DIR}
-        COMMENT "Making the shipped copy of $<TARGET_FILE_NAME:${target}> and its debug information"
+                $<TARGET_FILE_NAME:${target}>
+        WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+        COMMENT "Moving the DWARF of $<TARGET_FILE_NAME:${target}> into its .debug file"
         VERBATIM)
+    zul_sign_binary(${target})
 endfunction()
 
 function(zul_install_release_binary target destination)
-    set(shipped ${ZUL_RELEASE_DIR}/$<TARGET_FILE_NAME:${target}>)
-    install(PROGRAMS ${shipped} DESTINATION ${destination})
-    install(FILES ${shipped}.debug DESTINATION ${destination})
+    cmake_parse_arguments(ARG "" "COMPONENT;DEBUG_COMPONENT" "" ${ARGN})
+    set(component "")
+    if(ARG_COMPONENT)
+        set(component COMPONENT ${ARG_COMPONENT})
+    endif()
+    set(debug_component ${component})
+    if(ARG_DEBUG_COMPONENT)
+        set(debug_component COMPONENT ${ARG_DEBUG_COMPONENT})
+    endif()
+    install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION ${destination} ${component})
+    install(FILES $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.pdb DESTINATION ${destination}
+            ${component})
+    install(FILES $<TARGET_FILE:${target}>.debug DESTINATION ${destination} ${debug_component})
 endfunction()

@@ -19,22 +19,38 @@ void Count() { allocations.store(allocations.load(std::memory_order_relaxed) + 1
 }  // namespace
 
 extern "C" {
+#ifdef _WIN32
+// Through the import slots, also wrapped there: lld points a name's own import
+// thunk, which __real_<name> reaches, at the wrapper as well.
+extern void* (*__real___imp_malloc)(std::size_t size);
+extern void* (*__real___imp_calloc)(std::size_t count, std::size_t size);
+extern void* (*__real___imp_realloc)(void* block, std::size_t size);
+#define ZUL_REAL(name) __real___imp_##name
+#else
 void* __real_malloc(std::size_t size);
 void* __real_calloc(std::size_t count, std::size_t size);
 void* __real_realloc(void* block, std::size_t size);
+#define ZUL_REAL(name) __real_##name
+#endif
 
 void* __wrap_malloc(std::size_t size) {
     Count();
-    return __real_malloc(size);
+    return ZUL_REAL(malloc)(size);
 }
 void* __wrap_calloc(std::size_t count, std::size_t size) {
     Count();
-    return __real_calloc(count, size);
+    return ZUL_REAL(calloc)(count, size);
 }
 void* __wrap_realloc(void* block, std::size_t size) {
     Count();
-    return __real_realloc(block, size);
+    return ZUL_REAL(realloc)(block, size);
 }
+
+#ifdef _WIN32
+void* (*__wrap___imp_malloc)(std::size_t size) = __wrap_malloc;
+void* (*__wrap___imp_calloc)(std::size_t count, std::size_t size) = __wrap_calloc;
+void* (*__wrap___imp_realloc)(void* block, std::size_t size) = __wrap_realloc;
+#endif
 }
 
 void* operator new(std::size_t size) {

@@ -22,20 +22,18 @@ void Count() {
 
 // For each function: the real import slot, a counting function with the same
 // signature, the replacement slot that calls through the import land in, and
-// the replacement for direct calls.
+// the replacement for direct calls. Both reach the real function through its
+// import slot: lld points the name's own import thunk, which __real_<name>
+// would reach, at the wrapper as well.
 #define ZUL_COUNT_KERNEL_CALL(Return, Name, Parameters, Arguments)                                  \
     extern "C" {                                                                                    \
     extern Return(WINAPI* __real___imp_##Name) Parameters;                                          \
-    Return WINAPI __real_##Name Parameters;                                                         \
     static Return WINAPI Counting##Name Parameters {                                                \
         Count();                                                                                    \
         return __real___imp_##Name Arguments;                                                       \
     }                                                                                               \
     Return(WINAPI* __wrap___imp_##Name) Parameters = Counting##Name;                                \
-    Return WINAPI __wrap_##Name Parameters {                                                        \
-        Count();                                                                                    \
-        return __real_##Name Arguments;                                                             \
-    }                                                                                               \
+    Return WINAPI __wrap_##Name Parameters { return Counting##Name Arguments; }                     \
     }
 
 ZUL_COUNT_KERNEL_CALL(HANDLE, CreateMutexA, (LPSECURITY_ATTRIBUTES a, BOOL b, LPCSTR c), (a, b, c))

@@ -125,12 +125,14 @@ using Quellon::ZULDesktopSDK::Bench::Timed;
 extern "C" {
 LibraryMessageSenderZULSDKWrapper* __real__ZN7Quellon13ZULDesktopSDK10CoreSenderEv();
 bool __real__ZN7Quellon13ZULDesktopSDK13RecursiveLock7AcquireEx(RecursiveLock* lock, long long timeoutMs);
-void* __real_malloc(std::size_t size);
-void* __real_calloc(std::size_t count, std::size_t size);
-void* __real_realloc(void* block, std::size_t size);
-void __real_free(void* block);
+// The imported functions are reached through their import slots, also wrapped:
+// lld points a name's own import thunk, which __real_<name> reaches, at the
+// wrapper as well.
+extern void* (*__real___imp_malloc)(std::size_t size);
+extern void* (*__real___imp_calloc)(std::size_t count, std::size_t size);
+extern void* (*__real___imp_realloc)(void* block, std::size_t size);
+extern void (*__real___imp_free)(void* block);
 extern BOOL(WINAPI* __real___imp_SleepConditionVariableSRW)(PCONDITION_VARIABLE, PSRWLOCK, DWORD, ULONG);
-BOOL WINAPI __real_SleepConditionVariableSRW(PCONDITION_VARIABLE, PSRWLOCK, DWORD, ULONG);
 
 LibraryMessageSenderZULSDKWrapper* __wrap__ZN7Quellon13ZULDesktopSDK10CoreSenderEv() {
     Slot* slot = Current();
@@ -152,20 +154,24 @@ bool __wrap__ZN7Quellon13ZULDesktopSDK13RecursiveLock7AcquireEx(RecursiveLock* l
 
 void* __wrap_malloc(std::size_t size) {
     const Timed timed(Current(), &Slot::heap);
-    return __real_malloc(size);
+    return __real___imp_malloc(size);
 }
 void* __wrap_calloc(std::size_t count, std::size_t size) {
     const Timed timed(Current(), &Slot::heap);
-    return __real_calloc(count, size);
+    return __real___imp_calloc(count, size);
 }
 void* __wrap_realloc(void* block, std::size_t size) {
     const Timed timed(Current(), &Slot::heap);
-    return __real_realloc(block, size);
+    return __real___imp_realloc(block, size);
 }
 void __wrap_free(void* block) {
     const Timed timed(Current(), &Slot::heap);
-    __real_free(block);
+    __real___imp_free(block);
 }
+void* (*__wrap___imp_malloc)(std::size_t size) = __wrap_malloc;
+void* (*__wrap___imp_calloc)(std::size_t count, std::size_t size) = __wrap_calloc;
+void* (*__wrap___imp_realloc)(void* block, std::size_t size) = __wrap_realloc;
+void (*__wrap___imp_free)(void* block) = __wrap_free;
 
 static BOOL WINAPI CountingSleepConditionVariableSRW(PCONDITION_VARIABLE variable, PSRWLOCK lock, DWORD ms,
                                                       ULONG flags) {
@@ -177,9 +183,6 @@ static BOOL WINAPI CountingSleepConditionVariableSRW(PCONDITION_VARIABLE variabl
 BOOL(WINAPI* __wrap___imp_SleepConditionVariableSRW)(PCONDITION_VARIABLE, PSRWLOCK, DWORD, ULONG) =
     CountingSleepConditionVariableSRW;
 BOOL WINAPI __wrap_SleepConditionVariableSRW(PCONDITION_VARIABLE variable, PSRWLOCK lock, DWORD ms, ULONG flags) {
-    if (Slot* slot = Current()) {
-        ++slot->sleeps;
-    }
-    return __real_SleepConditionVariableSRW(variable, lock, ms, flags);
+    return CountingSleepConditionVariableSRW(variable, lock, ms, flags);
 }
 }

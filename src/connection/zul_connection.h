@@ -8,8 +8,8 @@
 #include "mor/zul_connector.h"
 
 #ifdef ZULCONNECTION_BUILDING
-// The plug-in lists its four exports in ZULConnection.def: GNU ld, which links
-// it, does not read the export directives clang writes in that mode.
+// The plug-in lists its four exports in ZULConnection.def, the one list that
+// the linker and the import libraries read.
 #define ZULCONNECTION_API
 #else
 #define ZULCONNECTION_API __declspec(dllimport)

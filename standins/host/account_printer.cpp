@@ -189,6 +189,10 @@ std::string AccountText(const Value& account) {
         out += "  " + std::string(account["description"].GetString()) + "\n";
     }
     out += "plug-in:  " + std::string(account["plugin"].GetString()) + "\n";
+    if (account.HasMember("pluginVersion") && account["pluginVersion"].IsString()) {
+        const std::string version = account["pluginVersion"].GetString();
+        out += "  version " + (version.empty() ? std::string("unknown: the DLL has no version resource") : version) + "\n";
+    }
     if (account.HasMember("pluginAbi") && account["pluginAbi"].IsObject()) {
         const Value& abi = account["pluginAbi"];
         out += "  speaks the " + std::string(abi["abi"].GetString()) + "; found by their exported names:\n";

@@ -7,7 +7,7 @@
 
 namespace MOR::Host {
 
-// account: {"scenario", "description", "plugin", "pluginAbi": {"abi", "exports",
+// account: {"scenario", "description", "plugin", "pluginVersion", "pluginAbi": {"abi", "exports",
 // "hostNeeds"}, "sdkJournal", "steps": [records], "failed"}; each record shows
 // its connector calls (with why, where the record gives it), what reached the
 // SDK libraries (a request and an answer as their lines, with the code the

@@ -90,6 +90,7 @@ int wmain(int argc, wchar_t** argv) {
         account.AddMember("description", rapidjson::Value(scenario["description"], allocator), allocator);
     }
     account.AddMember("plugin", StringToJson(Narrow(arguments.pluginPath), allocator), allocator);
+    account.AddMember("pluginVersion", StringToJson(FileVersionText(arguments.pluginPath), allocator), allocator);
     account.AddMember("pluginAbi", PluginAbi(allocator), allocator);
     account.AddMember("sdkJournal", StringToJson(Narrow(journal.JournalPath()), allocator), allocator);
 

@@ -18,6 +18,10 @@ inline constexpr char kConnectExport[] =
 using DisconnectFunction = void (*)();
 inline constexpr char kDisconnectExport[] = "?Disconnect@ZULConnection@MOR@@SAXXZ";
 
+// The file version of the DLL at path as its version resource gives it
+// ("major.minor.build.revision"), or "" when it has none.
+[[nodiscard]] std::string FileVersionText(const std::wstring& path);
+
 // The loaded plug-in. Load and Unload report failures as false with a message.
 class PluginLibrary {
 public:

@@ -18,12 +18,8 @@ if(NOT inside)
     message(FATAL_ERROR "the default install prefix ${DEFAULT_PREFIX} is not inside the build tree ${BUILD_DIR}")
 endif()
 
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                OUTPUT_QUIET RESULT_VARIABLE installed)
-if(NOT installed EQUAL 0)
-    message(FATAL_ERROR "cmake --install failed (${installed})")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/install_build.cmake)
+zul_install_build(${BUILD_DIR} ${PREFIX})
 set(demo ${PREFIX}/standins/demo)
 foreach(file mor-host.exe mor_api-i.dll ZULConnection.dll ZulSDKCore.dll ZulSDKUI.dll BeaconCore.dll
              demo-scenario.json run-demo.sh)

@@ -4,16 +4,12 @@
 # MSVC_COMPILER, the headers a host or framework built for the Microsoft C++
 # ABI includes (the framework's API, the exported class, the stand-in's
 # control functions) also compile alone in that mode, with no C++ library.
-# -D BUILD_DIR=<build> -D PREFIX=<folder> -D COMPILER=<c++> -D DEFINITIONS=<-Dx|-Dy...>
+# -D BUILD_DIR=<build> -D PREFIX=<folder> -D COMPILER=<c++> -D FLAGS=<the build's flags: -Dx|-Dy...>
 # [-D MSVC_COMPILER=<clang> -D MSVC_FLAGS=<flag|flag...>]
 cmake_minimum_required(VERSION 3.25)
-string(REPLACE "|" ";" DEFINITIONS "${DEFINITIONS}")
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                OUTPUT_QUIET RESULT_VARIABLE installed)
-if(NOT installed EQUAL 0)
-    message(FATAL_ERROR "cmake --install failed (${installed})")
-endif()
+string(REPLACE "|" ";" FLAGS "${FLAGS}")
+include(${CMAKE_CURRENT_LIST_DIR}/install_build.cmake)
+zul_install_build(${BUILD_DIR} ${PREFIX})
 
 set(include ${PREFIX}/include/ZULConnection)
 file(GLOB_RECURSE headers RELATIVE ${include} ${include}/*.h)
@@ -35,7 +31,7 @@ function(check_alone root headers)
     set(include_flags ${ARGN})
     list(TRANSFORM include_flags PREPEND -I)
     if(NOT DEFINED compile)
-        set(compile ${COMPILER} -std=c++17 -Wall -Wextra -Wpedantic -Werror ${DEFINITIONS})
+        set(compile ${COMPILER} -std=c++17 -Wall -Wextra -Wpedantic -Werror ${FLAGS})
     endif()
     foreach(header IN LISTS headers)
         file(WRITE ${source} "#include \"${header}\"\n")

@@ -6,12 +6,8 @@
 # -D BUILD_DIR=<build> -D PREFIX=<folder> -D FILES=<file|file...> -D OBJCOPY=<objcopy> -D OBJDUMP=<objdump>
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" FILES "${FILES}")
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                OUTPUT_QUIET RESULT_VARIABLE installed)
-if(NOT installed EQUAL 0)
-    message(FATAL_ERROR "cmake --install failed (${installed})")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/install_build.cmake)
+zul_install_build(${BUILD_DIR} ${PREFIX})
 find_program(GZIP gzip REQUIRED)
 
 # The names of the file's sections, and its symbol count ("no symbols" when none).

@@ -73,22 +73,18 @@ DWORD Answer(LPCWSTR path, DWORD level, LPVOID buffer, LPDWORD size, DWORD (*rea
 
 // The import slot (calls through the declared import) and the name (direct
 // calls) are both wrapped, as the link options of zul_network_name_fake say.
+// Both reach the real function through its import slot: lld points the name's
+// own import thunk, which __real_<name> would reach, at the wrapper as well.
 extern "C" {
 extern DWORD(WINAPI* __real___imp_WNetGetUniversalNameW)(LPCWSTR, DWORD, LPVOID, LPDWORD);
-DWORD WINAPI __real_WNetGetUniversalNameW(LPCWSTR, DWORD, LPVOID, LPDWORD);
 
-static DWORD WINAPI CallRealThroughImport(LPCWSTR a, DWORD b, LPVOID c, LPDWORD d) {
+static DWORD WINAPI CallReal(LPCWSTR a, DWORD b, LPVOID c, LPDWORD d) {
     return __real___imp_WNetGetUniversalNameW(a, b, c, d);
 }
-static DWORD WINAPI CallRealByName(LPCWSTR a, DWORD b, LPVOID c, LPDWORD d) {
-    return __real_WNetGetUniversalNameW(a, b, c, d);
-}
-static DWORD WINAPI AnswerThroughImport(LPCWSTR a, DWORD b, LPVOID c, LPDWORD d) {
-    return Answer(a, b, c, d, CallRealThroughImport);
-}
+static DWORD WINAPI AnswerThroughImport(LPCWSTR a, DWORD b, LPVOID c, LPDWORD d) { return Answer(a, b, c, d, CallReal); }
 DWORD(WINAPI* __wrap___imp_WNetGetUniversalNameW)(LPCWSTR, DWORD, LPVOID, LPDWORD) = AnswerThroughImport;
 DWORD WINAPI __wrap_WNetGetUniversalNameW(LPCWSTR a, DWORD b, LPVOID c, LPDWORD d) {
-    return Answer(a, b, c, d, CallRealByName);
+    return Answer(a, b, c, d, CallReal);
 }
 }
 

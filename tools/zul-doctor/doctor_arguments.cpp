@@ -17,6 +17,8 @@ DoctorArguments ParseDoctorArguments(const std::vector<std::wstring>& arguments)
             parsed.writeProbe = true;
         } else if (!optionsEnded && (argument == L"--help" || argument == L"-h")) {
             parsed.help = true;
+        } else if (!optionsEnded && argument == L"--version") {
+            parsed.version = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == L'-') {
             parsed.error = "unknown option " + WideToUtf8(argument);
             return parsed;
@@ -27,7 +29,7 @@ DoctorArguments ParseDoctorArguments(const std::vector<std::wstring>& arguments)
             files.push_back(argument);
         }
     }
-    if (parsed.help) {
+    if (parsed.help || parsed.version) {
         return parsed;
     }
     if (files.empty()) {
@@ -47,6 +49,7 @@ const char* UsageText() {
     return "usage: zul-doctor.exe [--json] [--write-probe] <plug-in dll> [<host exe>]\n"
            "Explains which copy of ZulSDKCore.dll, ZulSDKUI.dll and BeaconCore.dll the plug-in would load\n"
            "in the host (default: this program), whether it answers commands, and why. Loads no SDK library.\n"
+           "  --version      the version of zul-doctor and of the plug-in release it came with\n"
            "  --json         the same as one JSON document\n"
            "  --write-probe  run the plug-in's own write probe of the SDK data folder (one \"canWrite\" file\n"
            "                 written and deleted there) and report the folder it gives; without it nothing\n"
@@ -55,5 +58,7 @@ const char* UsageText() {
            "2 (ZulSDKUI.dll) and 4 (BeaconCore.dll) for each that would not, in any outcome;\n"
            "8 a wrong command line or a plug-in or host file that is not there.\n";
 }
+
+const char* VersionText() { return "zul-doctor " ZULCONNECTION_VERSION " (ZULConnection " ZULCONNECTION_VERSION ")\n"; }
 
 }  // namespace Quellon::ZULDesktopSDK::Doctor

@@ -39,6 +39,9 @@ int wmain(int argc, wchar_t** argv) {
     if (parsed.help) {
         return WriteOutput(OutputStream::Standard, UsageText()) ? 0 : kUsageError;
     }
+    if (parsed.version) {
+        return WriteOutput(OutputStream::Standard, VersionText()) ? 0 : kUsageError;
+    }
     if (!parsed.error.empty()) {
         return UsageError(parsed.error);
     }

@@ -5,8 +5,8 @@
 #pragma once
 
 #ifdef MOR_API_BUILDING
-// The stand-in library lists its exports in its module-definition file: GNU ld,
-// which links it, does not read the export directives clang writes in that mode.
+// The stand-in library lists its exports in its module-definition file, the
+// one list that its linker reads.
 #define MOR_API
 #else
 #define MOR_API __declspec(dllimport)

@@ -43,6 +43,15 @@ constexpr char kAccount[] = R"({
          "ok": true, "error": null}
     ]})";
 
+TEST(AccountPrinterTest, ThePluginsVersionFollowsItsPathOrIsSaidToBeUnknown) {
+    const std::string versioned = Printed(R"({"scenario": "s", "plugin": "Z:\\p.dll", "pluginVersion": "1.2.3.0",
+                                               "sdkJournal": "j", "failed": 0, "steps": []})");
+    EXPECT_TRUE(Shows(versioned, "plug-in:  Z:\\p.dll\n  version 1.2.3.0\n")) << versioned;
+    const std::string unversioned = Printed(R"({"scenario": "s", "plugin": "Z:\\p.dll", "pluginVersion": "",
+                                                 "sdkJournal": "j", "failed": 0, "steps": []})");
+    EXPECT_TRUE(Shows(unversioned, "  version unknown: the DLL has no version resource\n")) << unversioned;
+}
+
 TEST(AccountPrinterTest, EachExpectationSaysWhatItCheckedAndWhetherItHeld) {
     const std::string text = Printed(kAccount);
     EXPECT_TRUE(Shows(text, "\n    expected status 0: held\n    expected framework [\"Initialize\"]: held\n")) << text;

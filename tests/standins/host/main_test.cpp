@@ -98,6 +98,8 @@ TEST_F(HostProgramTest, ARunnableScenarioEndsWithStatus0) {
     const ProgramRun run = Run(plugin, Scenario(kRunnable));
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_NE(run.output.find("2 steps, 0 failed"), std::string::npos) << run.output;
+    // The plug-in's own version resource, which carries the project's version.
+    EXPECT_NE(run.output.find("\n  version " ZUL_EXPECTED_VERSION ".0\n"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -62,9 +62,33 @@ TEST(DoctorArguments, TakeAPluginAnOptionalHostAndOptionsAnywhere) {
     }
 }
 
+TEST(DoctorArguments, VersionNeedsNoFilesAndTakesNoneAway) {
+    const struct {
+        std::vector<std::wstring> arguments;
+        bool version;
+        std::wstring plugin;
+        bool wrong;
+    } cases[] = {
+        {{L"--version"}, true, L"", false},
+        {{L"p.dll", L"--version"}, true, L"", false},
+        {{L"--", L"--version"}, false, L"--version", false},
+        {{L"--versions"}, false, L"", true},
+    };
+    for (const auto& c : cases) {
+        const DoctorArguments parsed = ParseDoctorArguments(c.arguments);
+        EXPECT_EQ(!parsed.error.empty(), c.wrong) << parsed.error;
+        EXPECT_EQ(parsed.version, c.version);
+        EXPECT_EQ(parsed.pluginFile, c.plugin);
+    }
+}
+
+TEST(DoctorArguments, TheVersionIsTheProjectsForTheDoctorAndThePlugin) {
+    EXPECT_EQ(std::string(VersionText()), "zul-doctor " ZUL_EXPECTED_VERSION " (ZULConnection " ZUL_EXPECTED_VERSION ")\n");
+}
+
 TEST(DoctorArguments, TheUsageTextNamesEveryExitStatus) {
     const std::string usage = UsageText();
-    for (const char* part : {"--json", "--write-probe", "0 every library", "1 (ZulSDKCore.dll)", "2 (ZulSDKUI.dll)", "4 (BeaconCore.dll)",
+    for (const char* part : {"--json", "--write-probe", "--version", "0 every library", "1 (ZulSDKCore.dll)", "2 (ZulSDKUI.dll)", "4 (BeaconCore.dll)",
                              "8 a wrong command line"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }

@@ -637,6 +637,13 @@ TEST(ZulDoctor, AWrongCommandLineOrAFileThatIsNotThereGivesStatus8AndTheUsage) {
     }
 }
 
+TEST(ZulDoctor, VersionPrintsTheReleaseAndStatus0) {
+    ScratchFolder output;
+    const ProgramRun doctor = RunProgram(DoctorProgram(), L"--version", output / L"doctor.txt");
+    EXPECT_EQ(doctor.exitCode, 0u) << doctor.output;
+    EXPECT_EQ(doctor.output, "zul-doctor " ZUL_EXPECTED_VERSION " (ZULConnection " ZUL_EXPECTED_VERSION ")\n");
+}
+
 TEST(DoctorSnapshot, SeesAProbeFileThatWasWrittenAndDeletedAgain) {
     // What the doctor must not do, done here: the plug-in's write probe in the SDK data folder.
     QuellonFoldersSetAside quellon;

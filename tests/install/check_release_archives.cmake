@@ -1,0 +1,105 @@
+# Packs the build's release archives with CPack into WORK, then unpacks them:
+# the runtime archive holds exactly RUNTIME_FILES (what a host needs, and
+# nothing else), its binaries the very files the build made and tested; the
+# development archive holds DEVELOPMENT_FILES at least; the stand-ins archive
+# holds only standins/. The runtime and development archives are left
+# unpacked together in WORK/prefix, as a shop would unpack a release.
+# -D BUILD_DIR=<build> -D CPACK=<cpack> -D WORK=<folder> -D ARCHIVES=<runtime|development|standins file names>
+# -D RUNTIME_FILES=<file|...> -D DEVELOPMENT_FILES=<file|...>
+cmake_minimum_required(VERSION 3.25)
+foreach(list ARCHIVES RUNTIME_FILES DEVELOPMENT_FILES)
+    string(REPLACE "|" ";" ${list} "${${list}}")
+endforeach()
+list(GET ARCHIVES 0 runtime)
+list(GET ARCHIVES 1 development)
+list(GET ARCHIVES 2 standins)
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${CPACK} --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK}/packages
+                RESULT_VARIABLE packed OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT packed EQUAL 0)
+    message(FATAL_ERROR "cpack failed (${packed}):\n${output}")
+endif()
+
+# Every installed file belongs to one of the archives' components.
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/unspecified --component Unspecified
+                OUTPUT_QUIET RESULT_VARIABLE installed)
+file(GLOB_RECURSE unspecified LIST_DIRECTORIES false ${WORK}/unspecified/*)
+if(NOT installed EQUAL 0 OR unspecified)
+    message(FATAL_ERROR "installed outside the Runtime, Development and StandIns components: ${unspecified}")
+endif()
+
+# unpack(<archive> <folder> <out files>): the files it holds, relative, sorted.
+function(unpack archive folder out)
+    if(NOT EXISTS ${WORK}/packages/${archive})
+        message(FATAL_ERROR "cpack wrote no ${archive}:\n${output}")
+    endif()
+    file(MAKE_DIRECTORY ${folder})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${WORK}/packages/${archive} WORKING_DIRECTORY ${folder}
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${archive} cannot be unpacked")
+    endif()
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${folder} ${folder}/*)
+    list(SORT files)
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+set(problems "")
+unpack(${runtime} ${WORK}/runtime runtime_files)
+foreach(file IN LISTS RUNTIME_FILES)
+    if(NOT file IN_LIST runtime_files)
+        list(APPEND problems "${runtime} lacks ${file}")
+    endif()
+endforeach()
+foreach(file IN LISTS runtime_files)
+    if(NOT file IN_LIST RUNTIME_FILES)
+        list(APPEND problems "${runtime} holds ${file}, which a host does not need")
+    endif()
+endforeach()
+foreach(binary ZULConnection.dll zul-doctor.exe)
+    file(SHA256 ${BUILD_DIR}/bin/${binary} built)
+    set(packed "")
+    if(EXISTS ${WORK}/runtime/bin/${binary})
+        file(SHA256 ${WORK}/runtime/bin/${binary} packed)
+    endif()
+    if(NOT packed STREQUAL built)
+        list(APPEND problems "${runtime}'s ${binary} is not the build's own, which the tests ran")
+    endif()
+endforeach()
+
+unpack(${development} ${WORK}/development development_files)
+foreach(file IN LISTS DEVELOPMENT_FILES)
+    if(NOT file IN_LIST development_files)
+        list(APPEND problems "${development} lacks ${file}")
+    endif()
+endforeach()
+foreach(file IN LISTS development_files)
+    if(file IN_LIST runtime_files)
+        list(APPEND problems "${development} holds ${file} of the runtime too")
+    endif()
+endforeach()
+
+unpack(${standins} ${WORK}/standins standin_files)
+foreach(file IN LISTS standin_files)
+    if(NOT file MATCHES "^standins/")
+        list(APPEND problems "${standins} holds ${file}, outside standins/")
+    endif()
+endforeach()
+if(NOT "standins/demo/mor-host.exe" IN_LIST standin_files OR NOT "standins/demo/ZULConnection.dll" IN_LIST standin_files)
+    list(APPEND problems "${standins} lacks the demo's installation")
+endif()
+
+if(problems)
+    list(JOIN problems "\n  " problems)
+    message(FATAL_ERROR "the release archives are not as they should be:\n  ${problems}")
+endif()
+file(MAKE_DIRECTORY ${WORK}/prefix)
+foreach(archive ${runtime} ${development})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${WORK}/packages/${archive} WORKING_DIRECTORY ${WORK}/prefix
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${archive} cannot be unpacked into ${WORK}/prefix")
+    endif()
+endforeach()
+list(LENGTH runtime_files count)
+message(STATUS "${runtime}: the ${count} files a host needs and nothing else; ${development} and ${standins} as they should be")
