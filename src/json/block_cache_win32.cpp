@@ -37,22 +37,6 @@ void WINAPI GiveBack(void* cache) {
     delete kept;
 }
 
-// At unload, after which nothing caches: freeing the fiber slot gives back
-// every thread's cache, and no callback of this module runs at a later thread
-// end. The thread slot is kept, as the lock's is: a block may still be freed
-// while the statics are torn down, and a slot given back by then could
-// already belong to someone else.
-struct SlotRelease {
-    ~SlotRelease() {
-        unloading.store(true, std::memory_order_release);
-        const DWORD slot = fiberSlot.exchange(FLS_OUT_OF_INDEXES, std::memory_order_acq_rel);
-        if (slot != FLS_OUT_OF_INDEXES) {
-            FlsFree(slot);
-        }
-    }
-};
-SlotRelease slotRelease;
-
 // The calling thread's first use: its cache, entered in both slots; null when
 // a slot or the memory is missing.
 BlockCache* MakeThreadCache() noexcept {
@@ -77,6 +61,16 @@ BlockCache* MakeThreadCache() noexcept {
 }
 
 }  // namespace
+
+// Both slots are kept while the statics are torn down, since a block may be
+// freed until the last of them is gone; once they are, no code of the module
+// runs again. The fiber slot goes first: freeing it gives back every thread's
+// cache, and its callback reads the thread slot.
+void GiveBackBlockCacheSlots() noexcept {
+    unloading.store(true, std::memory_order_release);
+    GiveBackSlot(fiberSlot, FLS_OUT_OF_INDEXES, [](DWORD s) { FlsFree(s); });
+    GiveBackSlot(threadSlot, TLS_OUT_OF_INDEXES, [](DWORD s) { TlsFree(s); });
+}
 
 BlockCache* ThreadBlockCache() noexcept {
     if (unloading.load(std::memory_order_acquire)) {
