@@ -152,4 +152,45 @@ TEST(FrameworkBoundaryTest, NothingThrownBehindTheBoundaryReachesTheHost) {
     EXPECT_EQ(run.Requests("UnInitialize").size(), 1u);
 }
 
+// A host that loads, uses and frees the plug-in again and again: every cycle
+// works, and what the process holds after the last cycle is what it held after
+// the first. Each load used to leave two TLS slots (three with a session), two
+// handles and 75 KiB, and a process has about a thousand TLS slots: the host
+// aborted near its 350th cycle.
+TEST(FrameworkBoundaryTest, AHostThatLoadsUsesAndFreesThePluginAgainAndAgainKeepsNothingOfIt) {
+    constexpr int kCycles = 300;
+    const MsvcHostInstallation installation(L"");
+    const HostRun run = installation.Run(L"cycles " + std::to_wstring(kCycles) + L" road");
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    ASSERT_EQ(run.Outcome("cycles"), std::to_string(kCycles));
+
+    // Each cycle's session, event and end reached the library, which the
+    // unload finalized and freed.
+    std::map<std::string, int> calls;
+    for (const Record& record : run.journal) {
+        const std::string call = record.Text("call");
+        ++calls[call == "ProcessMessage" ? call + " " + record.Text("command") : call];
+        if (call == "detach") {
+            EXPECT_FALSE(record.Flag("processExit")) << record.line;
+        }
+    }
+    for (const char* call : {"attach", "ProcessMessage Initialize", "ProcessMessage TrackEvent",
+                             "ProcessMessage UnInitialize", "Finalize", "detach"}) {
+        EXPECT_EQ(calls[call], kCycles) << call;
+    }
+
+    // Wine answers 0 for the handle count, so the fresh handle's value (the
+    // lowest free one) says whether a handle stayed open. The heaps may grow
+    // once, as a table of the system's does; a leak of 64 bytes a cycle would
+    // be over the limit.
+    const auto figure = [&run](const char* moment, const char* name) {
+        return std::stoll(run.Outcome(std::string(moment) + "-" + name));
+    };
+    for (const char* held : {"free-tls-slots", "free-fls-slots", "fresh-handle", "handle-count"}) {
+        EXPECT_EQ(figure("last", held), figure("first", held)) << held << "\n" << run.output;
+    }
+    EXPECT_LE(figure("last", "heap-bytes") - figure("first", "heap-bytes"), 16 * 1024) << run.output;
+    EXPECT_LE(figure("last", "private-bytes") - figure("first", "private-bytes"), 256 * 1024) << run.output;
+}
+
 }  // namespace
