@@ -36,7 +36,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
 extern "C" BOOL WINAPI ZulConnectionEntry(HANDLE module, DWORD reason, LPVOID reserved) {
     const BOOL result = DllMainCRTStartup(module, reason, reserved);
     if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
-        Quellon::ZULDesktopSDK::JsonDetail::GiveBackBlockCacheSlots();
+        Quellon::ZULDesktopSDK::JsonDetail::GiveBackBlockCacheSlot();
         Quellon::ZULDesktopSDK::GiveBackLockSlot();
         __gnu_cxx::__freeres();
     }

@@ -37,6 +37,20 @@ void WINAPI GiveBack(void* cache) {
     delete kept;
 }
 
+// At unload, after which nothing caches: freeing the fiber slot gives back
+// every thread's cache, and no callback of this module runs at a later thread
+// end (in the host's process, after a FreeLibrary, it would run where the
+// module was). The thread slot is no longer read once this has run, since
+// nothing caches, but it is kept until every static is gone, and given back
+// only when a host frees the module (GiveBackBlockCacheSlot).
+struct SlotRelease {
+    ~SlotRelease() {
+        unloading.store(true, std::memory_order_release);
+        GiveBackSlot(fiberSlot, FLS_OUT_OF_INDEXES, [](DWORD s) { FlsFree(s); });
+    }
+};
+SlotRelease slotRelease;
+
 // The calling thread's first use: its cache, entered in both slots; null when
 // a slot or the memory is missing.
 BlockCache* MakeThreadCache() noexcept {
@@ -62,13 +76,7 @@ BlockCache* MakeThreadCache() noexcept {
 
 }  // namespace
 
-// Both slots are kept while the statics are torn down, since a block may be
-// freed until the last of them is gone; once they are, no code of the module
-// runs again. The fiber slot goes first: freeing it gives back every thread's
-// cache, and its callback reads the thread slot.
-void GiveBackBlockCacheSlots() noexcept {
-    unloading.store(true, std::memory_order_release);
-    GiveBackSlot(fiberSlot, FLS_OUT_OF_INDEXES, [](DWORD s) { FlsFree(s); });
+void GiveBackBlockCacheSlot() noexcept {
     GiveBackSlot(threadSlot, TLS_OUT_OF_INDEXES, [](DWORD s) { TlsFree(s); });
 }
 
