@@ -13,10 +13,13 @@
 //   msvc_abi_host.exe cycles <count> <kind> [<mark>]
 //                                  <count> cycles of loading, using and freeing
 //                                  the plug-in; kind "load" (load and free),
-//                                  "connect" (connect and disconnect between) or
-//                                  "road" (the whole road); it reports what the
-//                                  process holds after the first cycle, after
-//                                  cycle <mark> and after the last
+//                                  "connect" (connect and disconnect between),
+//                                  "road" (the whole road) or "threads" (the
+//                                  whole road with the event delivered on a
+//                                  thread of the host's that outlives every
+//                                  cycle); it reports what the process holds
+//                                  after the first cycle, after cycle <mark>
+//                                  and after the last
 //
 // It loads ZULConnection.dll from its own folder and writes one line per
 // outcome, "<label> <value>", to its standard output; the exit status is 0
@@ -41,6 +44,11 @@ __declspec(dllimport) int __stdcall WriteFile(void* file, const void* data, unsi
 __declspec(dllimport) const wchar_t* __stdcall GetCommandLineW();
 __declspec(noreturn) __declspec(dllimport) void __stdcall ExitProcess(unsigned int code);
 __declspec(dllimport) void* __stdcall GetModuleHandleW(const wchar_t* name);
+__declspec(dllimport) void* __stdcall CreateThread(void* attributes, size_t stackSize,
+                                                   unsigned long(__stdcall* start)(void*), void* parameter,
+                                                   unsigned long flags, unsigned long* threadId);
+__declspec(dllimport) int __stdcall SetEvent(void* event);
+__declspec(dllimport) unsigned long __stdcall WaitForSingleObject(void* handle, unsigned long milliseconds);
 }
 
 namespace {
@@ -48,6 +56,7 @@ namespace {
 using namespace MOR;
 
 constexpr unsigned long kStandardOutput = static_cast<unsigned long>(-11);
+constexpr unsigned long kInfinite = 0xFFFFFFFF;
 
 using ConnectExport = ZULConnectionStatusEnum (*)(bool, const UTF8String&, const UTF8String&);
 using DisconnectExport = void (*)();
@@ -197,6 +206,41 @@ void Deliver(ITranslationEventListener& listener, const wchar_t* value) {
     listener.OnWorkdataEvent(&event);
 }
 
+// A thread of the host's own, made before the first cycle and never ended, on
+// which the threads kind delivers each event: the plug-in then has a thread
+// that used it and outlives every unload.
+struct Worker {
+    void* start = nullptr;  // auto-reset events
+    void* done = nullptr;
+    void (*job)(void*) = nullptr;
+    void* context = nullptr;
+};
+Worker worker;
+
+unsigned long __stdcall WorkerLoop(void*) {
+    for (;;) {
+        WaitForSingleObject(worker.start, kInfinite);
+        worker.job(worker.context);
+        SetEvent(worker.done);
+    }
+}
+
+void StartWorker() {
+    worker.start = ProcessHoldings::CreateEventW(nullptr, 0, 0, nullptr);
+    worker.done = ProcessHoldings::CreateEventW(nullptr, 0, 0, nullptr);
+    if (worker.start == nullptr || worker.done == nullptr ||
+        CreateThread(nullptr, 0, &WorkerLoop, nullptr, 0, nullptr) == nullptr) {
+        Stop("the worker thread could not be made");
+    }
+}
+
+void OnWorker(void (*job)(void*), void* context) {
+    worker.job = job;
+    worker.context = context;
+    SetEvent(worker.start);
+    WaitForSingleObject(worker.done, kInfinite);
+}
+
 // What one use of the whole road gave.
 struct RoadOutcome {
     long connect = -1;
@@ -208,7 +252,7 @@ struct RoadOutcome {
 
 // Connect, a session, a listener with one event, the listener's release, the
 // session's end and Disconnect.
-RoadOutcome UseWholeRoad(const Plugin& plugin) {
+RoadOutcome UseWholeRoad(const Plugin& plugin, bool eventOnWorker = false) {
     RoadOutcome outcome;
     outcome.connect = plugin.connect(true, UTF8String("MOR"), UTF8String("10"));
     IZULSessionManager* manager = SessionManager();
@@ -222,7 +266,11 @@ RoadOutcome UseWholeRoad(const Plugin& plugin) {
     if (listener == nullptr) Stop("no listener");
     outcome.flags = listener->ListenerFlags();
     outcome.pending = listener->PendingWork();
-    Deliver(*listener, L"msvc");
+    if (eventOnWorker) {
+        OnWorker([](void* made) { Deliver(*static_cast<ITranslationEventListener*>(made), L"msvc"); }, listener);
+    } else {
+        Deliver(*listener, L"msvc");
+    }
     factory->ReleaseListener(listener);
     outcome.released = listener == nullptr;
 
@@ -264,14 +312,18 @@ void Report(const char* moment, const ProcessHoldings::Holdings& holdings) {
 // count cycles of kind, each one checked; what the process holds after the
 // first, after cycle mark (when between) and after the last.
 int Cycles(long count, const wchar_t* kind, long mark) {
-    const bool connects = WordIs(kind, L"connect") || WordIs(kind, L"road");
-    const bool road = WordIs(kind, L"road");
-    if (count < 1 || (!connects && !WordIs(kind, L"load"))) Stop("usage: cycles <count> load|connect|road [<mark>]");
+    const bool threads = WordIs(kind, L"threads");
+    const bool road = threads || WordIs(kind, L"road");
+    const bool connects = road || WordIs(kind, L"connect");
+    if (count < 1 || (!connects && !WordIs(kind, L"load"))) {
+        Stop("usage: cycles <count> load|connect|road|threads [<mark>]");
+    }
+    if (threads) StartWorker();
     for (currentCycle = 1; currentCycle <= count; ++currentCycle) {
         MorStandInResetConnector();
         const Plugin plugin = Load();
         if (road) {
-            const RoadOutcome outcome = UseWholeRoad(plugin);
+            const RoadOutcome outcome = UseWholeRoad(plugin, threads);
             if (outcome.connect != 0) Stop("connect did not answer 0");
             if (!outcome.sessionStarted) Stop("no session started");
             if (outcome.flags != 15 || outcome.pending != 0) Stop("the listener answered otherwise");
