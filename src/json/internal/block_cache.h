@@ -7,7 +7,7 @@
 // freed before is taken again in a few nanoseconds, with no lock. The cache
 // holds at most kCachedBytesPerThread of blocks per thread; what it cannot
 // keep goes back to the heap, and a thread's cache is given back to the heap
-// when the thread ends (and, on Windows, when a host frees the module).
+// when the thread ends (and, on Windows, when the module unloads).
 #pragma once
 
 #include <cstddef>
@@ -65,9 +65,9 @@ void FreeBlock(void* block, std::size_t size) noexcept;
 void SetBlockCachesEnabled(bool enabled) noexcept;
 
 // The calling thread's cache, made on its first use; null when the thread has
-// none (caching is off, the thread's cache is being given back, the module was
-// freed, or the sanitizer that watches freed memory is on: a block taken again
-// would hide a use after free from it). The platform file's.
+// none (caching is off, the thread's cache is being given back, the module is
+// unloading, or the sanitizer that watches freed memory is on: a block taken
+// again would hide a use after free from it). The platform file's.
 [[nodiscard]] BlockCache* ThreadBlockCache() noexcept;
 
 #ifdef _WIN32
