@@ -38,10 +38,15 @@ private:
 }  // namespace
 
 // The TLS slot that holds each thread's owner token. Taken once per load of the
-// library and never given back: a lock may still be used while the statics are
-// torn down, and a slot freed by then could already belong to someone else.
-// TlsAlloc needs no kernel object; reading and writing the slot are user mode.
+// library and given back only after its statics are torn down (a lock may be
+// used until then), when a host frees it: a process has about a thousand, and
+// a host may load and free the plug-in many more times than that. TlsAlloc
+// needs no kernel object; reading and writing the slot are user mode.
 std::atomic<DWORD> LockPlatform::tokenSlot{TLS_OUT_OF_INDEXES};
+
+void GiveBackLockSlot() noexcept {
+    GiveBackSlot(tokenSlot, TLS_OUT_OF_INDEXES, [](DWORD s) { TlsFree(s); });
+}
 
 // A thread's slot starts out null, so nothing is kept per thread beyond the
 // slot value and nothing needs releasing when a thread ends.

@@ -39,16 +39,14 @@ void WINAPI GiveBack(void* cache) {
 
 // At unload, after which nothing caches: freeing the fiber slot gives back
 // every thread's cache, and no callback of this module runs at a later thread
-// end. The thread slot is kept, as the lock's is: a block may still be freed
-// while the statics are torn down, and a slot given back by then could
-// already belong to someone else.
+// end (in the host's process, after a FreeLibrary, it would run where the
+// module was). The thread slot is no longer read once this has run, since
+// nothing caches, but it is kept until every static is gone, and given back
+// only when a host frees the module (GiveBackBlockCacheSlot).
 struct SlotRelease {
     ~SlotRelease() {
         unloading.store(true, std::memory_order_release);
-        const DWORD slot = fiberSlot.exchange(FLS_OUT_OF_INDEXES, std::memory_order_acq_rel);
-        if (slot != FLS_OUT_OF_INDEXES) {
-            FlsFree(slot);
-        }
+        GiveBackSlot(fiberSlot, FLS_OUT_OF_INDEXES, [](DWORD s) { FlsFree(s); });
     }
 };
 SlotRelease slotRelease;
@@ -77,6 +75,10 @@ BlockCache* MakeThreadCache() noexcept {
 }
 
 }  // namespace
+
+void GiveBackBlockCacheSlot() noexcept {
+    GiveBackSlot(threadSlot, TLS_OUT_OF_INDEXES, [](DWORD s) { TlsFree(s); });
+}
 
 BlockCache* ThreadBlockCache() noexcept {
     if (unloading.load(std::memory_order_acquire)) {

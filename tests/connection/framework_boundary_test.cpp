@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,64 @@ TEST(FrameworkBoundaryTest, NothingThrownBehindTheBoundaryReachesTheHost) {
     EXPECT_EQ(freed, answers);
     // The session whose start failed never got one; the second start and its end did.
     EXPECT_EQ(run.Requests("UnInitialize").size(), 1u);
+}
+
+// A host that loads, uses and frees the plug-in again and again: every cycle
+// works, and what the process holds after the last cycle is what it held after
+// the first, also when the event comes on a thread of the host's that outlives
+// every unload. Each load used to leave two TLS slots (three with a session),
+// two handles and 75 KiB, and a process has about a thousand TLS slots: the
+// host aborted near its 350th cycle.
+TEST(FrameworkBoundaryTest, AHostThatLoadsUsesAndFreesThePluginAgainAndAgainKeepsNothingOfIt) {
+    const struct {
+        std::string kind;
+        int cycles;
+    } runs[] = {{"road", 300}, {"threads", 100}};
+    for (const auto& cycles : runs) {
+        SCOPED_TRACE(cycles.kind);
+        const MsvcHostInstallation installation(L"");
+        const HostRun run = installation.Run(L"cycles " + std::to_wstring(cycles.cycles) + L" " +
+                                             std::wstring(cycles.kind.begin(), cycles.kind.end()));
+        ASSERT_EQ(run.exitCode, 0u) << run.output;
+        ASSERT_EQ(run.Outcome("cycles"), std::to_string(cycles.cycles));
+
+        // Each cycle's session, event and end reached the library, which the
+        // unload finalized and freed.
+        std::map<std::string, int> calls;
+        std::set<std::int64_t> sessionThreads;
+        std::set<std::int64_t> eventThreads;
+        for (const Record& record : run.journal) {
+            const std::string call = record.Text("call");
+            const std::string command = record.Text("command");
+            ++calls[call == "ProcessMessage" ? call + " " + command : call];
+            if (call == "detach") {
+                EXPECT_FALSE(record.Flag("processExit")) << record.line;
+            }
+            if (call == "ProcessMessage") {
+                (command == "TrackEvent" ? eventThreads : sessionThreads).insert(record.Number("tid"));
+            }
+        }
+        for (const char* call : {"attach", "ProcessMessage Initialize", "ProcessMessage TrackEvent",
+                                 "ProcessMessage UnInitialize", "Finalize", "detach"}) {
+            EXPECT_EQ(calls[call], cycles.cycles) << call;
+        }
+        EXPECT_EQ(sessionThreads.size(), 1u);
+        EXPECT_EQ(eventThreads.size(), 1u);
+        EXPECT_EQ(eventThreads == sessionThreads, cycles.kind == "road") << "the threads kind sends on its worker";
+
+        // Wine answers 0 for the handle count, so the fresh handle's value (the
+        // lowest free one) says whether a handle stayed open. The heaps may grow
+        // once, as a table of the system's does; a leak of 64 bytes a cycle over
+        // the road's cycles would be over the limit.
+        const auto figure = [&run](const char* moment, const char* name) {
+            return std::stoll(run.Outcome(std::string(moment) + "-" + name));
+        };
+        for (const char* held : {"free-tls-slots", "free-fls-slots", "fresh-handle", "handle-count"}) {
+            EXPECT_EQ(figure("last", held), figure("first", held)) << held << "\n" << run.output;
+        }
+        EXPECT_LE(figure("last", "heap-bytes") - figure("first", "heap-bytes"), 16 * 1024) << run.output;
+        EXPECT_LE(figure("last", "private-bytes") - figure("first", "private-bytes"), 256 * 1024) << run.output;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The thread-local slots of the lock and the JSON model's block cache: taking
-// one once per load, reading it on their hot paths, and keeping the thread's
-// last error across both. Windows only; not installed.
+// one once per load, reading it on their hot paths, giving it back when a host
+// frees the module, and keeping the thread's last error across all of them.
+// Windows only; not installed.
 #pragma once
 
 #include "base/windows_first.h"
@@ -69,5 +70,23 @@ DWORD SlotTakenOnce(std::atomic<DWORD>& slot, DWORD empty, Make make, Free free)
     }
     return fresh;
 }
+
+// Frees the slot held in slot, if one is, with free, and leaves it empty.
+template <typename Free>
+void GiveBackSlot(std::atomic<DWORD>& slot, DWORD empty, Free free) noexcept {
+    const DWORD held = slot.exchange(empty, std::memory_order_acq_rel);
+    if (held != empty) {
+        free(held);
+    }
+}
+
+// Gives back the lock's slot (recursive_lock_win32.cpp). For the module's entry
+// point only, when a host frees the module with FreeLibrary, once the runtime
+// has destroyed its statics: no code of the module runs after that, so no lock
+// reads the slot again (and TlsAlloc starts a later owner of the index at zero
+// in every thread, whatever a thread held there). Never at process exit, where
+// the module leaves the process alone. The loader calls the entry point under
+// its lock, with no other thread in the module.
+void GiveBackLockSlot() noexcept;
 
 }  // namespace Quellon::ZULDesktopSDK

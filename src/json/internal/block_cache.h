@@ -70,6 +70,16 @@ void SetBlockCachesEnabled(bool enabled) noexcept;
 // again would hide a use after free from it). The platform file's.
 [[nodiscard]] BlockCache* ThreadBlockCache() noexcept;
 
+#ifdef _WIN32
+// Gives back the thread-local slot that finds each thread's cache
+// (block_cache_win32.cpp; the caches and their fiber-local slot go with the
+// module's statics). For the module's entry point only, when a host frees the
+// module with FreeLibrary, once the runtime has destroyed its statics; never
+// at process exit, where the module leaves the process alone. The loader calls
+// it under its lock, with no other thread in the module.
+void GiveBackBlockCacheSlot() noexcept;
+#endif
+
 // An allocator over AllocateBlock, for the JSON model's containers.
 template <typename T>
 class BlockAllocator {
