@@ -11,17 +11,21 @@
 #include <thread>
 #include <vector>
 
-extern "C" int __cxa_guard_acquire(std::uint64_t* guard) noexcept;
-extern "C" void __cxa_guard_release(std::uint64_t* guard) noexcept;
-extern "C" void __cxa_guard_abort(std::uint64_t* guard) noexcept;
+#include <cxxabi.h>
 
 namespace {
 
+// The guard as the C++ ABI declares it (the test framework's headers include that declaration).
+using Guard = __cxxabiv1::__guard;
+using __cxxabiv1::__cxa_guard_abort;
+using __cxxabiv1::__cxa_guard_acquire;
+using __cxxabiv1::__cxa_guard_release;
+
 // The compiler's inline check reads only the guard's first byte.
-unsigned char FirstByte(const std::uint64_t& guard) { return *reinterpret_cast<const unsigned char*>(&guard); }
+unsigned char FirstByte(const Guard& guard) { return *reinterpret_cast<const unsigned char*>(&guard); }
 
 TEST(StaticGuards, TheFirstByteSaysConstructedOnlyAfterARelease) {
-    std::uint64_t guard = 0;
+    Guard guard = 0;
     ASSERT_EQ(__cxa_guard_acquire(&guard), 1) << "a fresh guard is the caller's to construct";
     EXPECT_EQ(FirstByte(guard), 0);
     __cxa_guard_abort(&guard);
