@@ -43,6 +43,8 @@ if(WIN32)
     list(APPEND ZUL_PUBLIC_HEADERS
         base/unique_handle.h
         base/windows_first.h
+        commands/registry_commands.h
+        commands/send_key_value_command.h
         connection/zul_connection.h
         storage/access_rights.h
         storage/account_tests.h
