@@ -94,22 +94,28 @@ TEST_F(HostProgramTest, AFileThatIsNoDllIsSaidToBeNone) {
     EXPECT_EQ(run.output, "cannot load the plug-in: " + WideToUtf8(text) + " is not a 64-bit Windows DLL\n");
 }
 
-TEST_F(HostProgramTest, AScenarioGivenAsThePluginIsSaidToBeAJsonText) {
-    const std::wstring scenario = Scenario(kRunnable);
-    const ProgramRun run = Run(scenario, scenario);
-    EXPECT_EQ(run.exitCode, 2u) << run.output;
-    EXPECT_EQ(run.output, "cannot load the plug-in: " + WideToUtf8(scenario) +
-                              " is not a 64-bit Windows DLL but a JSON text, perhaps a scenario: the plug-in comes "
-                              "first, then the scenario (mor-host.exe <plug-in dll> <scenario.json> [--json])\n");
-}
-
-TEST_F(HostProgramTest, ThePathsSwappedAreSaidToBeSwapped) {
+TEST_F(HostProgramTest, OneFileGivenForTheOtherIsSaidToBeOne) {
     const std::wstring plugin = CopyFromTestProgramFolder(L"ZULConnection.dll", scratch_.Path());
-    const ProgramRun run = Run(Scenario(kRunnable), plugin);
-    EXPECT_EQ(run.exitCode, 2u) << run.output;
-    EXPECT_EQ(run.output, "the scenario " + WideToUtf8(plugin) +
-                              " is a Windows program or DLL, not a scenario: the plug-in comes first, then the "
-                              "scenario (mor-host.exe <plug-in dll> <scenario.json> [--json])\n");
+    const std::wstring scenario = Scenario(kRunnable);
+    const std::string order = "the plug-in comes first, then the scenario (mor-host.exe <plug-in dll> <scenario.json> "
+                              "[--json])\n";
+    struct Case {
+        std::wstring plugin;
+        std::wstring scenario;
+        std::string output;
+    };
+    const Case cases[] = {
+        {scenario, scenario,
+         "cannot load the plug-in: " + WideToUtf8(scenario) +
+             " is not a 64-bit Windows DLL but a JSON text, perhaps a scenario: " + order},
+        // The two swapped: the scenario is read first.
+        {scenario, plugin, "the scenario " + WideToUtf8(plugin) + " is a Windows program or DLL, not a scenario: " + order},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Run(c.plugin, c.scenario);
+        EXPECT_EQ(run.exitCode, 2u) << run.output;
+        EXPECT_EQ(run.output, c.output);
+    }
 }
 
 TEST_F(HostProgramTest, AScenarioThatIsNotJsonIsNamedWithItsLineAndColumn) {
