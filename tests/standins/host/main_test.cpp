@@ -109,7 +109,8 @@ TEST_F(HostProgramTest, OneFileGivenForTheOtherIsSaidToBeOne) {
          "cannot load the plug-in: " + WideToUtf8(scenario) +
              " is not a 64-bit Windows DLL but a JSON text, perhaps a scenario: " + order},
         // The two swapped: the scenario is read first.
-        {scenario, plugin, "the scenario " + WideToUtf8(plugin) + " is a Windows program or DLL, not a scenario: " + order},
+        {scenario, plugin,
+         "the scenario " + WideToUtf8(plugin) + " is a Windows program or DLL, not a scenario: " + order},
     };
     for (const Case& c : cases) {
         const ProgramRun run = Run(c.plugin, c.scenario);
