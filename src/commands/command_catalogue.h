@@ -3,11 +3,12 @@
 // versions, heartbeats, crash reports, testing hooks, group and user
 // information, the beacon service and the UI library's dialogs.
 //
-// Every function comes in two forms: over given CommandSenders, and (Windows)
-// over the library registry's shared senders. Each returns the command's code
-// unless its comment says otherwise; text arguments go out as their text ("" for
-// a null handle); out-arguments read from one answer member are replaced
-// whatever the code (null when nothing was sent). No state, no lock of their own.
+// Every function sends over given CommandSenders (the forms over the library
+// registry's shared senders are in registry_commands.h). Each returns the
+// command's code unless its comment says otherwise; text arguments go out as
+// their text ("" for a null handle); out-arguments read from one answer member
+// are replaced whatever the code (null when nothing was sent). No state, no
+// lock of their own.
 #pragma once
 
 #include "commands/command_senders.h"
@@ -125,39 +126,5 @@ using CommandCallback = void (*)();
 // "_type" ("flow_start", "flow_end", "not_required" for 0 to 2). Any other
 // type: 3, no sender taken.
 [[nodiscard]] int UpdateLiFlow(CommandSenders& senders, std::int32_t type, const JsonValue* data);
-
-#ifdef _WIN32
-// The same over the library registry's shared senders.
-[[nodiscard]] int DisableZUL();
-[[nodiscard]] int DisplayQNDialog(const SdkString& locale, bool isActiveNotification, WindowHandle mainWindow);
-[[nodiscard]] int DisplayWebDialog(const JsonValue& request, WindowHandle parentWindow);
-[[nodiscard]] int EnableBeacon(const SdkString& sessionId, bool enable, const JsonValue* moreData);
-[[nodiscard]] int GetWEXDeviceID(SdkString& deviceId);
-[[nodiscard]] int GetQNDialogStrings(const SdkString& locale, JsonValue& answer);
-[[nodiscard]] int GetDeviceID(SdkString& deviceId);
-[[nodiscard]] int GetSHA256Hash(const void* data, std::uint32_t size, SdkString& sha256);
-[[nodiscard]] std::int64_t GetVersion(std::int32_t type, const char* moduleName, bool bFromZULSDKFolder);
-[[nodiscard]] int HeartBeat(const SdkString& sessionId, std::int32_t type);
-[[nodiscard]] bool IsZULDisabled();
-[[nodiscard]] int IsQNDialogShown();
-[[nodiscard]] int IsDialogStringsAvailable(const SdkString& locale);
-[[nodiscard]] int IsCollectionEnabled(const SdkString& sessionId, const SdkString& key, const SdkString& value,
-                                      const JsonValue* moreData);
-[[nodiscard]] int IsOptedIn(JsonValue* preferences);
-[[nodiscard]] int OnCrash(const SdkString& sessionId, std::uint32_t crashCount, std::int64_t uptime,
-                          std::int64_t calendarUptime, const SdkString& userGuid);
-[[nodiscard]] int QueryBeaconService(const SdkString& sessionId, const JsonValue& query, JsonValue& answer);
-[[nodiscard]] int RegisterBeaconCallback(const SdkString& sessionId, CommandCallback callback, const void* callerData);
-[[nodiscard]] int SetQNDialogShown(bool shown, const JsonValue& preferences);
-[[nodiscard]] int SetGroupInformation(const SdkString& sessionId, const Facet::Base& group);
-[[nodiscard]] bool SetHostProduct(const SdkString& sessionId);
-[[nodiscard]] int SetInstallerMode();
-[[nodiscard]] int SetOptedIn(const JsonValue& value);
-[[nodiscard]] int SetTestingCallback(const SdkString& productId, CommandCallback callback, const void* userData);
-[[nodiscard]] int SetTestingFlags(const SdkString& productId, const JsonValue& flags);
-[[nodiscard]] int SetUserInformation(const Facet::Base& user);
-[[nodiscard]] int UpdateLiData(std::int32_t type, const JsonValue* data);
-[[nodiscard]] int UpdateLiFlow(std::int32_t type, const JsonValue* data);
-#endif
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -11,10 +11,6 @@
 
 namespace Quellon::ZULDesktopSDK {
 
-#ifdef _WIN32
-class LibraryMessageSender;
-#endif
-
 // One pair of a key/value request: NUL-terminated UTF-8 texts, borrowed for the call.
 struct KeyValuePair {
     const char* key;    // a null key ends the list: the pairs after it are left out
@@ -35,13 +31,5 @@ JsonValue KeyValueRequest(std::initializer_list<KeyValuePair> pairs);
 // (CommandSenders::LoadAndSend). Returns its code.
 [[nodiscard]] int SendKeyValueCommand(CommandSenders& senders, SdkLibrary library, const std::string& command,
                                       JsonValue& answer, std::initializer_list<KeyValuePair> pairs);
-
-#ifdef _WIN32
-// Sends KeyValueRequest(pairs) with sender.LoadAndSend (the library loaded on
-// first use; a failed load returns its code with nothing sent and answer
-// untouched). Returns LoadAndSend's code.
-[[nodiscard]] int SendKeyValueCommand(LibraryMessageSender& sender, const std::string& command, JsonValue& answer,
-                                      std::initializer_list<KeyValuePair> pairs);
-#endif
 
 }  // namespace Quellon::ZULDesktopSDK

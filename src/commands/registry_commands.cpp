@@ -2,6 +2,8 @@
 // CommandSenders, given a RegistrySenders made for the call (it holds nothing,
 // so making one costs nothing). No Windows call of its own; Windows only
 // because the registry is.
+#include "commands/registry_commands.h"
+
 #include "commands/command_catalogue.h"
 #include "commands/internal/registry_senders.h"
 #include "commands/routed_command.h"

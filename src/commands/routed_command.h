@@ -20,9 +20,4 @@ namespace Quellon::ZULDesktopSDK {
 // does not serve; otherwise the send's code.
 [[nodiscard]] int SendRoutedCommand(CommandSenders& senders, const std::string& target, JsonValue& request);
 
-#ifdef _WIN32
-// SendRoutedCommand over the library registry's shared senders.
-[[nodiscard]] int SendRoutedCommand(const std::string& target, JsonValue& request);
-#endif
-
 }  // namespace Quellon::ZULDesktopSDK

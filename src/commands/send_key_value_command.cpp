@@ -1,4 +1,4 @@
-#include "commands/key_value_command.h"
+#include "commands/send_key_value_command.h"
 
 #include "libraries/library_message_sender.h"
 

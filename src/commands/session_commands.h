@@ -2,9 +2,9 @@
 // "Initialize" opens it, "TrackEvent" sends one event, "FlushEvent" asks the
 // SDK to deliver what it holds, "UnInitialize" closes it.
 //
-// Each function comes in two forms: over given CommandSenders, and (Windows)
-// over the library registry's shared senders. They keep no state and take no
-// lock of their own; two threads may send at the same time.
+// Each function sends over given CommandSenders (the forms over the library
+// registry's shared senders are in registry_commands.h). They keep no state and
+// take no lock of their own; two threads may send at the same time.
 #pragma once
 
 #include "commands/command_senders.h"
@@ -42,14 +42,5 @@ namespace Quellon::ZULDesktopSDK {
 // Sends "UnInitialize" with the one pair "session_id" (a null id as "").
 // Returns the code.
 [[nodiscard]] int UnInitialize(CommandSenders& senders, const SdkString& sessionId);
-
-#ifdef _WIN32
-// The same over the library registry's shared senders.
-[[nodiscard]] int Initialize(const Facet::Base& product, SdkString& sessionId);
-[[nodiscard]] int TrackEvent(const SdkString& sessionId, const Facet::Core& event, const JsonValue* additionalData);
-[[nodiscard]] int TrackEvent(const SdkString& sessionId, Facet::Core&& event, const JsonValue* additionalData);
-[[nodiscard]] int FlushEvent(const JsonValue* request);
-[[nodiscard]] int UnInitialize(const SdkString& sessionId);
-#endif
 
 }  // namespace Quellon::ZULDesktopSDK

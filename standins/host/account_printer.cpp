@@ -220,6 +220,9 @@ std::string AccountText(const Value& account) {
         if (record.HasMember("expectations")) {
             for (const Value& check : record["expectations"].GetArray()) AppendCheck(out, check, record["error"]);
         }
+        if (record.HasMember("failsOnPurpose")) {
+            out += "    fails on purpose: " + std::string(record["failsOnPurpose"].GetString()) + "\n";
+        }
         if (!record["ok"].GetBool()) out += "    ERROR: " + std::string(record["error"].GetString()) + "\n";
     }
     out += "\n" + std::to_string(account["steps"].Size()) + " steps, " + std::to_string(account["failed"].GetInt()) +

@@ -4,16 +4,18 @@
 //
 //   mor-host.exe <plug-in dll> <scenario.json> [--json]
 //
-// Exit status: 0 every step succeeded, 1 a step failed, 2 the scenario could not run.
+// Exit status: 0 every step succeeded, 1 a step failed, 2 the scenario could
+// not run. Without mor_api-i.dll where Windows looks for it, the loader ends
+// the process before any of this runs (under Wine with status 53, silently).
 #include "base/windows_first.h"
 
 #include "account_printer.h"
 #include "host_arguments.h"
 #include "plugin_library.h"
+#include "scenario_check.h"
 #include "scenario_file.h"
 #include "scenario_runner.h"
 #include "sdk_journal.h"
-#include "step_table.h"
 #include "texts.h"
 
 #include "mor/framework_stand_in.h"
@@ -67,7 +69,7 @@ int wmain(int argc, wchar_t** argv) {
     rapidjson::Document scenario;
     std::string error;
     if (!ReadScenario(arguments.scenarioPath, scenario, error)) return CannotRun(error);
-    if (!CheckStepKinds(scenario["steps"], error)) {
+    if (!CheckScenario(scenario, error)) {
         return CannotRun("the scenario " + Narrow(arguments.scenarioPath) + " cannot run: " + error);
     }
 
@@ -76,7 +78,7 @@ int wmain(int argc, wchar_t** argv) {
     const auto script = scenario.FindMember("sdkScript");
     if (!journal.Prepare(error) ||
         !journal.WriteScript(script == scenario.MemberEnd() ? nullptr : &script->value, error)) {
-        return CannotRun("cannot prepare the SDK journal and script: " + error);
+        return CannotRun(error);
     }
 
     PluginLibrary plugin(arguments.pluginPath);

@@ -2,28 +2,18 @@
 
 #include "plugin_imports.h"
 
-#include "base/unique_handle.h"
+#include "file_bytes.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace MOR::Host {
 
 namespace {
 
-constexpr LONGLONG kLargestImage = 256ll << 20;
-
-[[nodiscard]] bool ReadFileBytes(const std::wstring& path, std::string& bytes) {
-    Quellon::ZULDesktopSDK::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kLargestImage) return false;
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    return bytes.empty() ||
-           (ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size());
-}
+constexpr std::uint64_t kLargestImage = 256ull << 20;
 
 // A structure at offset, when the file holds all of it.
 template <typename T>
@@ -53,7 +43,8 @@ bool ReadImportedLibraries(const std::wstring& path, std::vector<std::string>& n
     names.clear();
     std::string bytes;
     IMAGE_DOS_HEADER dos{};
-    if (!ReadFileBytes(path, bytes) || !At(bytes, 0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0) {
+    if (!ReadFileBytes(path, kLargestImage, bytes) || !At(bytes, 0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE ||
+        dos.e_lfanew < 0) {
         return false;
     }
     IMAGE_NT_HEADERS64 nt{};

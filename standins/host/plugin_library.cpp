@@ -2,35 +2,24 @@
 
 #include "plugin_library.h"
 
+#include "file_bytes.h"
 #include "plugin_imports.h"
+#include "system_errors.h"
 #include "texts.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace MOR::Host {
 
 namespace {
 
-// The system's text for an error code, on one line ("" when it has none).
-std::string SystemText(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD units = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text(buffer != nullptr ? buffer : L"", units);
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.')) {
-        text.pop_back();
-    }
-    return Narrow(text);
+// Whether the file is a JSON text, as when the scenario was given for the plug-in.
+bool HoldsJsonText(const std::wstring& path) {
+    constexpr std::uint64_t kLargestLookedAt = 64 << 20;
+    std::string bytes;
+    return ReadFileBytes(path, kLargestLookedAt, bytes) && IsJsonText(bytes);
 }
-
-std::string ErrorText(const char* what, DWORD code) {
-    const std::string text = SystemText(code);
-    return std::string(what) + " failed with error " + std::to_string(code) + (text.empty() ? "" : " (" + text + ")");
-}
-
-std::string ErrorText(const char* what) { return ErrorText(what, GetLastError()); }
 
 // Whether a library of that name would be found from this process: loaded
 // already, or on the search path that the plug-in's imports are looked up on.
@@ -51,11 +40,17 @@ std::string LoadFailure(const std::wstring& path, DWORD code) {
         return "the file " + file + " does not exist (check the path given for the plug-in)";
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return file + " is a folder, not the plug-in's DLL";
-    if (code == ERROR_BAD_EXE_FORMAT) return file + " is not a 64-bit Windows DLL";
-    if (code != ERROR_MOD_NOT_FOUND) return "loading " + file + ": " + ErrorText("LoadLibraryW", code);
+    if (code == ERROR_BAD_EXE_FORMAT) {
+        if (HoldsJsonText(path)) {
+            return file + " is not a 64-bit Windows DLL but a JSON text, perhaps a scenario: the plug-in comes first, "
+                          "then the scenario (mor-host.exe <plug-in dll> <scenario.json> [--json])";
+        }
+        return file + " is not a 64-bit Windows DLL";
+    }
+    if (code != ERROR_MOD_NOT_FOUND) return "loading " + file + ": " + FailureText("LoadLibraryW", code);
     std::vector<std::string> imports;
     if (!ReadImportedLibraries(path, imports)) {
-        return file + " is there, but a library it needs cannot be found (" + ErrorText("LoadLibraryW", code) + ")";
+        return file + " is there, but a library it needs cannot be found (" + FailureText("LoadLibraryW", code) + ")";
     }
     std::string missing;
     for (const std::string& name : imports) {
@@ -107,7 +102,7 @@ bool PluginLibrary::Unload(std::string& error) {
     connect_ = nullptr;
     disconnect_ = nullptr;
     if (FreeLibrary(module_.release()) == FALSE) {
-        error = ErrorText("FreeLibrary");
+        error = FailureText("FreeLibrary", GetLastError());
         return false;
     }
     return true;

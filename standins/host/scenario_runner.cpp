@@ -116,6 +116,9 @@ Value ScenarioRunner::RunStep(const Value& definition, size_t index, Scope& scop
         record.AddMember("sdk", sdk, allocator);
     }
     if (!step.checks.Empty()) record.AddMember("expectations", step.checks, allocator);
+    if (const Value* why = step.Member("failsOnPurpose"); why != nullptr && why->IsString()) {
+        record.AddMember("failsOnPurpose", Value(*why, allocator), allocator);
+    }
     failed = !step.error.empty();
     record.AddMember("ok", !failed, allocator);
     record.AddMember("error", failed ? StringToJson(step.error, allocator) : Value(), allocator);

@@ -3,6 +3,7 @@
 #include "sdk_journal.h"
 
 #include "host_arguments.h"
+#include "system_errors.h"
 
 #include "base/unique_handle.h"
 
@@ -17,13 +18,14 @@ namespace {
 
 using Quellon::ZULDesktopSDK::UniqueFile;
 
-std::string ErrorText(const std::string& what) { return what + " failed with error " + std::to_string(GetLastError()); }
+std::string ErrorText(const std::string& what) { return FailureText(what, GetLastError()); }
 
-[[nodiscard]] bool RemoveIfPresent(const std::wstring& path, std::string& error) {
+// The script an earlier run or step left; gone already is as good.
+[[nodiscard]] bool RemoveScript(const std::wstring& path, std::string& error) {
     if (DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND) {
         return true;
     }
-    error = ErrorText("removing " + Narrow(path));
+    error = "the SDK script " + Narrow(path) + " cannot be removed (" + ErrorText("DeleteFileW") + ")";
     return false;
 }
 
@@ -71,7 +73,17 @@ SdkJournal SdkJournal::BesideHost() {
 }
 
 bool SdkJournal::Prepare(std::string& error) {
-    if (!RemoveIfPresent(journalPath_, error) || !RemoveIfPresent(scriptPath_, error)) return false;
+    // The libraries append to the journal and keep quiet when they cannot: a
+    // journal the host cannot write would read as an SDK that received nothing.
+    const UniqueFile journal(CreateFileW(journalPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                         nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!journal) {
+        error = "the SDK journal " + Narrow(journalPath_) + " cannot be written (" + ErrorText("CreateFileW") +
+                "): the SDK stand-ins record in it, beside the host, every call that reaches them, so the host must "
+                "lie in a folder that this account can write to";
+        return false;
+    }
+    if (!RemoveScript(scriptPath_, error)) return false;
     if (!SetEnvironmentVariableW(kJournalVariable, journalPath_.c_str()) ||
         !SetEnvironmentVariableW(kScriptVariable, scriptPath_.c_str())) {
         error = ErrorText("SetEnvironmentVariableW");
@@ -81,7 +93,7 @@ bool SdkJournal::Prepare(std::string& error) {
 }
 
 bool SdkJournal::WriteScript(const rapidjson::Value* script, std::string& error) {
-    if (script == nullptr) return RemoveIfPresent(scriptPath_, error);
+    if (script == nullptr) return RemoveScript(scriptPath_, error);
     if (!script->IsObject()) {
         error = "an SDK script is a JSON object";
         return false;
@@ -94,7 +106,7 @@ bool SdkJournal::WriteScript(const rapidjson::Value* script, std::string& error)
     DWORD written = 0;
     if (!file || !WriteFile(file.get(), buffer.GetString(), static_cast<DWORD>(buffer.GetSize()), &written, nullptr) ||
         written != buffer.GetSize()) {
-        error = ErrorText("writing the SDK script " + Narrow(scriptPath_));
+        error = "the SDK script " + Narrow(scriptPath_) + " cannot be written (" + ErrorText("writing it") + ")";
         return false;
     }
     return true;

@@ -40,8 +40,9 @@ public:
     // The two files beside the host executable, in its installation folder.
     [[nodiscard]] static SdkJournal BesideHost();
 
-    // Removes both files left by an earlier run and sets the environment
-    // variables for the libraries loaded from now on. False with a message.
+    // Starts the journal afresh (empty), removes the script an earlier run
+    // left and sets the environment variables for the libraries loaded from
+    // now on. False with a message, also when the journal cannot be written.
     [[nodiscard]] bool Prepare(std::string& error);
 
     // Replaces the script (a JSON object), or removes it for null, so that

@@ -45,6 +45,7 @@ bool Step::Fail(std::string message) {
 }
 
 const Value* Step::Member(const char* name) const {
+    if (!definition.IsObject()) return nullptr;
     const auto it = definition.FindMember(name);
     return it == definition.MemberEnd() ? nullptr : &it->value;
 }

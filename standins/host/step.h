@@ -87,7 +87,7 @@ struct Step {
     // Keeps the first failure; always false.
     bool Fail(std::string message);
 
-    // The definition's member, or null.
+    // The definition's member, or null (also for a definition that is no object).
     const rapidjson::Value* Member(const char* name) const;
 
     void Arg(const char* name, rapidjson::Value value);

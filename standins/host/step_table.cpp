@@ -9,20 +9,42 @@ namespace MOR::Host {
 
 namespace {
 
+using Shape = MemberShape;
+
+
+constexpr StepMember kCommon[] = {
+    {"step", Shape::String}, {"expect", Shape::Expect}, {"failsOnPurpose", Shape::String}};
+constexpr StepMember kSet[] = {{"hostSessionId", Shape::Text},   {"hostProductId", Shape::Text},
+                               {"sessionIdForMOR", Shape::Text}, {"inProcess", Shape::Bool},
+                               {"initializeStatus", Shape::WholeNumber}};
+constexpr StepMember kConnect[] = {{"flag", Shape::Bool}, {"first", Shape::Text}, {"second", Shape::Text}};
+constexpr StepMember kStartSession[] = {{"keep", Shape::String}};
+constexpr StepMember kEndSession[] = {{"session", Shape::String}, {"id", Shape::Text}};
+constexpr StepMember kCreateListener[] = {
+    {"componentId", Shape::Text}, {"keep", Shape::String}, {"foreign", Shape::Bool}};
+constexpr StepMember kEvent[] = {{"listener", Shape::String}, {"componentName", Shape::Text}, {"pairs", Shape::Pairs},
+                                 {"null", Shape::Bool}};
+constexpr StepMember kNotify[] = {{"listener", Shape::String}, {"operation", Shape::String}, {"text", Shape::Text},
+                                  {"number", Shape::WholeNumber}};
+constexpr StepMember kReleaseListener[] = {{"listener", Shape::String}};
+constexpr StepMember kSdkScript[] = {{"script", Shape::ScriptOrNull}};
+constexpr StepMember kRepeat[] = {
+    {"times", Shape::WholeNumber}, {"threads", Shape::WholeNumber}, {"steps", Shape::Steps}};
+
 constexpr StepKind kStepKinds[] = {
-    {"set", RunSet, false},
-    {"connect", RunConnect, false},
-    {"disconnect", RunDisconnect, false},
-    {"startSession", RunStartSession, false},
-    {"endSession", RunEndSession, false},
-    {"createListener", RunCreateListener, false},
-    {"event", RunEvent, false},
-    {"notify", RunNotify, false},
-    {"releaseListener", RunReleaseListener, false},
-    {"sdkScript", RunSdkScript, false},
-    {"load", RunLoad, false},
-    {"unload", RunUnload, false},
-    {"repeat", RunRepeat, true},
+    {"set", RunSet, false, Members(kSet)},
+    {"connect", RunConnect, false, Members(kConnect)},
+    {"disconnect", RunDisconnect, false, kNoMembers},
+    {"startSession", RunStartSession, false, Members(kStartSession)},
+    {"endSession", RunEndSession, false, Members(kEndSession)},
+    {"createListener", RunCreateListener, false, Members(kCreateListener)},
+    {"event", RunEvent, false, Members(kEvent)},
+    {"notify", RunNotify, false, Members(kNotify)},
+    {"releaseListener", RunReleaseListener, false, Members(kReleaseListener)},
+    {"sdkScript", RunSdkScript, false, Members(kSdkScript)},
+    {"load", RunLoad, false, kNoMembers},
+    {"unload", RunUnload, false, kNoMembers},
+    {"repeat", RunRepeat, true, Members(kRepeat)},
 };
 
 }  // namespace
@@ -34,40 +56,12 @@ const StepKind* FindStepKind(const char* name) {
     return nullptr;
 }
 
-namespace {
-
-std::string KindNames() {
+std::string StepKindNames() {
     std::string names;
     for (const StepKind& kind : kStepKinds) names += (names.empty() ? "" : ", ") + std::string(kind.name);
     return names;
 }
 
-[[nodiscard]] bool CheckSteps(const rapidjson::Value& steps, const std::string& place, std::string& error) {
-    for (rapidjson::SizeType i = 0; i < steps.Size(); ++i) {
-        const rapidjson::Value& step = steps[i];
-        const std::string here = place + std::to_string(i + 1);
-        if (!step.IsObject() || !step.HasMember("step") || !step["step"].IsString()) {
-            error = "step " + here + " is not an object with a \"step\" kind";
-            return false;
-        }
-        const StepKind* kind = FindStepKind(step["step"].GetString());
-        if (kind == nullptr) {
-            error = "step " + here + " has the unknown kind \"" + std::string(step["step"].GetString()) +
-                    "\" (the kinds are " + KindNames() + ")";
-            return false;
-        }
-        // A block without a steps array fails as a step, like any other wrong argument.
-        const auto inner = step.FindMember("steps");
-        if (kind->runsBlock && inner != step.MemberEnd() && inner->value.IsArray() &&
-            !CheckSteps(inner->value, here + ".", error)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-bool CheckStepKinds(const rapidjson::Value& steps, std::string& error) { return CheckSteps(steps, "", error); }
+StepMembers CommonStepMembers() { return Members(kCommon); }
 
 }  // namespace MOR::Host

@@ -13,9 +13,7 @@
 // Exit status 0 when the case ran, 2 for bad arguments or an unknown case.
 #include "base/windows_first.h"
 
-#include "commands/command_catalogue.h"
-#include "commands/routed_command.h"
-#include "commands/session_commands.h"
+#include "commands/registry_commands.h"
 #include "facets/named_facets.h"
 #include "json/json_text.h"
 #include "json/text_conversion.h"

@@ -1,6 +1,6 @@
 // Key/value commands over a library sender (LoadAndSend) and the stand-in
 // core library, in scratch folders standing for the SDK bin and data folders.
-#include "commands/key_value_command.h"
+#include "commands/send_key_value_command.h"
 
 #include "json/json_value.h"
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"

@@ -37,7 +37,7 @@ constexpr char kAccount[] = R"({
                           {"expectation": "framework", "expected": ["X"], "held": false, "problem": "call 1 did not come"},
                           {"expectation": "fails", "expected": true, "held": true},
                           {"expectation": "error", "expected": "boom", "held": true}],
-         "ok": false, "error": "call 1 was not expected"},
+         "failsOnPurpose": "no call is expected", "ok": false, "error": "call 1 was not expected"},
         {"index": 3, "step": "unload", "args": {}, "result": {},
          "framework": [{"call": "UnInitialize", "why": "unloading lets go once more"}], "sdk": [],
          "ok": true, "error": null}
@@ -61,6 +61,12 @@ TEST(AccountPrinterTest, EachExpectationSaysWhatItCheckedAndWhetherItHeld) {
     EXPECT_TRUE(Shows(text, "\n    expected the step to fail: held\n")) << text;
     EXPECT_TRUE(Shows(text, "\n    expected the error \"boom\": held\n")) << text;
     EXPECT_TRUE(Shows(text, "\n    ERROR: call 1 was not expected\n")) << text;
+}
+
+TEST(AccountPrinterTest, AStepWrittenToFailSaysWhyBeforeItsError) {
+    const std::string text = Printed(kAccount);
+    EXPECT_TRUE(Shows(text, "\n    fails on purpose: no call is expected\n    ERROR: call 1 was not expected\n")) << text;
+    EXPECT_FALSE(Shows(text.substr(text.find("[3] unload")), "fails on purpose")) << text;
 }
 
 TEST(AccountPrinterTest, EachAnswerFollowsItsRequestWithTheCodeThePluginRead) {
