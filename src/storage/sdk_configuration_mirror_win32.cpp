@@ -11,6 +11,9 @@
 namespace Quellon::ZULDesktopSDK {
 
 std::wstring ReloadRequestPath(const std::wstring& roamingAppData) {
+    if (roamingAppData.empty()) {
+        return std::wstring();  // the names alone would lie below the current folder
+    }
     std::wstring path = roamingAppData;
     for (const wchar_t* name : {kVendorFolderName, kSdkDataFolderName, kMessageFolderName, kReloadRequestFileName}) {
         path = PathJoin(path, name);
@@ -52,6 +55,9 @@ SdkConfigurationMirrorOutcome ApplySdkConfigurationMirror(const SdkConfiguration
             break;
     }
     // Also after a failed copy or delete: the SDK is asked to look again either way.
+    if (plan.reloadRequest.empty()) {
+        return outcome;
+    }
     const std::string text = ReloadRequestText(processId);
     outcome.reloadRequestWritten = WriteFileBytes(plan.reloadRequest, text.data(), static_cast<std::int64_t>(text.size()),
                                                   0, L"", nullptr);

@@ -190,6 +190,24 @@ TEST_F(SdkConfigurationMirror, AReloadRequestThatCannotBeWrittenLeavesTheCopyDon
     EXPECT_EQ(ReadFileText(Target()), "A=1\n");
 }
 
+TEST_F(SdkConfigurationMirror, WithoutARoamingFolderTheCopyIsDoneAndNoRequestIsWrittenBelowTheCurrentFolder) {
+    WriteFileText(Source(), "A=1\n");
+    const std::wstring current = scratch_ / L"current";
+    MakeFolder(current);
+    wchar_t saved[1024] = {};
+    ASSERT_GT(GetCurrentDirectoryW(1024, saved), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(current.c_str()));
+
+    const SdkConfigurationMirrorPlan plan = PlanSdkConfigurationMirror(Source(), dataFolder_, L"");
+    const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(plan, 4711);
+
+    SetCurrentDirectoryW(saved);
+    EXPECT_EQ(plan.reloadRequest, L"");
+    EXPECT_TRUE(outcome.mirrorChanged);
+    EXPECT_FALSE(outcome.reloadRequestWritten);
+    EXPECT_EQ(Snapshot(current), (std::map<std::wstring, std::string>{})) << "nothing relative to the current folder";
+}
+
 // Two hosts that ship different files start at once: whatever either of them
 // is doing, the SDK reads a whole mirror and a whole reload request.
 TEST_F(SdkConfigurationMirror, TwoStartsAtOnceLeaveEveryReaderAWholeMirrorAndAWholeReloadRequest) {
@@ -239,6 +257,7 @@ TEST(ReloadRequestPath, IsTheMessageFolderUnderTheRoamingFolderGiven) {
     EXPECT_EQ(ReloadRequestPath(L"C:\\users\\u\\AppData\\Roaming"),
               L"C:\\users\\u\\AppData\\Roaming\\Quellon\\ZULSDK\\JSON\\InternalMessage.json.user");
     EXPECT_EQ(ReloadRequestPath(L"D:\\"), L"D:\\Quellon\\ZULSDK\\JSON\\InternalMessage.json.user");
+    EXPECT_EQ(ReloadRequestPath(L""), L"") << "no folder could be had";
 }
 
 }  // namespace

@@ -55,7 +55,9 @@ struct SdkConfigurationMirrorPlan {
 };
 
 // The message folder's reload request file for the roaming application-data
-// folder given: roamingAppData\Quellon\ZULSDK\JSON\InternalMessage.json.user.
+// folder given: roamingAppData\Quellon\ZULSDK\JSON\InternalMessage.json.user;
+// "" for an empty folder (one that could not be had), for which no request is
+// written.
 [[nodiscard]] std::wstring ReloadRequestPath(const std::wstring& roamingAppData);
 
 // Reads the shipped file (source, a full path) and the mirror in dataFolder,
