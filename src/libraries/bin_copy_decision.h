@@ -43,7 +43,7 @@ struct LoadStep {
 // What trying one step of the walk gave.
 enum class StepOutcome {
     NoFile,             // nothing at the step's file
-    NotLoaded,          // LoadLibraryW refused it
+    NotLoaded,          // the loader refused it
     NoMessageFunction,  // loaded, but without "ProcessMessage": released again
     Answers,            // its message function was resolved (its initialisation may still refuse, with 12)
 };

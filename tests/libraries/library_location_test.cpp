@@ -264,4 +264,75 @@ TEST_F(LibraryLocationTest, ARelativeProductLibraryPathIsTakenFromTheMatchedKey)
     }
 }
 
+// This process's PATH with folder in front of it.
+std::wstring PathWithFolderFirst(const std::wstring& folder) {
+    wchar_t path[32767] = {};
+    const DWORD units = GetEnvironmentVariableW(L"PATH", path, 32767);
+    return folder + L";" + std::wstring(path, units < 32767 ? units : 0);
+}
+
+// The library's own imports (zuldep.dll, which the imports-dep variant
+// imports) are looked for in its folder and the system's, never in the host's
+// current folder or on PATH. A refusing zuldep.dll there makes a library
+// whose loader picked it fail to load; a working one there stands for a
+// planted copy that would have been loaded.
+TEST_F(LibraryLocationTest, ALibrarysOwnImportsComeFromItsFolderNeverFromTheCurrentFolderOrPath) {
+    struct ImportCase {
+        const char* name;
+        bool besideTheLibrary;    // a working zuldep.dll beside the plug-in's copy
+        bool plantedRefuses;      // the copies in the current folder and on PATH refuse to attach
+        int code;
+    };
+    const ImportCase cases[] = {
+        {"its own copy, not the planted ones", true, true, 0},
+        {"no copy of its own: the planted ones are not loaded", false, false, 1},
+    };
+    for (const ImportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder round;
+        const std::wstring host = round / L"host";
+        const std::wstring plugin = round / L"plugin";
+        const std::wstring current = round / L"current";
+        const std::wstring onPath = round / L"on-path";
+        const std::wstring copy = PlaceStandIn(plugin, L"5.3.4.0", L"imports-dep");
+        if (c.besideTheLibrary) {
+            PlaceZulDep(plugin);
+        }
+        PlaceZulDep(current, c.plantedRefuses);
+        PlaceZulDep(onPath, c.plantedRefuses);
+        ChildSettings settings;
+        settings.currentFolder = current;
+        settings.path = PathWithFolderFirst(onPath);
+        DeleteFileW(journal_.c_str());
+        const ProbeResult probe = RunProbe(host, plugin, L"", L"", L"free", settings);
+        ASSERT_EQ(probe.exitCode, 0u);
+        EXPECT_EQ(probe.code, c.code);
+        const std::vector<Record> records = ReadJournal(journal_);
+        if (c.code == 0) {
+            ASSERT_FALSE(records.empty());
+            EXPECT_TRUE(SameFile(records.front().Text("path"), copy)) << records.front().line;
+        } else {
+            EXPECT_TRUE(records.empty()) << "the library never attached: " << records.front().line;
+        }
+    }
+}
+
+TEST_F(LibraryLocationTest, ATrustedBinCopyTakesItsOwnImportsFromTheBinFolder) {
+    const std::wstring host = scratch_ / L"host";
+    const std::wstring plugin = scratch_ / L"plugin";
+    const std::wstring current = scratch_ / L"current";
+    PlaceStandIn(bin_ + L"\\sdk", L"5.3.4.0");
+    const std::wstring binCopy = PlaceSignedCopy(bin_, L"expected\\imports-dep", L"6.0.0.0");
+    PlaceZulDep(bin_);
+    PlaceZulDep(current, true);
+    WriteSlp(data_, host, L"sdk");
+    ChildSettings settings;
+    settings.currentFolder = current;
+    const ProbeResult probe = RunProbe(host, plugin, bin_, data_, L"free", settings);
+    ASSERT_EQ(probe.exitCode, 0u);
+    EXPECT_EQ(probe.code, 0);
+    EXPECT_EQ(SamePath(probe.loadedFolder, bin_), 0) << "the newer, trusted bin copy, with the bin folder's zuldep.dll";
+    EXPECT_TRUE(SameFile(LoadedFile(), binCopy)) << LoadedFile();
+}
+
 }  // namespace

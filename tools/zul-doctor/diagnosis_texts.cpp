@@ -132,7 +132,7 @@ const char* StepOutcomeDescription(StepOutcome outcome) {
         case StepOutcome::NoFile:
             return "no file";
         case StepOutcome::NotLoaded:
-            return "not a 64-bit image: LoadLibraryW refuses it";
+            return "not a 64-bit image: the loader refuses it";
         case StepOutcome::NoMessageFunction:
             return "no message function: loaded, initialised, finalised and released again";
         case StepOutcome::Answers:
