@@ -21,6 +21,11 @@ UniqueModule LoadModuleFile(const std::wstring& path) {
         LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
 }
 
+UniqueFile HoldModuleFile(const std::wstring& path) {
+    return UniqueFile(
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 bool ReleaseModule(UniqueModule& module) {
     if (!module) {
         return false;

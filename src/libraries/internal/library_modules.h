@@ -17,6 +17,13 @@ namespace Quellon::ZULDesktopSDK {
 // tells why).
 [[nodiscard]] UniqueModule LoadModuleFile(const std::wstring& path);
 
+// path opened for reading, sharing reading alone: while the handle lives
+// nobody can write, replace, rename or delete the file, and the loader can
+// still map it. Held from before a copy's signature is checked until it is
+// loaded, so that the copy loaded is the copy checked. Empty when the file
+// is missing or someone holds it open for writing or deleting.
+[[nodiscard]] UniqueFile HoldModuleFile(const std::wstring& path);
+
 // GetProcAddress is wrapped, typed by the entry point, by LookUpEntryPoint
 // (entry_point_lookup.h).
 
