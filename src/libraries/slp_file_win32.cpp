@@ -50,13 +50,22 @@ SlpMatch MatchSlpDocument(const JsonValue& document, const std::wstring& product
         return MatchOf(SlpMatchKind::Exact, FindMember(entries, exactName.c_str()), productFolder);
     }
     PathPrefixTest product(productFolder);
+    std::vector<std::wstring> keysNotFull;
     for (const SdkString& name : MemberNames(entries)) {
         const std::wstring wideName = Utf8ToWide(name.ToStdString());
+        if (!IsFullPath(wideName)) {
+            keysNotFull.push_back(wideName);
+            continue;
+        }
         if (product.IsUnder(wideName)) {
-            return MatchOf(SlpMatchKind::Prefix, FindMember(entries, name), wideName);
+            SlpMatch match = MatchOf(SlpMatchKind::Prefix, FindMember(entries, name), wideName);
+            match.keysNotFull = std::move(keysNotFull);
+            return match;
         }
     }
-    return SlpMatch();
+    SlpMatch none;
+    none.keysNotFull = std::move(keysNotFull);
+    return none;
 }
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -335,4 +335,37 @@ TEST_F(LibraryLocationTest, ATrustedBinCopyTakesItsOwnImportsFromTheBinFolder) {
     EXPECT_TRUE(SameFile(LoadedFile(), binCopy)) << LoadedFile();
 }
 
+// An entry of "slp.json" whose key or path names a folder only through the
+// host's current folder or drive: the search would rank one copy and the
+// loader, given that text, look for another. The entry is refused, and the
+// copies of the other folders are loaded as though it were not there.
+TEST_F(LibraryLocationTest, AnSlpEntryThatNamesItsFolderThroughTheCurrentFolderIsRefused) {
+    struct NotFullCase {
+        const char* name;
+        bool relativeKey;  // the key "apps" with "ZUL" "sdk"; else the host's own key with a path on the current drive
+    };
+    for (const NotFullCase& c : {NotFullCase{"relative key", true}, NotFullCase{"path on the current drive", false}}) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder round;
+        const std::wstring host = round / L"apps\\host";
+        const std::wstring data = round / L"sdk-data";
+        PlaceStandIn(round / L"apps\\sdk", L"6.0.0.0");  // where the text leads from the current folder
+        PlaceStandIn(host + L"\\apps\\sdk", L"5.3.2.0");  // where a loader given the text would look first
+        const std::wstring hostCopy = PlaceStandIn(host, L"5.3.4.0");
+        if (c.relativeKey) {
+            WriteSlp(data, L"apps", L"sdk");
+        } else {
+            WriteSlp(data, host, round.Path().substr(2) + L"\\apps\\sdk");
+        }
+        ChildSettings settings;
+        settings.currentFolder = round.Path();
+        DeleteFileW(journal_.c_str());
+        const ProbeResult probe = RunProbe(host, round / L"plugin", L"", data, L"free", settings);
+        ASSERT_EQ(probe.exitCode, 0u);
+        EXPECT_EQ(probe.code, 0);
+        EXPECT_EQ(SamePath(probe.loadedFolder, host), 0);
+        EXPECT_TRUE(SameFile(LoadedFile(), hostCopy)) << LoadedFile();
+    }
+}
+
 }  // namespace

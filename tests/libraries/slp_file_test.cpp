@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,6 +102,35 @@ TEST(SlpFile, AnExactEntryWinsElseTheFirstPrefixEntryInByteOrder) {
         EXPECT_EQ(match.productLibraryText, WideToUtf8(c.path));
     }
     EXPECT_EQ(MatchSlpDocument(JsonValue(), product).kind, SlpMatchKind::None);
+}
+
+// A document whose "ProductLibraryPath" holds each key with its "ZUL" text.
+JsonValue SlpWith(const std::vector<std::pair<std::wstring, std::string>>& entries) {
+    JsonValue document;
+    for (const auto& [key, zul] : entries) {
+        Member(Member(Member(document, "ProductLibraryPath"), WideToUtf8(key).c_str()), "ZUL") =
+            JsonValue::FromText(zul.c_str());
+    }
+    return document;
+}
+
+TEST(SlpFile, AKeyThatIsNotAFullPathIsNeverMatched) {
+    ScratchFolder scratch;
+    const std::wstring product = scratch / L"Apps\\Prod\\bin";
+    const std::wstring driveRelative = scratch.Path().substr(0, 2) + L"Apps";
+    wchar_t saved[1024] = {};
+    ASSERT_GT(GetCurrentDirectoryW(1024, saved), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch.Path().c_str()));  // taken from here, "Apps" would be a prefix
+    const SlpMatch relative =
+        MatchSlpDocument(SlpWith({{L"Apps", "sdk"}, {L"\\Apps", "rooted"}, {driveRelative, "drive"}}), product);
+    const SlpMatch behind = MatchSlpDocument(SlpWith({{L"Apps", "sdk"}, {scratch / L"Apps", "full"}}), product);
+    SetCurrentDirectoryW(saved);
+    EXPECT_EQ(relative.kind, SlpMatchKind::None);
+    EXPECT_EQ(relative.keysNotFull, (std::vector<std::wstring>{L"Apps", driveRelative, L"\\Apps"})) << "in byte order";
+    EXPECT_EQ(behind.kind, SlpMatchKind::Prefix);
+    EXPECT_EQ(behind.productFolderKey, scratch / L"Apps");
+    EXPECT_EQ(behind.productLibraryPath, L"full");
+    EXPECT_EQ(behind.keysNotFull, (std::vector<std::wstring>{L"Apps"}));
 }
 
 }  // namespace

@@ -85,6 +85,8 @@ const char* ProbeDescription(ProbeOutcome outcome) {
             return "no file";
         case ProbeOutcome::SameFileAsEarlier:
             return "the same file as an earlier candidate";
+        case ProbeOutcome::NotFullPath:
+            return "not a full path: refused, since the loader would look elsewhere";
     }
     return "";
 }
@@ -99,6 +101,8 @@ const char* ProbeWord(ProbeOutcome outcome) {
             return "noFile";
         case ProbeOutcome::SameFileAsEarlier:
             return "sameFileAsEarlier";
+        case ProbeOutcome::NotFullPath:
+            return "notFullPath";
     }
     return "";
 }

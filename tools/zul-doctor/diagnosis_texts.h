@@ -32,7 +32,7 @@ namespace Quellon::ZULDesktopSDK::Doctor {
 [[nodiscard]] const char* LossWord(CandidateLoss loss);
 
 // What a look into a folder found: "no file", ... and "added", "noFile",
-// "emptyFolder", "sameFileAsEarlier".
+// "emptyFolder", "sameFileAsEarlier", "notFullPath".
 [[nodiscard]] const char* ProbeDescription(ProbeOutcome outcome);
 [[nodiscard]] const char* ProbeWord(ProbeOutcome outcome);
 

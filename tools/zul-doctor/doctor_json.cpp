@@ -70,6 +70,10 @@ JsonValue Slp(const SlpDiagnosis& slp) {
     Set(json, "productFolderKey", slp.match.productFolderKey);
     Set(json, "zul", slp.match.productLibraryText);
     Set(json, "productLibraryPath", slp.match.productLibraryPath);
+    Member(json, "keysNotFull") = JsonValue();
+    for (const std::wstring& key : slp.match.keysNotFull) {
+        Append(json, "keysNotFull", JsonValue::FromText(WideToUtf8(key).c_str()));
+    }
     return json;
 }
 

@@ -113,6 +113,9 @@ void Slp(Lines& lines, const SlpDiagnosis& slp) {
     }
     lines.More(state);
     lines.Item("product folder", U(slp.productFolder) + " (the host's folder)");
+    for (const std::wstring& key : slp.match.keysNotFull) {
+        lines.Item("ignored entry", Quoted(U(key)) + ": not a full path, never matched");
+    }
     if (slp.match.kind == SlpMatchKind::None) {
         lines.Item("entry", "none matches: no product library path");
         return;

@@ -7,6 +7,7 @@
 #include "json/json_value.h"
 
 #include <string>
+#include <vector>
 
 namespace Quellon::ZULDesktopSDK {
 
@@ -39,13 +40,16 @@ struct SlpMatch {
     std::wstring productFolderKey;
     std::string productLibraryText;    // the entry's "ZUL" text as in the file; "" when missing
     std::wstring productLibraryPath;   // that text in UTF-16
+    // Member names that are no full path (IsFullPath), in byte order: never
+    // matched, since what they match would depend on the current folder.
+    std::vector<std::wstring> keysNotFull;
 };
 
 // The entry for productFolder (normalised, as ModuleFilePath gives it): the
 // member whose name equals it byte for byte; otherwise the first member name,
-// in ascending byte order, that is a path prefix of it (component-wise,
-// ignoring case, both in absolute form). None for a document without
-// "ProductLibraryPath" or without a matching entry.
+// in ascending byte order, that is a full path and a path prefix of it
+// (component-wise, ignoring case, both in absolute form). None for a
+// document without "ProductLibraryPath" or without a matching entry.
 [[nodiscard]] SlpMatch MatchSlpDocument(const JsonValue& document, const std::wstring& productFolder);
 
 }  // namespace Quellon::ZULDesktopSDK
