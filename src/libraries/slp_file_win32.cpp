@@ -38,7 +38,13 @@ SlpReading ReadSlpFile(const std::wstring& slpFolder) {
     if (!reading.exists) {
         return reading;
     }
-    reading.parsed = ParseJsonText(SdkString::FromStdString(ReadTextFile(reading.file, -1)), reading.document);
+    const std::string text = ReadBoundedTextFile(reading.file, kMaxSlpFileBytes, reading.tooLarge);
+    if (reading.tooLarge) {
+        // Counted as read, as a text that does not parse is: a Null node without entries.
+        static_cast<void>(ParseJsonText(SdkString::FromStdString("null"), reading.document));
+        return reading;
+    }
+    reading.parsed = ParseJsonText(SdkString::FromStdString(text), reading.document);
     reading.hasProductLibraryPath = !reading.document.IsNull() && HasMember(reading.document, kProductLibraryPathMember);
     return reading;
 }

@@ -64,6 +64,7 @@ JsonValue Slp(const SlpDiagnosis& slp) {
     SetPath(json, "file", slp.reading.file);
     Set(json, "exists", slp.reading.exists);
     Set(json, "parses", slp.reading.parsed);
+    Set(json, "tooLarge", slp.reading.tooLarge);
     Set(json, "hasProductLibraryPath", slp.reading.hasProductLibraryPath);
     Set(json, "productFolder", slp.productFolder);
     Set(json, "match", MatchWord(slp.match.kind));

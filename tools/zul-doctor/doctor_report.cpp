@@ -107,7 +107,10 @@ void Slp(Lines& lines, const SlpDiagnosis& slp) {
     const SlpReading& reading = slp.reading;
     lines.Item("looked for", reading.file.empty() ? std::string("nowhere: no SDK data folder") : P(reading.file));
     std::string state = reading.exists ? "exists" : "does not exist";
-    if (reading.exists) {
+    if (reading.exists && reading.tooLarge) {
+        state += ", larger than " + std::to_string(kMaxSlpFileBytes) +
+                 " bytes: not read, and taken as a file that does not parse";
+    } else if (reading.exists) {
         state += reading.parsed ? ", parses" : ", does not parse";
         state += reading.hasProductLibraryPath ? ", has \"ProductLibraryPath\"" : ", has no \"ProductLibraryPath\"";
     }

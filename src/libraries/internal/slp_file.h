@@ -6,6 +6,7 @@
 
 #include "json/json_value.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,16 @@ constexpr const wchar_t* kSlpFileName = L"slp.json";
 constexpr const char* kProductLibraryPathMember = "ProductLibraryPath";
 constexpr const char* kProductLibraryMember = "ZUL";
 
+// The largest "slp.json" that is read: room for some 800 entries of paths of
+// full length. A larger file is refused as unreadable, so that a crafted one
+// cannot make the host parse without bound.
+inline constexpr std::int64_t kMaxSlpFileBytes = 256 * 1024;
+
 // What one look at slp folder\"slp.json" found.
 struct SlpReading {
     std::wstring file;            // the file's path; empty when the slp folder is empty
     bool exists = false;          // PathFileExistsW answered 1
+    bool tooLarge = false;        // larger than kMaxSlpFileBytes: not read, taken as a text that does not parse
     bool parsed = false;          // the text parsed as JSON (the search does not look at it)
     JsonValue document;           // null for no file or an empty text; a Null node for text that does not parse
     bool hasProductLibraryPath = false;  // document is non-null and has "ProductLibraryPath"
