@@ -13,12 +13,21 @@ namespace Quellon::ZULDesktopSDK {
 
 namespace {
 
-SlpMatch MatchOf(SlpMatchKind kind, const JsonValue& entry, std::wstring key) {
+SlpMatch MatchOf(SlpMatchKind kind, const JsonValue& entry, std::wstring key, bool refuseNetworkPaths) {
     SlpMatch match;
     match.kind = kind;
     match.productFolderKey = std::move(key);
     match.productLibraryText = Text(FindMember(entry, kProductLibraryMember)).ToStdString();
     match.productLibraryPath = Utf8ToWide(match.productLibraryText);
+    if (refuseNetworkPaths && !match.productLibraryPath.empty()) {
+        const std::wstring folder = IsRelativePath(match.productLibraryPath)
+                                        ? PathJoin(match.productFolderKey, match.productLibraryPath)
+                                        : match.productLibraryPath;
+        if (IsNetworkPath(folder)) {
+            match.refusedNetworkPath = folder;
+            match.productLibraryPath.clear();
+        }
+    }
     return match;
 }
 
@@ -28,7 +37,9 @@ std::wstring SlpFilePath(const std::wstring& slpFolder) {
     return slpFolder.empty() ? std::wstring() : PathJoin(slpFolder, kSlpFileName);
 }
 
-SlpReading ReadSlpFile(const std::wstring& slpFolder) {
+SlpReading ReadSlpFile(const std::wstring& slpFolder) { return ReadSlpFile(slpFolder, PluginDataFilePolicy()); }
+
+SlpReading ReadSlpFile(const std::wstring& slpFolder, const DataFilePolicy& policy) {
     SlpReading reading;
     if (slpFolder.empty()) {
         return reading;
@@ -36,6 +47,10 @@ SlpReading ReadSlpFile(const std::wstring& slpFolder) {
     reading.file = SlpFilePath(slpFolder);
     reading.exists = PathExists(reading.file);
     if (!reading.exists) {
+        return reading;
+    }
+    reading.use = CheckDataFile(policy, reading.file, DataFileKind::File);
+    if (!reading.use.usable) {
         return reading;
     }
     const std::string text = ReadBoundedTextFile(reading.file, kMaxSlpFileBytes, reading.tooLarge);
@@ -49,11 +64,11 @@ SlpReading ReadSlpFile(const std::wstring& slpFolder) {
     return reading;
 }
 
-SlpMatch MatchSlpDocument(const JsonValue& document, const std::wstring& productFolder) {
+SlpMatch MatchSlpDocument(const JsonValue& document, const std::wstring& productFolder, bool refuseNetworkPaths) {
     const JsonValue& entries = FindMember(document, kProductLibraryPathMember);
     const std::string exactName = WideToUtf8(productFolder);
     if (HasMember(entries, exactName.c_str())) {
-        return MatchOf(SlpMatchKind::Exact, FindMember(entries, exactName.c_str()), productFolder);
+        return MatchOf(SlpMatchKind::Exact, FindMember(entries, exactName.c_str()), productFolder, refuseNetworkPaths);
     }
     PathPrefixTest product(productFolder);
     std::vector<std::wstring> keysNotFull;
@@ -64,7 +79,7 @@ SlpMatch MatchSlpDocument(const JsonValue& document, const std::wstring& product
             continue;
         }
         if (product.IsUnder(wideName)) {
-            SlpMatch match = MatchOf(SlpMatchKind::Prefix, FindMember(entries, name), wideName);
+            SlpMatch match = MatchOf(SlpMatchKind::Prefix, FindMember(entries, name), wideName, refuseNetworkPaths);
             match.keysNotFull = std::move(keysNotFull);
             return match;
         }

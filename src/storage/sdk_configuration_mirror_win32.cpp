@@ -23,6 +23,12 @@ std::wstring ReloadRequestPath(const std::wstring& roamingAppData) {
 
 SdkConfigurationMirrorPlan PlanSdkConfigurationMirror(const std::wstring& source, const std::wstring& dataFolder,
                                                       const std::wstring& roamingAppData) {
+    return PlanSdkConfigurationMirror(source, dataFolder, roamingAppData, PluginDataFilePolicy());
+}
+
+SdkConfigurationMirrorPlan PlanSdkConfigurationMirror(const std::wstring& source, const std::wstring& dataFolder,
+                                                      const std::wstring& roamingAppData,
+                                                      const DataFilePolicy& policy) {
     SdkConfigurationMirrorPlan plan;
     plan.source = source;
     plan.dataFolder = dataFolder;
@@ -30,12 +36,20 @@ SdkConfigurationMirrorPlan PlanSdkConfigurationMirror(const std::wstring& source
     plan.reloadRequest = ReloadRequestPath(roamingAppData);
     plan.sourceExists = PathExists(source);
     plan.targetExists = PathExists(plan.target);
+    plan.folderUse = CheckDataFile(policy, dataFolder, DataFileKind::Folder);
+    if (!plan.folderUse.usable) {
+        return plan;  // nothing to do in a folder that is not used
+    }
+    if (plan.targetExists) {
+        plan.mirrorUse = CheckDataFile(policy, plan.target, DataFileKind::File);
+    }
+    const bool mirrorCounts = plan.targetExists && plan.mirrorUse.usable;
     // The texts, not the bytes, are compared: a byte-order mark alone is no
     // difference, and a mirror that only lacks one keeps its bytes.
     const std::string sourceText = plan.sourceExists ? ReadTextFile(source, -1) : std::string();
-    const std::string targetText = ReadTextFile(plan.target, -1);
+    const std::string targetText = mirrorCounts ? ReadTextFile(plan.target, -1) : std::string();
     plan.equal = plan.sourceExists && sourceText == targetText;
-    plan.action = DecideMirrorAction(plan.sourceExists, sourceText, plan.targetExists, targetText);
+    plan.action = DecideMirrorAction(plan.sourceExists, sourceText, mirrorCounts, targetText);
     return plan;
 }
 

@@ -14,7 +14,10 @@
 #include "sender_test_support.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
+#include "../storage/storage_test_support.h"
 #include "support/platform_files.h"
+#include "support/process_tokens.h"
+#include "support/quellon_folders.h"
 #include "support/scratch_folder.h"
 #include "support/standin_copies.h"
 #include "support/standin_journal.h"
@@ -366,6 +369,86 @@ TEST_F(LibraryLocationTest, AnSlpEntryThatNamesItsFolderThroughTheCurrentFolderI
         EXPECT_EQ(SamePath(probe.loadedFolder, host), 0);
         EXPECT_TRUE(SameFile(LoadedFile(), hostCopy)) << LoadedFile();
     }
+}
+
+// The test process is elevated, with a limited linked token to start an
+// unprivileged host with: as under Wine. Empty otherwise.
+LinkedToken LimitedToken() {
+    LinkedToken linked = ProcessLinkedToken();
+    if (!ProcessTokenIsElevated() || linked.elevated) {
+        linked.primary.reset();
+    }
+    return linked;
+}
+
+constexpr char kNeedsTwoTokens[] =
+    "the test needs an elevated process with a limited linked token, to run the host both privileged and not "
+    "(as under Wine)";
+
+// A machine-wide "slp.json" that another account may have written chooses
+// the copy of an unprivileged host, as before, and never of a privileged one.
+// Under Wine every file is its own user's and open to Everyone, so the
+// elevated host always refuses it; the answer for a file that only trusted
+// accounts may write is shown through the seam (ProductLibraryPathCacheTest).
+TEST_F(LibraryLocationTest, AMachineWideSlpJsonThatOthersMayWriteChoosesNoCopyOfAPrivilegedHost) {
+    const LinkedToken limited = LimitedToken();
+    if (!limited.primary) {
+        GTEST_SKIP() << kNeedsTwoTokens;
+    }
+    const QuellonFoldersSetAside quellon;
+    const std::wstring machineData = quellon.Paths().programData + L"\\Quellon\\ZULSDK";
+    const std::wstring host = scratch_ / L"host";
+    const std::wstring plugin = scratch_ / L"plugin";
+    const std::wstring pluginCopy = PlaceStandIn(plugin, L"5.3.4.0");
+    const std::wstring machineCopy = PlaceStandIn(scratch_ / L"machine-product", L"6.0.0.0");
+    WriteSlp(machineData, host, scratch_ / L"machine-product");
+
+    const ProbeResult privileged = RunProbe(host, plugin, L"", machineData, L"free");
+    ASSERT_EQ(privileged.exitCode, 0u);
+    EXPECT_EQ(privileged.code, 0);
+    EXPECT_TRUE(SameFile(LoadedFile(), pluginCopy)) << "the newer copy the file names is not loaded: " << LoadedFile();
+
+    DeleteFileW(journal_.c_str());
+    ChildSettings unprivileged;
+    unprivileged.token = limited.primary.get();
+    const ProbeResult plain = RunProbe(host, plugin, L"", machineData, L"free", unprivileged);
+    ASSERT_EQ(plain.exitCode, 0u);
+    EXPECT_EQ(plain.code, 0);
+    EXPECT_TRUE(SameFile(LoadedFile(), machineCopy)) << "unchanged for an unprivileged host: " << LoadedFile();
+}
+
+// A machine-wide data folder that is a link is refused by every process:
+// a delete or copy there would act where the link points.
+TEST_F(LibraryLocationTest, AMachineWideDataFolderThatIsALinkIsRefusedByEveryHost) {
+    const QuellonFoldersSetAside quellon;
+    const std::wstring machineData = quellon.Paths().programData + L"\\Quellon\\ZULSDK";
+    const std::wstring host = scratch_ / L"host";
+    const std::wstring plugin = scratch_ / L"plugin";
+    const std::wstring elsewhere = scratch_ / L"elsewhere";
+    const std::wstring pluginCopy = PlaceStandIn(plugin, L"5.3.4.0");
+    PlaceStandIn(scratch_ / L"machine-product", L"6.0.0.0");
+    WriteSlp(elsewhere, host, scratch_ / L"machine-product");
+    MakeFolders(quellon.Paths().programData + L"\\Quellon");
+    if (!StorageTestSupport::MakeLinuxFolderLink(elsewhere, machineData)) {
+        GTEST_SKIP() << "no folder link can be made here (links are made with Z:\\bin\\ln under Wine)";
+    }
+    const LinkedToken limited = LimitedToken();
+    ChildSettings unprivileged;
+    unprivileged.token = limited.primary.get();
+    for (const ChildSettings& settings : {ChildSettings(), unprivileged}) {
+        SCOPED_TRACE(settings.token != nullptr ? "unprivileged" : "this process's token");
+        DeleteFileW(journal_.c_str());
+        const ProbeResult probe = RunProbe(host, plugin, L"", machineData, L"free", settings);
+        ASSERT_EQ(probe.exitCode, 0u);
+        EXPECT_EQ(probe.code, 0);
+        EXPECT_TRUE(SameFile(LoadedFile(), pluginCopy)) << LoadedFile();
+        if (!limited.primary) {
+            break;  // no unprivileged token to run the host with
+        }
+    }
+    // Removed from the Linux side: Wine's removal would follow the link.
+    ASSERT_TRUE(StartLinuxProgram(L"Z:\\bin\\rm", {UnixPath(machineData)}));
+    EXPECT_TRUE(WaitFor([&] { return GetFileAttributesW(machineData.c_str()) == INVALID_FILE_ATTRIBUTES; }));
 }
 
 }  // namespace

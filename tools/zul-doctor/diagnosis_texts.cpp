@@ -224,6 +224,17 @@ const char* VerdictDescription(std::uint32_t verdict) {
     }
 }
 
+std::string DataFileUseText(const DataFileUse& use, const std::string& shownRefusedPath) {
+    if (!use.usable) {
+        return "ignored as if absent: " + shownRefusedPath + " " + use.reason;
+    }
+    if (use.checked) {
+        return "used: SYSTEM, Administrators or TrustedInstaller own it and every folder above it, and no other "
+               "account may write or replace them";
+    }
+    return "used: this process is neither LocalSystem nor elevated, so its owners are not checked";
+}
+
 std::string WithoutTrailingBreak(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.pop_back();

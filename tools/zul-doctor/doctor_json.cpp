@@ -25,6 +25,24 @@ void AppendPath(JsonValue& object, const char* key, const std::wstring& path) {
     Append(object, key, JsonValue::FromText(WideToUtf8(AsThePluginNamesIt(path)).c_str()));
 }
 
+// Null for a file that is not machine-wide.
+JsonValue UseJson(const DataFileUse& use) {
+    JsonValue json;
+    if (!use.machineWide) {
+        return json;
+    }
+    Set(json, "checked", use.checked);
+    Set(json, "usable", use.usable);
+    if (use.usable) {
+        Member(json, "refusedPath") = JsonValue();
+        Member(json, "reason") = JsonValue();
+    } else {
+        SetPath(json, "refusedPath", use.refusedPath);
+        Set(json, "reason", use.reason);
+    }
+    return json;
+}
+
 JsonValue Subject(const DoctorSubject& subject) {
     JsonValue json;
     Set(json, "plugin", subject.pluginFile);
@@ -37,6 +55,7 @@ JsonValue Subject(const DoctorSubject& subject) {
 JsonValue Folders(const SdkFolders& folders) {
     JsonValue json;
     Set(json, "usesMachineDataFolder", folders.usesMachineDataFolder);
+    Set(json, "privileged", folders.privileged);
     SetPath(json, "writeProbeCandidate", folders.candidate);
     SetPath(json, "writeProbeFolder", folders.writeProbeFolder);
     Set(json, "writeProbeRan", folders.probeRan);
@@ -65,12 +84,17 @@ JsonValue Slp(const SlpDiagnosis& slp) {
     Set(json, "exists", slp.reading.exists);
     Set(json, "parses", slp.reading.parsed);
     Set(json, "tooLarge", slp.reading.tooLarge);
+    Member(json, "machineWide") = UseJson(slp.reading.use);
     Set(json, "hasProductLibraryPath", slp.reading.hasProductLibraryPath);
     Set(json, "productFolder", slp.productFolder);
     Set(json, "match", MatchWord(slp.match.kind));
     Set(json, "productFolderKey", slp.match.productFolderKey);
     Set(json, "zul", slp.match.productLibraryText);
     Set(json, "productLibraryPath", slp.match.productLibraryPath);
+    Member(json, "refusedNetworkPath") = JsonValue();
+    if (!slp.match.refusedNetworkPath.empty()) {
+        Set(json, "refusedNetworkPath", slp.match.refusedNetworkPath);
+    }
     Member(json, "keysNotFull") = JsonValue();
     for (const std::wstring& key : slp.match.keysNotFull) {
         Append(json, "keysNotFull", JsonValue::FromText(WideToUtf8(key).c_str()));
@@ -184,6 +208,8 @@ JsonValue MirrorJson(const MirrorDiagnosis& mirror) {
     Set(json, "equal", plan.equal);
     Set(json, "action", MirrorActionWord(plan.action));
     SetPath(json, "reloadRequest", plan.reloadRequest);
+    Member(json, "dataFolderMachineWide") = UseJson(plan.folderUse);
+    Member(json, "mirrorMachineWide") = UseJson(plan.mirrorUse);
     Member(json, "candidates") = JsonValue();
     if (const Candidate* winner = Winner(mirror.search.candidates)) {
         for (auto it = mirror.search.candidates.entries.rbegin(); it != mirror.search.candidates.entries.rend(); ++it) {

@@ -87,6 +87,10 @@ void Folders(Lines& lines, const SdkFolders& folders) {
             lines.More(std::string(WriteProbeCaseDescription(choice.probe)) + ": " + P(choice.folder));
         }
     }
+    lines.More(folders.privileged
+                   ? "privileged (LocalSystem or elevated): a machine-wide file is used only when no other account may "
+                     "write or replace it"
+                   : "not privileged: machine-wide files are used unless the machine-wide data folder is a link");
     if (folders.probeRan) {
         lines.More("write probe (as the plug-in runs it, one probe file written and deleted in");
         lines.More(P(folders.writeProbeFolder) + "): " + (folders.probeSucceeded ? "succeeded" : "failed"));
@@ -107,7 +111,9 @@ void Slp(Lines& lines, const SlpDiagnosis& slp) {
     const SlpReading& reading = slp.reading;
     lines.Item("looked for", reading.file.empty() ? std::string("nowhere: no SDK data folder") : P(reading.file));
     std::string state = reading.exists ? "exists" : "does not exist";
-    if (reading.exists && reading.tooLarge) {
+    if (reading.exists && !reading.use.usable) {
+        state += ", not read";
+    } else if (reading.exists && reading.tooLarge) {
         state += ", larger than " + std::to_string(kMaxSlpFileBytes) +
                  " bytes: not read, and taken as a file that does not parse";
     } else if (reading.exists) {
@@ -115,6 +121,9 @@ void Slp(Lines& lines, const SlpDiagnosis& slp) {
         state += reading.hasProductLibraryPath ? ", has \"ProductLibraryPath\"" : ", has no \"ProductLibraryPath\"";
     }
     lines.More(state);
+    if (reading.use.machineWide) {
+        lines.Item("machine-wide", DataFileUseText(reading.use, P(reading.use.refusedPath)));
+    }
     lines.Item("product folder", U(slp.productFolder) + " (the host's folder)");
     for (const std::wstring& key : slp.match.keysNotFull) {
         lines.Item("ignored entry", Quoted(U(key)) + ": not a full path, never matched");
@@ -128,6 +137,10 @@ void Slp(Lines& lines, const SlpDiagnosis& slp) {
     lines.Item("product library path",
                slp.match.productLibraryPath.empty() ? std::string("empty: adds no folder")
                                                     : U(slp.match.productLibraryPath));
+    if (!slp.match.refusedNetworkPath.empty()) {
+        lines.More("refused " + U(slp.match.refusedNetworkPath) +
+                   ": a network or device path from a machine-wide file, which this privileged process never looks at");
+    }
 }
 
 std::string CandidateFacts(const Candidate& candidate, bool beacon) {
@@ -275,6 +288,12 @@ void Mirror(Lines& lines, const MirrorDiagnosis& mirror) {
         state += "exists";
     }
     lines.More(state);
+    if (plan.folderUse.machineWide) {
+        lines.More("data folder " + DataFileUseText(plan.folderUse, P(plan.folderUse.refusedPath)));
+    }
+    if (plan.mirrorUse.machineWide) {
+        lines.More("mirror " + DataFileUseText(plan.mirrorUse, P(plan.mirrorUse.refusedPath)));
+    }
     lines.More(std::string("next start: ") + MirrorActionDescription(plan.action));
     if (plan.action != MirrorAction::Nothing) {
         lines.More("reload request " + P(plan.reloadRequest));

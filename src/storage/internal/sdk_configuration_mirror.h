@@ -8,6 +8,7 @@
 #pragma once
 
 #include "json/json_value.h"
+#include "storage/data_file_trust.h"
 
 #include <cstdint>
 #include <string>
@@ -52,6 +53,11 @@ struct SdkConfigurationMirrorPlan {
     bool targetExists = false;
     bool equal = false;          // both texts are the same (a byte-order mark aside)
     MirrorAction action = MirrorAction::Nothing;
+    // Whether the data folder may be used (CheckDataFile): one that may not is
+    // left alone, whatever is shipped. And whether an existing mirror may:
+    // one that may not counts as absent (copied over, never deleted).
+    DataFileUse folderUse;
+    DataFileUse mirrorUse;
 };
 
 // The message folder's reload request file for the roaming application-data
@@ -61,9 +67,14 @@ struct SdkConfigurationMirrorPlan {
 [[nodiscard]] std::wstring ReloadRequestPath(const std::wstring& roamingAppData);
 
 // Reads the shipped file (source, a full path) and the mirror in dataFolder,
-// and decides. roamingAppData is the per-user folder the reload request goes
-// under, whatever the data folder is. Reads only: creates, writes and deletes
-// nothing.
+// and decides, with the data folder and the mirror used as policy lets them
+// be. roamingAppData is the per-user folder the reload request goes under,
+// whatever the data folder is. Reads only: creates, writes and deletes nothing.
+[[nodiscard]] SdkConfigurationMirrorPlan PlanSdkConfigurationMirror(const std::wstring& source,
+                                                                    const std::wstring& dataFolder,
+                                                                    const std::wstring& roamingAppData,
+                                                                    const DataFilePolicy& policy);
+// The same with this process's policy (PluginDataFilePolicy).
 [[nodiscard]] SdkConfigurationMirrorPlan PlanSdkConfigurationMirror(const std::wstring& source,
                                                                     const std::wstring& dataFolder,
                                                                     const std::wstring& roamingAppData);
