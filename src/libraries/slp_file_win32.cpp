@@ -66,27 +66,32 @@ SlpReading ReadSlpFile(const std::wstring& slpFolder, const DataFilePolicy& poli
 
 SlpMatch MatchSlpDocument(const JsonValue& document, const std::wstring& productFolder, bool refuseNetworkPaths) {
     const JsonValue& entries = FindMember(document, kProductLibraryPathMember);
-    const std::string exactName = WideToUtf8(productFolder);
-    if (HasMember(entries, exactName.c_str())) {
-        return MatchOf(SlpMatchKind::Exact, FindMember(entries, exactName.c_str()), productFolder, refuseNetworkPaths);
-    }
-    PathPrefixTest product(productFolder);
+    std::vector<SdkString> fullKeys;
     std::vector<std::wstring> keysNotFull;
     for (const SdkString& name : MemberNames(entries)) {
-        const std::wstring wideName = Utf8ToWide(name.ToStdString());
-        if (!IsFullPath(wideName)) {
-            keysNotFull.push_back(wideName);
-            continue;
-        }
-        if (product.IsUnder(wideName)) {
-            SlpMatch match = MatchOf(SlpMatchKind::Prefix, FindMember(entries, name), wideName, refuseNetworkPaths);
-            match.keysNotFull = std::move(keysNotFull);
-            return match;
+        std::wstring wideName = Utf8ToWide(name.ToStdString());
+        if (IsFullPath(wideName)) {
+            fullKeys.push_back(name);
+        } else {
+            keysNotFull.push_back(std::move(wideName));
         }
     }
-    SlpMatch none;
-    none.keysNotFull = std::move(keysNotFull);
-    return none;
+    SlpMatch match;
+    const std::string exactName = WideToUtf8(productFolder);
+    if (HasMember(entries, exactName.c_str())) {
+        match = MatchOf(SlpMatchKind::Exact, FindMember(entries, exactName.c_str()), productFolder, refuseNetworkPaths);
+    } else {
+        PathPrefixTest product(productFolder);
+        for (const SdkString& name : fullKeys) {
+            const std::wstring wideName = Utf8ToWide(name.ToStdString());
+            if (product.IsUnder(wideName)) {
+                match = MatchOf(SlpMatchKind::Prefix, FindMember(entries, name), wideName, refuseNetworkPaths);
+                break;
+            }
+        }
+    }
+    match.keysNotFull = std::move(keysNotFull);
+    return match;
 }
 
 }  // namespace Quellon::ZULDesktopSDK

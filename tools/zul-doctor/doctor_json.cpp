@@ -121,7 +121,11 @@ JsonValue CandidateJson(const Candidate& candidate, const Candidate& winner) {
 
 JsonValue ProbeJson(const CandidateProbe& probe) {
     JsonValue json;
-    SetPath(json, "folder", probe.folder);
+    if (probe.outcome == ProbeOutcome::NotFullPath) {
+        Set(json, "folder", probe.folder);  // as written: made full, it would name another
+    } else {
+        SetPath(json, "folder", probe.folder);
+    }
     Set(json, "source", SourceWord(probe.source));
     Set(json, "outcome", ProbeWord(probe.outcome));
     Member(json, "tried") = JsonValue();

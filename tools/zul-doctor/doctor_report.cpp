@@ -179,7 +179,8 @@ void Candidates(Lines& lines, const LibraryDiagnosis& library) {
         }
         std::string where = std::string(SourceDescription(probe.source, beacon));
         if (!probe.folder.empty()) {
-            where += " " + P(probe.folder);
+            // A folder that is no full path is shown as written: made full, it would name another.
+            where += " " + (probe.outcome == ProbeOutcome::NotFullPath ? U(probe.folder) : P(probe.folder));
         }
         lines.Item("not a candidate", where + ": " + ProbeDescription(probe.outcome));
         for (const std::wstring& path : probe.pathsTried) {
