@@ -3,6 +3,7 @@
 #include "storage/internal/path_text.h"
 #include "storage/internal/text_case.h"
 
+#include <cstddef>
 #include <cstdio>
 
 namespace Quellon::ZULDesktopSDK {
@@ -143,6 +144,26 @@ DataFileUse CheckDataFile(const DataFilePolicy& policy, const std::wstring& path
         return use;
     }
     use.checked = true;
+    if (kind == DataFileKind::Folder && SameText(path, policy.machineDataFolder) && policy.readSecurity) {
+        std::size_t missing = 0;
+        while (missing < chain.size() && IsAtOrUnder(chain[missing], policy.machineBase) &&
+               !SameText(chain[missing], policy.machineBase) && !policy.readSecurity(chain[missing]).exists) {
+            ++missing;
+        }
+        if (missing > 0) {
+            // Nobody else can have written into a folder this process makes with its own DACL, but
+            // a folder above that another account may replace could be swapped for one it owns.
+            const TrustVerdict above =
+                JudgeChain(std::vector<std::wstring>(chain.begin() + static_cast<std::ptrdiff_t>(missing), chain.end()),
+                           0, policy.readSecurity);
+            if (!above.trusted) {
+                refuse(above);
+            } else {
+                use.toMake = true;
+            }
+            return use;
+        }
+    }
     const TrustVerdict verdict = JudgeChain(chain, kind == DataFileKind::File ? 2 : 1, policy.readSecurity);
     if (!verdict.trusted) {
         refuse(verdict);

@@ -7,8 +7,10 @@
 // with rights its author lacks, uses one only when the file and every folder
 // above it are owned by SYSTEM, Administrators or TrustedInstaller, and no
 // other account may write it, or replace it or a folder above it; otherwise
-// the file counts as absent. The verdict over what Windows says of each path
-// is portable; the reading of owners and DACLs is Win32.
+// the file counts as absent. Such a process makes a missing data folder
+// itself (machine_data_folder.h) only where no other account may replace a
+// folder above it. The verdict over what Windows says of each path is
+// portable; the reading of owners and DACLs is Win32.
 #pragma once
 
 #ifdef _WIN32
@@ -94,6 +96,10 @@ struct DataFileUse {
     bool machineWide = false;  // it lies in the machine-wide SDK data folder
     bool checked = false;      // its owners and permissions were judged: the process is privileged
     bool usable = true;
+    // The machine-wide data folder is missing, and this privileged process
+    // would make it itself (MakeMachineDataFolder): usable once made, if it
+    // then passes as any other folder.
+    bool toMake = false;
     std::wstring refusedPath;  // what decided a refusal
     std::string reason;
 };
@@ -103,6 +109,10 @@ struct DataFileUse {
 // refused when a folder between ProgramData and path, or path itself, is a
 // link; then, in a privileged process, as JudgeChain decides with the file
 // and the folder holding it (or the folder alone) guarded against writes.
+// There the machine-wide data folder itself, when it and perhaps folders
+// above it are missing below ProgramData, is toMake when JudgeChain trusts
+// the folders that exist with none guarded against writes (nobody else may
+// replace them), and refused as they decide otherwise.
 [[nodiscard]] DataFileUse CheckDataFile(const DataFilePolicy& policy, const std::wstring& path, DataFileKind kind);
 
 #ifdef _WIN32

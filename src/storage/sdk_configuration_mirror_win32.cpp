@@ -9,6 +9,7 @@
 #include "storage/internal/file_replace.h"
 #include "storage/internal/leftover_files.h"
 #include "storage/internal/pending_mark.h"
+#include "storage/machine_data_folder.h"
 #include "storage/path_helpers.h"
 
 namespace Quellon::ZULDesktopSDK {
@@ -83,9 +84,18 @@ SdkConfigurationMirrorOutcome ApplySdkConfigurationMirror(const SdkConfiguration
 
 SdkConfigurationMirrorOutcome ApplySdkConfigurationMirror(const SdkConfigurationMirrorPlan& plan,
                                                          std::uint32_t processId, ReloadRequestWriter writeRequest) {
+    return ApplySdkConfigurationMirror(plan, processId, writeRequest, PluginDataFilePolicy());
+}
+
+SdkConfigurationMirrorOutcome ApplySdkConfigurationMirror(const SdkConfigurationMirrorPlan& plan,
+                                                         std::uint32_t processId, ReloadRequestWriter writeRequest,
+                                                         const DataFilePolicy& policy) {
     SdkConfigurationMirrorOutcome outcome;
     if (plan.action == MirrorAction::Nothing) {
         return outcome;
+    }
+    if (plan.folderUse.toMake && !MakeMachineDataFolder(policy, plan.dataFolder).usable) {
+        return outcome;  // as for a folder refused when the plan was made
     }
     static_cast<void>(EnsureDirectory(plan.dataFolder));  // the mark and the copy report it
     // Without the mark (another start holds it too long, or it cannot be

@@ -2,6 +2,8 @@
 // fake reader answers: what Windows would keep, which Wine cannot.
 #include "storage/data_file_trust.h"
 
+#include "object_security_fake.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,70 +13,7 @@
 namespace {
 
 using namespace Quellon::ZULDesktopSDK;
-
-constexpr wchar_t kSystem[] = L"S-1-5-18";
-constexpr wchar_t kAdministrators[] = L"S-1-5-32-544";
-constexpr wchar_t kTrustedInstaller[] = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
-constexpr wchar_t kUsers[] = L"S-1-5-32-545";
-constexpr wchar_t kEveryone[] = L"S-1-1-0";
-constexpr wchar_t kSomeUser[] = L"S-1-5-21-1-2-3-1001";
-
-constexpr std::uint32_t kFullControl = 0x001F01FF;
-constexpr std::uint32_t kReadAndExecute = 0x001200A9;
-constexpr std::uint32_t kAddFileAndFolder = 0x00000006;  // FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY
-constexpr std::uint32_t kDeleteChild = 0x00000040;
-constexpr std::uint32_t kWriteDac = 0x00040000;
-constexpr std::uint32_t kGenericWrite = 0x40000000;
-constexpr std::uint32_t kGenericAll = 0x10000000;
-
-// An object owned by owner whose DACL grants SYSTEM and Administrators full
-// control, Users read and execute, and the extra grants.
-ObjectSecurity Owned(const wchar_t* owner, std::vector<AccessGrant> extra = {}) {
-    ObjectSecurity security;
-    security.exists = true;
-    security.read = true;
-    security.owner = owner;
-    security.grants = {{kSystem, kFullControl}, {kAdministrators, kFullControl}, {kUsers, kReadAndExecute}};
-    security.grants.insert(security.grants.end(), extra.begin(), extra.end());
-    return security;
-}
-
-// A fake file system: every path it knows, and missing for the rest.
-class FakeReader {
-public:
-    FakeReader& Set(const std::wstring& path, ObjectSecurity security) {
-        objects_[path] = std::move(security);
-        return *this;
-    }
-    SecurityReader Reader() const {
-        return [this](const std::wstring& path) {
-            const auto found = objects_.find(path);
-            return found != objects_.end() ? found->second : ObjectSecurity();
-        };
-    }
-
-private:
-    std::map<std::wstring, ObjectSecurity> objects_;
-};
-
-const std::wstring kRoot = L"C:\\";
-const std::wstring kProgramData = L"C:\\ProgramData";
-const std::wstring kVendor = L"C:\\ProgramData\\Quellon";
-const std::wstring kData = L"C:\\ProgramData\\Quellon\\ZULSDK";
-const std::wstring kSlp = L"C:\\ProgramData\\Quellon\\ZULSDK\\slp.json";
-
-// Windows' own defaults above the data folder: every user may add files and
-// folders to the drive's root and to ProgramData; an installer made the rest
-// for SYSTEM and Administrators alone.
-FakeReader DefaultMachine() {
-    FakeReader reader;
-    reader.Set(kRoot, Owned(kTrustedInstaller, {{L"S-1-5-11", 0x00000004}}))
-        .Set(kProgramData, Owned(kSystem, {{kUsers, kAddFileAndFolder}}))
-        .Set(kVendor, Owned(kAdministrators))
-        .Set(kData, Owned(kAdministrators))
-        .Set(kSlp, Owned(kAdministrators));
-    return reader;
-}
+using namespace SecurityFake;
 
 std::vector<std::wstring> SlpChain() { return {kSlp, kData, kVendor, kProgramData, kRoot}; }
 
@@ -216,12 +155,67 @@ TEST(CheckDataFile, TheFolderItselfIsGuardedAgainstWritesAndTheFoldersAboveAgain
     FakeReader vendorAddable = DefaultMachine();
     vendorAddable.Set(kVendor, Owned(kAdministrators, {{kUsers, kAddFileAndFolder}}));
     EXPECT_TRUE(CheckDataFile(PolicyOver(vendorAddable, true), kData, DataFileKind::Folder).usable);
-    FakeReader missing = DefaultMachine();
-    missing.Set(kData, ObjectSecurity());
-    const DataFileUse absent = CheckDataFile(PolicyOver(missing, true), kData, DataFileKind::Folder);
-    EXPECT_FALSE(absent.usable) << "a privileged host makes no machine-wide data folder of its own";
-    EXPECT_EQ(absent.reason, "does not exist");
-    EXPECT_TRUE(CheckDataFile(PolicyOver(missing, false), kData, DataFileKind::Folder).usable);
+}
+
+// A missing machine-wide data folder is one a privileged process makes with
+// its own DACL, so only the folders above it matter, and only for what would
+// replace them.
+TEST(CheckDataFile, APrivilegedProcessMakesTheMissingDataFolderOnlyWhereNoOtherAccountMayReplaceAFolderAbove) {
+    ObjectSecurity link = Owned(kAdministrators);
+    link.isLink = true;
+    struct MissingCase {
+        const char* name;
+        std::vector<std::wstring> missing;
+        std::map<std::wstring, ObjectSecurity> changed;
+        bool privileged;
+        bool toMake;
+        std::wstring refusedPath;  // "" when usable
+        const char* reason;        // the start of the reason
+    };
+    const MissingCase cases[] = {
+        {"the data folder missing below an installer's Quellon", {kData}, {}, true, true, L"", ""},
+        {"Quellon missing too", {kData, kVendor}, {}, true, true, L"", ""},
+        {"others may add folders to Quellon", {kData}, {{kVendor, Owned(kAdministrators, {{kUsers, kAddFileAndFolder}})}},
+         true, true, L"", ""},
+        {"Quellon owned by a user", {kData}, {{kVendor, Owned(kSomeUser)}}, true, false, kVendor,
+         "is owned by S-1-5-21-1-2-3-1001"},
+        {"Quellon deletable by Users", {kData}, {{kVendor, Owned(kAdministrators, {{kUsers, kDelete}})}}, true, false,
+         kVendor, "Users (S-1-5-32-545) may replace or re-permit it (access 0x00010000)"},
+        {"Quellon missing, a child of ProgramData deletable by Users", {kData, kVendor},
+         {{kProgramData, Owned(kSystem, {{kUsers, kDeleteChild}})}}, true, false, kProgramData, "Users"},
+        {"Quellon is a link: refused before owners are asked", {kData}, {{kVendor, link}}, true, false, kVendor,
+         "is a link or a junction"},
+        {"ProgramData itself missing: nothing above the data folders is made", {kData, kVendor, kProgramData}, {},
+         true, false, kProgramData, "does not exist"},
+        {"unprivileged: made as before, unchecked", {kData}, {{kVendor, Owned(kSomeUser)}}, false, false, L"", ""},
+    };
+    for (const MissingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeReader reader = DefaultMachine();
+        reader.Set(kSlp, ObjectSecurity());
+        for (const std::wstring& path : c.missing) {
+            reader.Set(path, ObjectSecurity());
+        }
+        for (const auto& [path, security] : c.changed) {
+            reader.Set(path, security);
+        }
+        const DataFileUse use = CheckDataFile(PolicyOver(reader, c.privileged), kData, DataFileKind::Folder);
+        EXPECT_TRUE(use.machineWide);
+        const bool linked = c.changed.count(kVendor) != 0 && c.changed.at(kVendor).isLink;
+        EXPECT_EQ(use.checked, c.privileged && !linked);
+        EXPECT_EQ(use.toMake, c.toMake);
+        EXPECT_EQ(use.usable, c.refusedPath.empty()) << use.reason;
+        EXPECT_EQ(use.refusedPath, c.refusedPath);
+        EXPECT_EQ(use.reason.rfind(c.reason, 0), 0u) << use.reason;
+    }
+    FakeReader noFile = DefaultMachine();
+    noFile.Set(kSlp, ObjectSecurity());
+    const DataFileUse file = CheckDataFile(PolicyOver(noFile, true), kSlp, DataFileKind::File);
+    EXPECT_FALSE(file.toMake) << "only the data folder is made, never a file";
+    EXPECT_FALSE(file.usable);
+    EXPECT_EQ(file.reason, "does not exist");
+    const DataFileUse below = CheckDataFile(PolicyOver(noFile, true), kSlp, DataFileKind::Folder);
+    EXPECT_FALSE(below.toMake) << "nor a folder inside it";
 }
 
 TEST(AccountText, NamesTheWellKnownAccountsOfTheDefaultPermissions) {

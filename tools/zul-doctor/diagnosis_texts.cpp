@@ -232,6 +232,10 @@ std::string DataFileUseText(const DataFileUse& use, const std::string& shownRefu
     if (!use.usable) {
         return "ignored as if absent: " + shownRefusedPath + " " + use.reason;
     }
+    if (use.toMake) {
+        return "does not exist: a start that copies into it makes it, writable by SYSTEM and Administrators alone "
+               "and readable by Users, since no other account may replace a folder above it";
+    }
     if (use.checked) {
         return "used: SYSTEM, Administrators or TrustedInstaller own it and every folder above it, and no other "
                "account may write or replace them";

@@ -64,7 +64,8 @@ namespace Quellon::ZULDesktopSDK::Doctor {
 [[nodiscard]] const char* VerdictDescription(std::uint32_t verdict);
 
 // Whether a machine-wide file (or the data folder) is used, and why, for
-// people: "used: ...", or "ignored as if absent: <path> <reason>" (the path
+// people: "used: ...", "does not exist: ..." for a data folder this process
+// would make (toMake), or "ignored as if absent: <path> <reason>" (the path
 // as shown by showPath).
 [[nodiscard]] std::string DataFileUseText(const DataFileUse& use, const std::string& shownRefusedPath);
 

@@ -33,6 +33,7 @@ JsonValue UseJson(const DataFileUse& use) {
     }
     Set(json, "checked", use.checked);
     Set(json, "usable", use.usable);
+    Set(json, "toMake", use.toMake);
     if (use.usable) {
         Member(json, "refusedPath") = JsonValue();
         Member(json, "reason") = JsonValue();

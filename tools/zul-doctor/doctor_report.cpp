@@ -298,7 +298,9 @@ void Mirror(Lines& lines, const MirrorDiagnosis& mirror) {
     if (plan.reloadOwed) {
         lines.More("pending mark " + P(plan.pendingMark) + ": an earlier start changed the mirror and did not finish");
     }
-    lines.More(std::string("next start: ") + MirrorActionDescription(plan.action));
+    const bool makesFolder = plan.folderUse.toMake && plan.action != MirrorAction::Nothing;
+    lines.More(std::string("next start: ") + (makesFolder ? "make the data folder, then " : "") +
+               MirrorActionDescription(plan.action));
     if (plan.action != MirrorAction::Nothing) {
         lines.More("reload request " + P(plan.reloadRequest));
     }

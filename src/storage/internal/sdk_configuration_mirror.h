@@ -69,8 +69,10 @@ struct SdkConfigurationMirrorPlan {
     bool reloadOwed = false;     // an earlier start left the pending mark
     MirrorAction action = MirrorAction::Nothing;
     // Whether the data folder may be used (CheckDataFile): one that may not is
-    // left alone, whatever is shipped. And whether an existing mirror may:
-    // one that may not counts as absent (copied over, never deleted).
+    // left alone, whatever is shipped; a missing machine-wide one that a
+    // privileged process may make is made by a copy (toMake). And whether an
+    // existing mirror may: one that may not counts as absent (copied over,
+    // never deleted).
     DataFileUse folderUse;
     DataFileUse mirrorUse;
 };
@@ -116,21 +118,27 @@ using ReloadRequestWriter = bool (*)(const std::wstring& path, const std::string
 constexpr std::uint32_t kPendingMarkWaitMs = 2000;
 
 // Carries out the plan under the pending mark (kPendingMarkWaitMs): Copy
-// copies the shipped file into the data folder (created when missing) through
-// a ".saving" file beside the mirror, which then replaces an older mirror in
-// one step; Delete deletes the mirror; Request changes nothing but removes a
+// copies the shipped file into the data folder (created when missing; one
+// that is toMake with MakeMachineDataFolder over policy, and when that
+// refuses it nothing at all is done) through a ".saving" file beside the
+// mirror, which then replaces an older mirror in one step; Delete deletes the
+// mirror; Request changes nothing but removes a
 // leftover ".saving" file of the mirror that no writer holds, as Delete does.
 // After each, whether or not it succeeded, the reload request for processId
 // replaces the reload request file (writeRequest, WriteReloadRequest when not
 // given), and only when that succeeded does the mark go. A Request whose mark
 // another start has taken away since the plan was made writes nothing. A
 // reader of either file sees the old one or the new one, whole. Nothing does
-// nothing.
+// nothing. Without policy, this process's (PluginDataFilePolicy).
 [[nodiscard]] SdkConfigurationMirrorOutcome ApplySdkConfigurationMirror(const SdkConfigurationMirrorPlan& plan,
                                                                        std::uint32_t processId);
 [[nodiscard]] SdkConfigurationMirrorOutcome ApplySdkConfigurationMirror(const SdkConfigurationMirrorPlan& plan,
                                                                        std::uint32_t processId,
                                                                        ReloadRequestWriter writeRequest);
+[[nodiscard]] SdkConfigurationMirrorOutcome ApplySdkConfigurationMirror(const SdkConfigurationMirrorPlan& plan,
+                                                                       std::uint32_t processId,
+                                                                       ReloadRequestWriter writeRequest,
+                                                                       const DataFilePolicy& policy);
 
 #endif  // _WIN32
 
