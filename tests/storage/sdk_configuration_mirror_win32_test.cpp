@@ -518,7 +518,9 @@ DataFilePolicy MachinePolicy(const std::wstring& base, bool privileged, const st
     policy.privileged = privileged;
     policy.readSecurity = [ownedByAUser](const std::wstring& path) {
         ObjectSecurity security;
-        security.exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        security.exists = attributes != INVALID_FILE_ATTRIBUTES;
+        security.isLink = security.exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         security.read = security.exists;
         security.owner = path == ownedByAUser ? L"S-1-5-21-1-2-3-1001" : L"S-1-5-32-544";
         security.grants = {{L"S-1-5-18", 0x001F01FF}};
@@ -603,6 +605,124 @@ TEST_F(SdkConfigurationMirror, AMachineWideDataFolderThatIsALinkIsLeftAloneByEve
         static_cast<void>(ApplySdkConfigurationMirror(plan, 4711));
         EXPECT_EQ(ReadFileText(elsewhere + L"\\zuldesktopsdk.env"), "someone else's\n") << "where the link points";
     }
+}
+
+// Whether a folder's DACL names Everyone. Wine keeps of a DACL only what its
+// mode bits hold, Everyone's entry among it: a folder made as usual grants
+// Everyone reading there, one made with the data folder's own DACL nothing.
+bool GrantsEveryone(const std::wstring& folder) {
+    for (const AccessGrant& grant : ReadObjectSecurity(folder).grants) {
+        if (grant.trustee == L"S-1-1-0") {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(SdkConfigurationMirror, APrivilegedProcessMakesAMissingMachineWideDataFolderOfItsOwnAndMirrorsIntoIt) {
+    const std::wstring base = scratch_ / L"data";
+    for (const bool vendorThere : {true, false}) {
+        SCOPED_TRACE(vendorThere ? "Quellon there" : "Quellon missing too");
+        Reset(FileWith("A=2\n"), kMissing);
+        if (vendorThere) {
+            TestSupport::MakeFolders(base + L"\\Quellon");
+        } else {
+            MakeFolder(base);
+        }
+        const DataFilePolicy policy = MachinePolicy(base, true);
+        const SdkConfigurationMirrorPlan plan = PlanSdkConfigurationMirror(Source(), dataFolder_, roaming_, policy);
+        EXPECT_FALSE(Exists(dataFolder_)) << "the plan makes nothing";
+        EXPECT_TRUE(plan.folderUse.checked);
+        EXPECT_TRUE(plan.folderUse.usable) << plan.folderUse.reason;
+        EXPECT_TRUE(plan.folderUse.toMake);
+        EXPECT_EQ(plan.action, MirrorAction::Copy);
+
+        const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(plan, 4711, &WriteReloadRequest, policy);
+        EXPECT_TRUE(outcome.mirrorChanged);
+        EXPECT_TRUE(outcome.reloadRequestWritten);
+        EXPECT_EQ(ReadFileText(Target()), "A=2\n");
+        EXPECT_EQ(ReadFileText(ReloadFile()), ReloadRequestText(4711));
+        EXPECT_FALSE(GrantsEveryone(dataFolder_)) << "made with its own DACL";
+
+        const SdkConfigurationMirrorPlan next = PlanSdkConfigurationMirror(Source(), dataFolder_, roaming_, policy);
+        EXPECT_TRUE(next.folderUse.usable);
+        EXPECT_FALSE(next.folderUse.toMake);
+        EXPECT_EQ(next.action, MirrorAction::Nothing) << "the next start finds them equal";
+    }
+}
+
+TEST_F(SdkConfigurationMirror, APrivilegedProcessMakesNoDataFolderBelowAFolderAnotherAccountOwns) {
+    const std::wstring vendor = scratch_ / L"data\\Quellon";
+    for (const bool privileged : {true, false}) {
+        SCOPED_TRACE(privileged ? "privileged" : "unprivileged");
+        Reset(FileWith("A=2\n"), kMissing);
+        TestSupport::MakeFolders(vendor);
+        const DataFilePolicy policy = MachinePolicy(scratch_ / L"data", privileged, vendor);
+        const SdkConfigurationMirrorPlan plan = PlanSdkConfigurationMirror(Source(), dataFolder_, roaming_, policy);
+        EXPECT_FALSE(plan.folderUse.toMake);
+        const auto before = Snapshot(scratch_.Path());
+        const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(plan, 4711, &WriteReloadRequest, policy);
+        if (privileged) {
+            EXPECT_FALSE(plan.folderUse.usable);
+            EXPECT_EQ(plan.folderUse.refusedPath, vendor);
+            EXPECT_EQ(plan.action, MirrorAction::Nothing);
+            EXPECT_FALSE(outcome.mirrorChanged);
+            EXPECT_FALSE(outcome.reloadRequestWritten);
+            EXPECT_EQ(Snapshot(scratch_.Path()), before) << "nothing is made, written or deleted";
+        } else {
+            EXPECT_TRUE(plan.folderUse.usable) << "as before: made as every folder is";
+            EXPECT_FALSE(plan.folderUse.checked);
+            EXPECT_TRUE(outcome.mirrorChanged);
+            EXPECT_EQ(ReadFileText(Target()), "A=2\n");
+            EXPECT_EQ(GrantsEveryone(dataFolder_), GrantsEveryone(vendor)) << "with what its parent passes down";
+        }
+    }
+}
+
+TEST_F(SdkConfigurationMirror, AFolderAnotherAccountMakesBetweenThePlanAndTheCopyIsLeftAlone) {
+    const std::wstring base = scratch_ / L"data";
+    const std::wstring vendor = base + L"\\Quellon";
+    struct RaceCase {
+        const char* name;
+        bool vendorAtPlan;        // Quellon is there when the plan is made
+        std::wstring madeMeanwhile;  // by another account, after the plan
+    };
+    const RaceCase cases[] = {
+        {"the data folder, below an installer's Quellon", true, dataFolder_},
+        {"Quellon, missing at the plan", false, vendor},
+    };
+    for (const RaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(FileWith("A=2\n"), kMissing);
+        TestSupport::MakeFolders(c.vendorAtPlan ? vendor : base);
+        const DataFilePolicy policy = MachinePolicy(base, true, c.madeMeanwhile);
+        const SdkConfigurationMirrorPlan plan = PlanSdkConfigurationMirror(Source(), dataFolder_, roaming_, policy);
+        ASSERT_TRUE(plan.folderUse.toMake) << plan.folderUse.reason;
+        MakeFolder(c.madeMeanwhile);
+        const auto before = Snapshot(scratch_.Path());
+        const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(plan, 4711, &WriteReloadRequest, policy);
+        EXPECT_FALSE(outcome.mirrorChanged);
+        EXPECT_FALSE(outcome.reloadRequestWritten);
+        EXPECT_EQ(Snapshot(scratch_.Path()), before) << "nothing is made, written or deleted";
+    }
+}
+
+TEST_F(SdkConfigurationMirror, ALinkPutInQuellonsPlaceAfterThePlanReceivesNoDataFolder) {
+    const std::wstring base = scratch_ / L"data";
+    const std::wstring elsewhere = scratch_ / L"elsewhere";
+    WriteFileText(Source(), "A=2\n");
+    MakeFolder(base);
+    MakeFolder(elsewhere);
+    const DataFilePolicy policy = MachinePolicy(base, true);
+    const SdkConfigurationMirrorPlan plan = PlanSdkConfigurationMirror(Source(), dataFolder_, roaming_, policy);
+    ASSERT_TRUE(plan.folderUse.toMake) << plan.folderUse.reason;
+    if (!StorageTestSupport::MakeLinuxFolderLink(elsewhere, base + L"\\Quellon")) {
+        GTEST_SKIP() << "no folder link can be made here (links are made with Z:\\bin\\ln under Wine)";
+    }
+    const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(plan, 4711, &WriteReloadRequest, policy);
+    EXPECT_FALSE(outcome.mirrorChanged);
+    EXPECT_FALSE(outcome.reloadRequestWritten);
+    EXPECT_EQ(Snapshot(elsewhere), (std::map<std::wstring, std::string>{})) << "nothing is made where the link points";
 }
 
 TEST(ReloadRequestPath, IsTheMessageFolderUnderTheRoamingFolderGiven) {
