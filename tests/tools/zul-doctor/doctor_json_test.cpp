@@ -88,4 +88,23 @@ TEST(DoctorJson, TheDocumentHoldsTheReportsContentAndReadsBackAsWritten) {
     EXPECT_EQ(TextOf(FindMember(beacon, "sdkDataFolder")), "");
 }
 
+TEST(DoctorJson, AMachineWideDataFolderSaysWhetherThisProcessWouldMakeIt) {
+    const DoctorTestSupport::ScratchDiagnosis scratch;
+    Diagnosis diagnosis = scratch.diagnosis;
+    DataFileUse& folderUse = diagnosis.outcomes[0].mirror.plan.folderUse;
+    const auto folderJson = [&diagnosis] {
+        const JsonValue document = DiagnosisJson(diagnosis);
+        const JsonValue& core = FindElement(FindMember(FindElement(FindMember(document, "outcomes"), 0), "libraries"), 0);
+        return FindMember(FindMember(core, "environmentFile"), "dataFolderMachineWide");
+    };
+    EXPECT_EQ(Type(folderJson()), JsonType::Null) << "a per-user data folder";
+    folderUse.machineWide = true;
+    folderUse.checked = true;
+    folderUse.toMake = true;
+    const JsonValue toMake = folderJson();
+    EXPECT_TRUE(IsTrue(FindMember(toMake, "toMake"))) << ToJsonText(toMake);
+    EXPECT_TRUE(IsTrue(FindMember(toMake, "usable")));
+    EXPECT_EQ(Type(FindMember(toMake, "reason")), JsonType::Null);
+}
+
 }  // namespace

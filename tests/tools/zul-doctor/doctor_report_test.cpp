@@ -92,6 +92,33 @@ TEST(DoctorReport, AnOwedReloadRequestIsNamedWithTheMarkThatOwesIt) {
     Find(report, "reload request " + U(plan.reloadRequest), mark);
 }
 
+TEST(DoctorReport, AMachineWideDataFolderToBeMadeIsNamedWithTheStartThatMakesIt) {
+    DoctorTestSupport::ScratchDiagnosis scratch;
+    Diagnosis diagnosis = scratch.diagnosis;
+    SdkConfigurationMirrorPlan& plan = diagnosis.outcomes[0].mirror.plan;
+    plan.folderUse.machineWide = true;
+    plan.folderUse.checked = true;
+    plan.folderUse.toMake = true;
+    const std::string toMake =
+        "data folder does not exist: a start that copies into it makes it, writable by SYSTEM and Administrators "
+        "alone and readable by Users, since no other account may replace a folder above it";
+    struct ActionCase {
+        MirrorAction action;
+        const char* nextStart;
+    };
+    const ActionCase cases[] = {
+        {MirrorAction::Copy,
+         "next start: make the data folder, then copy the shipped file over the mirror, then drop a reload request"},
+        {MirrorAction::Nothing, "next start: nothing"},
+    };
+    for (const ActionCase& c : cases) {
+        SCOPED_TRACE(c.nextStart);
+        plan.action = c.action;
+        const std::string report = TextReport(diagnosis);
+        Find(report, c.nextStart, Find(report, toMake));
+    }
+}
+
 TEST(DoctorReport, TheDataFolderLinesSayWhatTheWriteProbeDecides) {
     DoctorTestSupport::ScratchDiagnosis scratch;
     std::string report = TextReport(scratch.diagnosis);

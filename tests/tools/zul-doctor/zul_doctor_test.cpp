@@ -613,6 +613,66 @@ TEST(ZulDoctorLayouts, AnUnwritableUserDataFolderSendsThePluginToProgramDatasSlp
         << "the unprivileged plug-in loads what the unprivileged doctor named";
 }
 
+// A host sent to ProgramData by an unwritable user data folder, with the
+// machine-wide data folder not made yet and an environment file to mirror.
+// Under Wine the elevated host is privileged and ProgramData is Wine's own
+// user's, so it may not make the folder there (Windows' ProgramData, owned by
+// SYSTEM, passes: shown over the verdict's reader in the storage tests); a host
+// with the limited linked token makes it and mirrors, as every host did before.
+TEST(ZulDoctorLayouts, AMissingMachineWideDataFolderIsMadeOnlyWhereNoOtherAccountMayReplaceAFolderAbove) {
+    const SearchCase c{"missing machine-wide data folder", L"{scratch}\\host", {}, {}, {}, nullptr};
+    DoctorCase setup(c);
+    const std::wstring machineData = setup.QuellonFolders().programData + L"\\Quellon\\ZULSDK";
+    ASSERT_TRUE(WriteFileBytes(setup.Paths().plugin + L"\\zuldesktopsdk.env", "env=1\n"));
+    MakeFolders(setup.QuellonFolders().data);
+    const ImmutableFolder unwritable(setup.QuellonFolders().data);
+    if (!unwritable.Made()) {
+        GTEST_SKIP() << "no way to make a folder unwritable here: Wine keeps no ACLs, the tests run as root, "
+                        "and the Linux immutable flag (chattr +i) could not be set on "
+                     << Narrow(setup.QuellonFolders().data);
+    }
+    if (!ProcessTokenIsElevated()) {
+        GTEST_SKIP() << "the test process is not elevated, as it is under Wine: the privileged host is not shown";
+    }
+    Sleep(50);
+
+    const Snapshot before = setup.TakeSnapshot();
+    const JsonValue privileged = ParseDoctorJson(setup.RunDoctor(L"--json --write-probe"));
+    const JsonValue& ran = OutcomeFor(privileged, "ran");
+    EXPECT_TRUE(SamePathText(TextPath(FindMember(ran, "sdkDataFolder")), machineData));
+    const JsonValue& environment = FindMember(FindElement(FindMember(ran, "libraries"), 0), "environmentFile");
+    const JsonValue& folderUse = FindMember(environment, "dataFolderMachineWide");
+    EXPECT_TRUE(IsTrue(FindMember(folderUse, "checked"))) << ToJsonText(folderUse);
+    EXPECT_FALSE(IsTrue(FindMember(folderUse, "usable")));
+    EXPECT_FALSE(IsTrue(FindMember(folderUse, "toMake")));
+    EXPECT_TRUE(SamePathText(TextPath(FindMember(folderUse, "refusedPath")), setup.QuellonFolders().programData))
+        << "the folder above it decides";
+    EXPECT_EQ(Text(FindMember(folderUse, "reason")).ToStdString().rfind("is owned by ", 0), 0u);
+    EXPECT_EQ(Text(FindMember(environment, "action")).ToStdString(), "nothing");
+    const ProgramRun text = setup.RunDoctor(L"--write-probe");
+    EXPECT_NE(text.output.find("data folder ignored as if absent: " + Narrow(setup.QuellonFolders().programData) +
+                               " is owned by "),
+              std::string::npos)
+        << text.output;
+    static_cast<void>(setup.RunSenders());  // the codes do not matter here: no SDK library is placed
+    EXPECT_EQ(SnapshotChanges(before, setup.TakeSnapshot()), "") << "nothing is made in ProgramData, no request written";
+
+    const LinkedToken limited = ProcessLinkedToken();
+    if (!limited.primary || limited.elevated) {
+        GTEST_SKIP() << "no limited linked token to run an unprivileged host with";
+    }
+    ChildSettings unprivileged;
+    unprivileged.token = limited.primary.get();
+    const JsonValue plain = ParseDoctorJson(setup.RunDoctor(L"--json --write-probe", unprivileged));
+    const JsonValue& plainEnvironment =
+        FindMember(FindElement(FindMember(OutcomeFor(plain, "ran"), "libraries"), 0), "environmentFile");
+    EXPECT_TRUE(IsTrue(FindMember(FindMember(plainEnvironment, "dataFolderMachineWide"), "usable")));
+    EXPECT_FALSE(IsTrue(FindMember(FindMember(plainEnvironment, "dataFolderMachineWide"), "checked")));
+    EXPECT_EQ(Text(FindMember(plainEnvironment, "action")).ToStdString(), "copy");
+    static_cast<void>(setup.RunSenders(unprivileged));
+    EXPECT_EQ(ReadFileBytes(machineData + L"\\zuldesktopsdk.env"), "env=1\n");
+}
+
 TEST(ZulDoctor, TheTextReportNamesTheLoadedCopyFirstAndWhyTheOthersLost) {
     const SearchCase& c = SearchCases().front();  // version comes before priority
     DoctorCase setup(c);
