@@ -533,6 +533,48 @@ TEST(ZulDoctorLayouts, AChosenCopyWithoutAMessageFunctionIsUnusableAndKeepsItsEx
     EXPECT_TRUE(RecordsOf(journal, pluginCopy).empty()) << "no other copy is tried";
 }
 
+// The user's data folder (made when missing) set unwritable with the Linux
+// immutable flag, so that the plug-in's write probe sends a host to
+// ProgramData's data folder, and the two hosts to send there: this elevated
+// process's account and its limited linked token's.
+class HostsInProgramData {
+public:
+    explicit HostsInProgramData(const DoctorCase& setup)
+        : folder_(Made(setup.QuellonFolders().data)), unwritable_(folder_), limited_(ProcessLinkedToken()) {
+        Sleep(50);  // as DoctorCase's: no later change may share the set-up's file-system tick
+        unprivileged_.token = limited_.primary.get();
+    }
+
+    // Why a privileged host is not shown here; "" when it is.
+    std::string WhyNotShown() const {
+        if (!unwritable_.Made()) {
+            return "no way to make a folder unwritable here: Wine keeps no ACLs, the tests run as root, "
+                   "and the Linux immutable flag (chattr +i) could not be set on " +
+                   Narrow(folder_);
+        }
+        if (!ProcessTokenIsElevated()) {
+            return "the test process is not elevated, as it is under Wine: the privileged host is not shown";
+        }
+        return "";
+    }
+
+    // How to run an unprivileged host; null without a limited linked token.
+    const ChildSettings* Unprivileged() const {
+        return limited_.primary && !limited_.elevated ? &unprivileged_ : nullptr;
+    }
+
+private:
+    static std::wstring Made(const std::wstring& folder) {
+        MakeFolders(folder);
+        return folder;
+    }
+
+    std::wstring folder_;
+    ImmutableFolder unwritable_;
+    LinkedToken limited_;
+    ChildSettings unprivileged_;
+};
+
 // Under Wine the test process is elevated, so ProgramData's "slp.json",
 // which Wine gives its own user and opens to Everyone, is ignored as a
 // privileged host must ignore it; a host started with the limited linked
@@ -550,16 +592,10 @@ TEST(ZulDoctorLayouts, AnUnwritableUserDataFolderSendsThePluginToProgramDatasSlp
         JsonValue::FromText(WideToUtf8(setup.Paths().scratch + L"\\machine-product").c_str());
     ASSERT_TRUE(WriteFileBytes(machineData + L"\\slp.json", ToJsonText(slp)));
     // The plug-in's probe writes its file into the user's data folder: nothing may be made there.
-    const ImmutableFolder unwritable(setup.QuellonFolders().data);
-    if (!unwritable.Made()) {
-        GTEST_SKIP() << "no way to make a folder unwritable here: Wine keeps no ACLs, the tests run as root, "
-                        "and the Linux immutable flag (chattr +i) could not be set on "
-                     << Narrow(setup.QuellonFolders().data);
+    const HostsInProgramData hosts(setup);
+    if (!hosts.WhyNotShown().empty()) {
+        GTEST_SKIP() << hosts.WhyNotShown();
     }
-    if (!ProcessTokenIsElevated()) {
-        GTEST_SKIP() << "the test process is not elevated, as it is under Wine: the privileged host is not shown";
-    }
-    Sleep(50);
 
     const Snapshot before = setup.TakeSnapshot();
     const JsonValue both = ParseDoctorJson(setup.RunDoctor(L"--json"));
@@ -593,12 +629,10 @@ TEST(ZulDoctorLayouts, AnUnwritableUserDataFolderSendsThePluginToProgramDatasSlp
     EXPECT_EQ(codes[0], 1) << "no copy for the privileged host";
     EXPECT_EQ(LoadedByJournal(ReadJournal(setup.Journal()), L"ZulSDKCore"), L"");
 
-    const LinkedToken limited = ProcessLinkedToken();
-    if (!limited.primary || limited.elevated) {
+    if (hosts.Unprivileged() == nullptr) {
         GTEST_SKIP() << "no limited linked token to run an unprivileged host with";
     }
-    ChildSettings unprivileged;
-    unprivileged.token = limited.primary.get();
+    const ChildSettings& unprivileged = *hosts.Unprivileged();
     const JsonValue plain = ParseDoctorJson(setup.RunDoctor(L"--json --write-probe", unprivileged));
     EXPECT_FALSE(IsTrue(FindMember(FindMember(plain, "folders"), "privileged")));
     EXPECT_FALSE(IsTrue(FindMember(FindMember(plain, "folders"), "writeProbeSucceeded")));
@@ -624,17 +658,10 @@ TEST(ZulDoctorLayouts, AMissingMachineWideDataFolderIsMadeOnlyWhereNoOtherAccoun
     DoctorCase setup(c);
     const std::wstring machineData = setup.QuellonFolders().programData + L"\\Quellon\\ZULSDK";
     ASSERT_TRUE(WriteFileBytes(setup.Paths().plugin + L"\\zuldesktopsdk.env", "env=1\n"));
-    MakeFolders(setup.QuellonFolders().data);
-    const ImmutableFolder unwritable(setup.QuellonFolders().data);
-    if (!unwritable.Made()) {
-        GTEST_SKIP() << "no way to make a folder unwritable here: Wine keeps no ACLs, the tests run as root, "
-                        "and the Linux immutable flag (chattr +i) could not be set on "
-                     << Narrow(setup.QuellonFolders().data);
+    const HostsInProgramData hosts(setup);
+    if (!hosts.WhyNotShown().empty()) {
+        GTEST_SKIP() << hosts.WhyNotShown();
     }
-    if (!ProcessTokenIsElevated()) {
-        GTEST_SKIP() << "the test process is not elevated, as it is under Wine: the privileged host is not shown";
-    }
-    Sleep(50);
 
     const Snapshot before = setup.TakeSnapshot();
     const JsonValue privileged = ParseDoctorJson(setup.RunDoctor(L"--json --write-probe"));
@@ -657,12 +684,10 @@ TEST(ZulDoctorLayouts, AMissingMachineWideDataFolderIsMadeOnlyWhereNoOtherAccoun
     static_cast<void>(setup.RunSenders());  // the codes do not matter here: no SDK library is placed
     EXPECT_EQ(SnapshotChanges(before, setup.TakeSnapshot()), "") << "nothing is made in ProgramData, no request written";
 
-    const LinkedToken limited = ProcessLinkedToken();
-    if (!limited.primary || limited.elevated) {
+    if (hosts.Unprivileged() == nullptr) {
         GTEST_SKIP() << "no limited linked token to run an unprivileged host with";
     }
-    ChildSettings unprivileged;
-    unprivileged.token = limited.primary.get();
+    const ChildSettings& unprivileged = *hosts.Unprivileged();
     const JsonValue plain = ParseDoctorJson(setup.RunDoctor(L"--json --write-probe", unprivileged));
     const JsonValue& plainEnvironment =
         FindMember(FindElement(FindMember(OutcomeFor(plain, "ran"), "libraries"), 0), "environmentFile");
