@@ -122,8 +122,8 @@ constexpr std::uint32_t kPendingMarkWaitMs = 2000;
 // that is toMake with MakeMachineDataFolder over policy, and when that
 // refuses it nothing at all is done) through a ".saving" file beside the
 // mirror, which then replaces an older mirror in one step; Delete deletes the
-// mirror; Request changes nothing but removes a
-// leftover ".saving" file of the mirror that no writer holds, as Delete does.
+// mirror; Request changes nothing but removes a leftover ".saving" file of
+// the mirror that no writer holds, as Delete does.
 // After each, whether or not it succeeded, the reload request for processId
 // replaces the reload request file (writeRequest, WriteReloadRequest when not
 // given), and only when that succeeded does the mark go. A Request whose mark
