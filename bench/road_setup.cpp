@@ -40,7 +40,7 @@ std::string Narrow(const wchar_t* text) {
 }
 
 // The plug-in's Connect, linked into this program with the rest of the
-// plug-in's code (road_plugin_connect.cpp).
+// plug-in's code (road_plugin_connect_msvc.cpp).
 extern "C" MorStandInExport RoadPluginConnect();
 
 // The old baseline's inputs: the event's texts as the request holds them, the

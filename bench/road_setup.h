@@ -1,6 +1,6 @@
 // What the whole road's benchmarks share: the framework (the stand-in
 // mor_api-i.dll) connected to the plug-in's code, which these programs hold
-// themselves (road_plugin_connect.cpp); workdata events of the framework;
+// themselves (road_plugin_connect_msvc.cpp); workdata events of the framework;
 // listeners made by the plug-in's factory; the fair baseline's listeners
 // (road_baseline.h); the old baseline, which is given the event's texts ready
 // and reads no event; and the check that all of them send the same bytes.

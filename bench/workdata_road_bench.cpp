@@ -34,7 +34,7 @@
 #include "json/internal/rapidjson_config.h"
 #include "libraries/library_registry.h"
 #include "libraries/sdk_api_version.h"
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 #include "road_setup.h"
 #include "support/bench_support.h"
 

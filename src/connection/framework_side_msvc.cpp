@@ -1,6 +1,6 @@
-#include "connection/internal/framework_side.h"
+#include "connection/internal/framework_side_msvc.h"
 
-namespace MOR::FrameworkSide {
+namespace ZulPlugin::FrameworkSide {
 
 namespace {
 
@@ -15,8 +15,8 @@ size_t LengthOf(const Char* text) {
 
 }  // namespace
 
-ZulText TextOf(const UTF8String& text) { return ZulText{text.Value(), LengthOf(text.Value())}; }
+ZulText TextOf(const MOR::UTF8String& text) { return ZulText{text.Value(), LengthOf(text.Value())}; }
 
-ZulUtf16Text TextOf(const UTF16String& text) { return ZulUtf16Text{text.Value(), LengthOf(text.Value())}; }
+ZulUtf16Text TextOf(const MOR::UTF16String& text) { return ZulUtf16Text{text.Value(), LengthOf(text.Value())}; }
 
-}  // namespace MOR::FrameworkSide
+}  // namespace ZulPlugin::FrameworkSide

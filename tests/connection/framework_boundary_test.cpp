@@ -1,5 +1,5 @@
 // The framework boundary as a host and framework built for the Microsoft C++
-// ABI cross it: msvc_abi_host.exe (clang in MSVC mode, no runtime, lld-link)
+// ABI cross it: plugin_host_msvc.exe (clang in MSVC mode, no runtime, lld-link)
 // in an installation of its own, with the plug-in, the stand-in framework and
 // the stand-in core library beside it. What the host reports, and what
 // reached the SDK library (the stand-in's journal).
@@ -51,7 +51,7 @@ class MsvcHostInstallation : private TestSupport::StandInScratch {
 public:
     explicit MsvcHostInstallation(const std::wstring& pluginFolder) {
         const std::wstring programs = TestSupport::TestProgramFolder();
-        host_ = TestSupport::CopyFromTestProgramFolder(L"msvc_abi_host.exe", folder_);
+        host_ = TestSupport::CopyFromTestProgramFolder(L"plugin_host_msvc.exe", folder_);
         TestSupport::CopyFromTestProgramFolder(L"mor_api-i.dll", folder_);
         TestSupport::CopyInto(programs + pluginFolder + L"\\ZULConnection.dll", folder_, L"ZULConnection.dll");
         TestSupport::PlaceStandIn(folder_, L"5.3.4.0");
