@@ -55,9 +55,12 @@ function(zul_msvc_abi_objects out name)
         get_filename_component(path ${source} ABSOLUTE)
         get_filename_component(stem ${source} NAME_WE)
         set(object ${CMAKE_CURRENT_BINARY_DIR}/${name}.msvc/${stem}.obj)
+        set(command ${ZULCONNECTION_CLANG} ${flags} -MD -MF ${object}.d -c ${path} -o ${object})
+        # Tools see the file as it is compiled (cmake/ZulCompileDatabase.cmake).
+        zul_compile_database_entry(${path} ${CMAKE_CURRENT_BINARY_DIR} ${object} ${command})
         add_custom_command(
             OUTPUT ${object}
-            COMMAND ${ZULCONNECTION_CLANG} ${flags} -MD -MF ${object}.d -c ${path} -o ${object}
+            COMMAND ${command}
             DEPENDS ${path}
             DEPFILE ${object}.d
             COMMENT "Compiling ${source} for the Microsoft C++ ABI"
