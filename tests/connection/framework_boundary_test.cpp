@@ -156,9 +156,9 @@ TEST(FrameworkBoundaryTest, NothingThrownBehindTheBoundaryReachesTheHost) {
 // A host that loads, uses and frees the plug-in again and again: every cycle
 // works, and what the process holds after the last cycle is what it held after
 // the first, also when the event comes on a thread of the host's that outlives
-// every unload. Each load used to leave two TLS slots (three with a session),
-// two handles and 75 KiB, and a process has about a thousand TLS slots: the
-// host aborted near its 350th cycle.
+// every unload. A load that gave nothing back would leave two TLS slots (three
+// with a session), two handles and 75 KiB, and a process has about a thousand
+// TLS slots: the host would abort near its 350th cycle.
 TEST(FrameworkBoundaryTest, AHostThatLoadsUsesAndFreesThePluginAgainAndAgainKeepsNothingOfIt) {
     const struct {
         std::string kind;
