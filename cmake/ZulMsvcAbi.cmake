@@ -4,7 +4,9 @@
 # default-library directives and no thread-safe statics (whose helpers only the
 # Microsoft runtime has). lld links those objects into the MinGW-built DLLs;
 # what they need from a runtime comes from zul_msvc_runtime
-# (src/framework_api/msvc_runtime_win32.cpp). Windows build only.
+# (src/framework_api/msvc_runtime_win32.cpp). The files compiled so are named
+# *_msvc, and each has its entry in the compile database with the arguments it
+# is compiled with (ZulCompileDatabase.cmake). Windows build only.
 #
 #   ZUL_MSVC_ABI_FLAGS             the compile flags of that mode
 #   zul_msvc_abi_library(<name> SOURCES <files...> [INCLUDES <folders...>] [DEFINITIONS <names...>])
