@@ -3,6 +3,8 @@
 // names the expected signer. Loads nothing, so a tool can ask it too.
 #pragma once
 
+#include "base/unique_handle.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,9 +24,13 @@ struct BinCopyDecision {
 
 // The decision for libraryFile (its first component names the file) between
 // the sender's sdkBinFolder and the chosen folder. Reads versions and the
-// signature only; free of shared state.
+// signature only; free of shared state. The bin copy is held open
+// (HoldModuleFile) before its version is read, and its signature is checked
+// through that handle; a copy that cannot be held is not trusted. When the
+// decision is to try the copy first and held is given, held takes the
+// handle, so that the copy cannot change until the caller has loaded it.
 [[nodiscard]] BinCopyDecision DecideBinCopy(const std::wstring& sdkBinFolder, const std::wstring& folder,
-                                            const std::wstring& libraryFile);
+                                            const std::wstring& libraryFile, UniqueFile* held = nullptr);
 
 // The folders LoadFromFolder tries in turn for the chosen folder: the bin
 // copy's folder first when decision.tryBinCopyFirst, then folder itself.
@@ -43,7 +49,7 @@ struct LoadStep {
 // What trying one step of the walk gave.
 enum class StepOutcome {
     NoFile,             // nothing at the step's file
-    NotLoaded,          // LoadLibraryW refused it
+    NotLoaded,          // the loader refused it
     NoMessageFunction,  // loaded, but without "ProcessMessage": released again
     Answers,            // its message function was resolved (its initialisation may still refuse, with 12)
 };

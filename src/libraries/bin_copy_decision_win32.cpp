@@ -3,13 +3,16 @@
 #include "libraries/bin_copy_decision.h"
 
 #include "libraries/file_version.h"
+#include "libraries/internal/library_modules.h"
 #include "libraries/library_trust.h"
 #include "storage/path_helpers.h"
+
+#include <utility>
 
 namespace Quellon::ZULDesktopSDK {
 
 BinCopyDecision DecideBinCopy(const std::wstring& sdkBinFolder, const std::wstring& folder,
-                              const std::wstring& libraryFile) {
+                              const std::wstring& libraryFile, UniqueFile* held) {
     BinCopyDecision decision;
     if (sdkBinFolder.empty()) {
         return decision;
@@ -17,6 +20,9 @@ BinCopyDecision DecideBinCopy(const std::wstring& sdkBinFolder, const std::wstri
     const std::wstring fileName = FirstComponent(libraryFile);
     decision.binCopy = PathJoin(sdkBinFolder, fileName);
     decision.chosenCopy = PathJoin(folder, fileName);
+    // Checked by path and loaded by path, the file could be replaced between
+    // the two: held from here on, its version, signature and load are of one file.
+    UniqueFile binFile = HoldModuleFile(decision.binCopy);
     decision.binVersion = FileVersion(decision.binCopy);
     // The chosen folder is often the bin folder itself: one file, one version,
     // and under Wine a version read costs about 2 ms.
@@ -25,8 +31,12 @@ BinCopyDecision DecideBinCopy(const std::wstring& sdkBinFolder, const std::wstri
     decision.binIsNewer = decision.binVersion > decision.chosenVersion;
     if (decision.binIsNewer) {
         decision.signatureChecked = true;
-        decision.signatureResult = VerifyLibrarySignature(decision.binCopy);
-        decision.tryBinCopyFirst = decision.signatureResult == 1;
+        decision.signatureResult =
+            binFile ? VerifyLibrarySignature(decision.binCopy, binFile.get()) : kSignatureNotVerified;
+        decision.tryBinCopyFirst = decision.signatureResult == kSignatureTrusted;
+        if (decision.tryBinCopyFirst && held != nullptr) {
+            *held = std::move(binFile);
+        }
     }
     return decision;
 }

@@ -37,7 +37,13 @@ struct CandidateOrder {
 };
 
 // What one AddCandidate call did.
-enum class ProbeOutcome { Added, EmptyFolder, NoFile, SameFileAsEarlier };
+enum class ProbeOutcome {
+    Added,
+    EmptyFolder,
+    NoFile,
+    SameFileAsEarlier,
+    NotFullPath,  // the folder depends on the current folder or drive (IsFullPath): refused without a look
+};
 
 struct CandidateProbe {
     std::wstring folder;
@@ -72,8 +78,10 @@ struct CandidateSearchInputs {
 
 // Looks for the file in folder (first below the relative product library
 // path, then in folder itself) and adds the first copy found unless the set
-// already holds that file. True when an entry was added. Every call is
-// recorded in set.probes.
+// already holds that file. True when an entry was added. A folder that is not
+// a full path is refused before anything is looked at: what the look found
+// there would not be what the loader loads. Every call is recorded in
+// set.probes.
 [[nodiscard]] bool AddCandidate(CandidateSet& set, const std::wstring& folder, CandidateSource source);
 
 // The search's first step: the product library path (against its key when

@@ -32,6 +32,10 @@ bool AddCandidate(CandidateSet& set, const std::wstring& folder, CandidateSource
         probe.outcome = ProbeOutcome::EmptyFolder;
         return false;
     }
+    if (!IsFullPath(folder)) {
+        probe.outcome = ProbeOutcome::NotFullPath;
+        return false;
+    }
     std::wstring path = folder;
     if (set.relative) {
         path = PathJoin(path, set.productLibraryPath);

@@ -131,7 +131,9 @@ bool LibraryMessageSender::LoadFromFolder(const std::wstring& folder, std::vecto
     if (!PathExists(folder)) {
         return false;
     }
-    const BinCopyDecision decision = DecideBinCopy(sdkBinFolder_, folder, libraryFile_);
+    // A trusted bin copy stays held until the walk has loaded it.
+    UniqueFile heldBinCopy;
+    const BinCopyDecision decision = DecideBinCopy(sdkBinFolder_, folder, libraryFile_, &heldBinCopy);
     look(decision.binCopy);  // both versions were read
     look(decision.chosenCopy);
     // Each step that does not answer leaves nothing bound, so the next one

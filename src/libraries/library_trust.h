@@ -48,6 +48,9 @@ struct SignatureReading {
 // secondary ones up to the first that does not verify. Reads the file only.
 // Free of shared state; any thread.
 [[nodiscard]] SignatureReading ReadLibrarySignatures(const std::wstring& path);
+// The same through file, an open handle of path with read access (borrowed):
+// the provider reads the file the caller holds instead of opening path again.
+[[nodiscard]] SignatureReading ReadLibrarySignatures(const std::wstring& path, HANDLE file);
 
 // kSignatureTrusted when the primary signature verifies (generic verify
 // policy, no revocation checks) and every signature looked at names the
@@ -57,6 +60,9 @@ struct SignatureReading {
 // signatures are looked at in order up to the first that does not verify.
 // Free of shared state; any thread.
 [[nodiscard]] std::uint32_t VerifyLibrarySignature(const std::wstring& path);
+// The same through file, an open handle of path with read access (borrowed),
+// as ReadLibrarySignatures(path, file) reads it.
+[[nodiscard]] std::uint32_t VerifyLibrarySignature(const std::wstring& path, HANDLE file);
 
 // VerifyLibrarySignature(path) == kSignatureTrusted.
 [[nodiscard]] bool IsTrustedLibrary(const std::wstring& path);

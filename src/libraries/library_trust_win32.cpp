@@ -34,10 +34,12 @@ bool SignerNameIsAccepted(HANDLE stateData, const AcceptedSignerNames& names) {
     return !name.empty() && names.count(name) != 0;
 }
 
-SignatureReading ReadLibrarySignatures(const std::wstring& path) {
+SignatureReading ReadLibrarySignatures(const std::wstring& path) { return ReadLibrarySignatures(path, nullptr); }
+
+SignatureReading ReadLibrarySignatures(const std::wstring& path, HANDLE file) {
     const AcceptedSignerNames names{ExpectedSignerName()};
     SignatureReading reading;
-    UniqueWinTrustData trust(path);
+    UniqueWinTrustData trust(path, file);
     // The state of a signature that did not verify may still name its signer;
     // the name is only shown, never accepted.
     const auto record = [&](DWORD index, LONG trustResult) -> const SignatureRecord& {
@@ -71,6 +73,10 @@ SignatureReading ReadLibrarySignatures(const std::wstring& path) {
 }
 
 std::uint32_t VerifyLibrarySignature(const std::wstring& path) { return ReadLibrarySignatures(path).result; }
+
+std::uint32_t VerifyLibrarySignature(const std::wstring& path, HANDLE file) {
+    return ReadLibrarySignatures(path, file).result;
+}
 
 bool IsTrustedLibrary(const std::wstring& path) { return VerifyLibrarySignature(path) == kSignatureTrusted; }
 

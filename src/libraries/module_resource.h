@@ -13,6 +13,8 @@ namespace Quellon::ZULDesktopSDK {
 // loaded module, or a file that is mapped as data for the call (a relative
 // name is taken from this module's folder). Returns the number of bytes; 0
 // when the module or the resource cannot be found or the resource is empty.
+// A resource whose stated size runs past what is mapped of the module is cut
+// where the mapping ends.
 std::size_t ReadModuleResource(const char* module, const char* resource, std::vector<std::uint8_t>& bytes);
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -8,6 +8,7 @@
 #include "storage/path_helpers.h"
 #include "storage/path_relations.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -35,6 +36,31 @@ private:
     bool isId_ = false;
     WORD id_ = 0;
 };
+
+// Whether pages of this protection can be read.
+bool IsReadable(DWORD protect) {
+    constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                                PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    return (protect & kReadable) != 0 && (protect & (PAGE_GUARD | PAGE_NOACCESS)) == 0;
+}
+
+// How many of wanted bytes from data on the mapping that holds data has
+// readable, up to wanted: the committed, readable regions of its allocation
+// that follow each other from data.
+std::size_t MappedBytesFrom(const void* data, std::size_t wanted) {
+    MEMORY_BASIC_INFORMATION region{};
+    if (VirtualQuery(data, &region, sizeof(region)) == 0) {
+        return 0;
+    }
+    const void* allocation = region.AllocationBase;
+    const auto* start = static_cast<const BYTE*>(data);
+    const BYTE* cursor = start;
+    while (static_cast<std::size_t>(cursor - start) < wanted && VirtualQuery(cursor, &region, sizeof(region)) != 0 &&
+           region.AllocationBase == allocation && region.State == MEM_COMMIT && IsReadable(region.Protect)) {
+        cursor = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize;
+    }
+    return std::min(static_cast<std::size_t>(cursor - start), wanted);
+}
 
 }  // namespace
 
@@ -66,10 +92,12 @@ std::size_t ReadModuleResource(const char* module, const char* resource, std::ve
     if (found == nullptr) {
         return 0;
     }
-    const DWORD size = SizeofResource(handle, found);
     HGLOBAL loaded = LoadResource(handle, found);
     const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
-    if (data == nullptr || size == 0) {
+    // SizeofResource is the image's own word, which a crafted file can make
+    // larger than what is mapped.
+    const std::size_t size = data != nullptr ? MappedBytesFrom(data, SizeofResource(handle, found)) : 0;
+    if (size == 0) {
         return 0;
     }
     bytes.resize(size);

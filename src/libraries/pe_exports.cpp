@@ -1,6 +1,8 @@
 #include "libraries/internal/pe_exports.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace Quellon::ZULDesktopSDK {
 
@@ -69,29 +71,59 @@ struct Section {
     std::uint32_t virtualSize = 0;
     std::uint32_t rawSize = 0;
     std::uint32_t rawOffset = 0;
+
+    [[nodiscard]] std::uint32_t Span() const { return std::max(virtualSize, rawSize); }
 };
 
-// Where the image's address rva lies in the file: inside a section's raw
-// data, or inside the headers, which the loader maps as they are.
-[[nodiscard]] bool FileOffsetOf(std::uint32_t rva, const std::vector<Section>& sections, std::uint32_t sizeOfHeaders,
-                                std::size_t& offset) {
-    for (const Section& section : sections) {
-        const std::uint32_t span = std::max(section.virtualSize, section.rawSize);
-        if (rva >= section.virtualAddress && rva - section.virtualAddress < span) {
-            const std::uint32_t within = rva - section.virtualAddress;
-            if (within >= section.rawSize) {
-                return false;  // zero-filled memory that the file does not hold
+// The sections ordered by address, none of them empty: each address lies in
+// at most one, which a binary search finds, so that a crafted image of
+// 65,535 sections and a million names costs no more than its size.
+class SectionMap {
+public:
+    // False when two sections overlap, as no image's may: the format places
+    // them in ascending order, one after the other.
+    [[nodiscard]] bool Build(std::vector<Section> sections) {
+        sections.erase(std::remove_if(sections.begin(), sections.end(), [](const Section& s) { return s.Span() == 0; }),
+                       sections.end());
+        std::sort(sections.begin(), sections.end(),
+                  [](const Section& a, const Section& b) { return a.virtualAddress < b.virtualAddress; });
+        for (std::size_t i = 1; i < sections.size(); ++i) {
+            const std::uint64_t previousEnd =
+                std::uint64_t{sections[i - 1].virtualAddress} + sections[i - 1].Span();
+            if (sections[i].virtualAddress < previousEnd) {
+                return false;
             }
-            offset = static_cast<std::size_t>(section.rawOffset) + within;
-            return true;
         }
-    }
-    if (rva < sizeOfHeaders) {
-        offset = rva;
+        sections_ = std::move(sections);
         return true;
     }
-    return false;
-}
+
+    // Where the image's address rva lies in the file: inside a section's raw
+    // data, or inside the headers, which the loader maps as they are.
+    [[nodiscard]] bool FileOffsetOf(std::uint32_t rva, std::uint32_t sizeOfHeaders, std::size_t& offset) const {
+        auto after = std::upper_bound(sections_.begin(), sections_.end(), rva,
+                                      [](std::uint32_t address, const Section& s) { return address < s.virtualAddress; });
+        if (after != sections_.begin()) {
+            const Section& section = *std::prev(after);
+            const std::uint32_t within = rva - section.virtualAddress;
+            if (within < section.Span()) {
+                if (within >= section.rawSize) {
+                    return false;  // zero-filled memory that the file does not hold
+                }
+                offset = static_cast<std::size_t>(section.rawOffset) + within;
+                return true;
+            }
+        }
+        if (rva < sizeOfHeaders) {
+            offset = rva;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<Section> sections_;
+};
 
 PeExportReading Failed(PeExportReading reading, const char* problem) {
     reading.valid = false;
@@ -145,6 +177,7 @@ PeExportReading ReadPeExports(const std::uint8_t* data, std::size_t size) {
     }
 
     std::vector<Section> sections;
+    SectionMap map;
     const std::size_t sectionTable = optional + optionalSize;
     if (!bytes.Has(sectionTable, static_cast<std::size_t>(sectionCount) * kSectionHeaderSize)) {
         return Failed(reading, "the section table is cut short");
@@ -157,6 +190,9 @@ PeExportReading ReadPeExports(const std::uint8_t* data, std::size_t size) {
             return Failed(reading, "the section table is cut short");
         }
         sections.push_back(section);
+    }
+    if (!map.Build(std::move(sections))) {
+        return Failed(reading, "its sections overlap, which no image's may");
     }
 
     // The export table is data directory 0; an image without one exports nothing.
@@ -173,7 +209,7 @@ PeExportReading ReadPeExports(const std::uint8_t* data, std::size_t size) {
         return reading;
     }
     std::size_t exportAt = 0;
-    if (!FileOffsetOf(exportRva, sections, sizeOfHeaders, exportAt) || !bytes.Has(exportAt, kExportDirectorySize)) {
+    if (!map.FileOffsetOf(exportRva, sizeOfHeaders, exportAt) || !bytes.Has(exportAt, kExportDirectorySize)) {
         return Failed(reading, "the export table lies outside the file");
     }
     std::uint32_t nameCount = 0;
@@ -186,17 +222,25 @@ PeExportReading ReadPeExports(const std::uint8_t* data, std::size_t size) {
         return reading;
     }
     std::size_t namesAt = 0;
-    if (!FileOffsetOf(namesRva, sections, sizeOfHeaders, namesAt) ||
+    if (!map.FileOffsetOf(namesRva, sizeOfHeaders, namesAt) ||
         !bytes.Has(namesAt, static_cast<std::size_t>(nameCount) * 4)) {
         return Failed(reading, "the export name table lies outside the file");
     }
+    // Each name lies in the file once, terminator included: names that add up
+    // to more than the file holds share their bytes, as only a crafted table
+    // does, and reading them all would cost without bound.
+    std::size_t nameBytes = 0;
     for (std::size_t i = 0; i < nameCount; ++i) {
         std::uint32_t nameRva = 0;
         std::size_t nameAt = 0;
         std::string name;
-        if (!bytes.U32(namesAt + i * 4, nameRva) || !FileOffsetOf(nameRva, sections, sizeOfHeaders, nameAt) ||
+        if (!bytes.U32(namesAt + i * 4, nameRva) || !map.FileOffsetOf(nameRva, sizeOfHeaders, nameAt) ||
             !bytes.Text(nameAt, name)) {
             return Failed(reading, "an export name lies outside the file");
+        }
+        nameBytes += name.size() + 1;
+        if (nameBytes > size) {
+            return Failed(reading, "its export names take more bytes than the file holds");
         }
         reading.names.push_back(std::move(name));
     }

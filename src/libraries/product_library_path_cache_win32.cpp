@@ -8,6 +8,8 @@
 #include "storage/file_io.h"
 #include "storage/path_helpers.h"
 
+#include <utility>
+
 namespace Quellon::ZULDesktopSDK {
 
 namespace {
@@ -22,6 +24,14 @@ ProductLibraryPathCache& ProductLibraryPathCache::Instance() {
 }
 
 ProductLibraryPathCache::ProductLibraryPathCache() = default;
+
+ProductLibraryPathCache::ProductLibraryPathCache(DataFilePolicy policy) : policy_(std::move(policy)) {}
+
+const DataFilePolicy& ProductLibraryPathCache::Policy() {
+    // Not at construction: the process-wide cache is made at module load,
+    // when no known folder may be asked for.
+    return policy_ ? *policy_ : PluginDataFilePolicy();
+}
 
 std::wstring ProductLibraryPathCache::GetProductLibraryPath() { return GetProductLibraryLocation().path; }
 
@@ -45,12 +55,13 @@ bool ProductLibraryPathCache::ReadSlp() {
     if (!guard.Acquired()) {
         return false;
     }
-    SlpReading reading = ReadSlpFile(slpFolder_);
-    if (reading.exists) {
+    SlpReading reading = ReadSlpFile(slpFolder_, Policy());
+    if (reading.exists && reading.use.usable) {
         if (!document_.IsNull() || !reading.document.IsNull()) {
             Changed();
         }
         MoveAssign(document_, reading.document);
+        documentChecked_ = reading.use.checked;
     }
     return !document_.IsNull() && HasMember(document_, kProductLibraryPathMember);
 }
@@ -60,7 +71,7 @@ SlpMatch ProductLibraryPathCache::MatchProductEntry(const std::wstring& productF
     if (!guard.Acquired() || !ReadSlp()) {
         return SlpMatch();
     }
-    SlpMatch match = MatchSlpDocument(document_, productFolder);
+    SlpMatch match = MatchSlpDocument(document_, productFolder, documentChecked_);
     if (match.kind != SlpMatchKind::None) {
         productLibraryPath_ = match.productLibraryPath;
         productFolderKey_ = match.productFolderKey;
@@ -74,6 +85,7 @@ void ProductLibraryPathCache::SetSlpFolder(const std::wstring& folder) {
     if (guard.Acquired() && !IsSamePath(slpFolder_, folder)) {
         slpFolder_ = folder;
         document_ = JsonValue();
+        documentChecked_ = false;
         Changed();
     }
 }

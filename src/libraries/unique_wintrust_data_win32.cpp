@@ -6,10 +6,10 @@
 
 namespace Quellon::ZULDesktopSDK {
 
-UniqueWinTrustData::UniqueWinTrustData(std::wstring path) : path_(std::move(path)) {
+UniqueWinTrustData::UniqueWinTrustData(std::wstring path, HANDLE file) : path_(std::move(path)) {
     file_.cbStruct = sizeof(file_);
     file_.pcwszFilePath = path_.c_str();
-    file_.hFile = nullptr;
+    file_.hFile = file;
     file_.pgKnownSubject = nullptr;
 
     settings_.cbStruct = sizeof(settings_);

@@ -2,6 +2,8 @@
 
 #include "storage/access_rights.h"
 
+#include "storage/internal/ace_sid.h"
+
 #include <aclapi.h>
 
 #include <cstddef>
@@ -54,53 +56,6 @@ UniqueLocalPtr<PSID> CurrentUserSid() {
         return {};
     }
     return CopyToLocalBlock(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
-}
-
-// The SID of an ACE, found by its documented layout: header, mask, then the SID
-// (the object types put flags and up to two GUIDs before it). Null for a type
-// without a trustee SID or an entry too short to hold the SID it claims.
-PSID AceSid(const ACE_HEADER* header) {
-    std::size_t offset = 0;
-    switch (header->AceType) {
-        case ACCESS_ALLOWED_ACE_TYPE:
-        case ACCESS_DENIED_ACE_TYPE:
-        case SYSTEM_AUDIT_ACE_TYPE:
-        case SYSTEM_ALARM_ACE_TYPE:
-        case ACCESS_ALLOWED_CALLBACK_ACE_TYPE:
-        case ACCESS_DENIED_CALLBACK_ACE_TYPE:
-        case SYSTEM_AUDIT_CALLBACK_ACE_TYPE:
-        case SYSTEM_ALARM_CALLBACK_ACE_TYPE:
-            offset = sizeof(ACE_HEADER) + sizeof(ACCESS_MASK);
-            break;
-        case ACCESS_ALLOWED_OBJECT_ACE_TYPE:
-        case ACCESS_DENIED_OBJECT_ACE_TYPE:
-        case SYSTEM_AUDIT_OBJECT_ACE_TYPE:
-        case SYSTEM_ALARM_OBJECT_ACE_TYPE:
-        case ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE:
-        case ACCESS_DENIED_CALLBACK_OBJECT_ACE_TYPE:
-        case SYSTEM_AUDIT_CALLBACK_OBJECT_ACE_TYPE: {
-            offset = sizeof(ACE_HEADER) + sizeof(ACCESS_MASK) + sizeof(DWORD);
-            if (header->AceSize < offset) {
-                return nullptr;
-            }
-            DWORD objectFlags = 0;
-            std::memcpy(&objectFlags, reinterpret_cast<const BYTE*>(header) + offset - sizeof(DWORD), sizeof(DWORD));
-            offset += ((objectFlags & ACE_OBJECT_TYPE_PRESENT) != 0 ? sizeof(GUID) : 0) +
-                      ((objectFlags & ACE_INHERITED_OBJECT_TYPE_PRESENT) != 0 ? sizeof(GUID) : 0);
-            break;
-        }
-        default:
-            return nullptr;
-    }
-    const std::size_t minimalSid = 8;  // revision, count, authority
-    if (header->AceSize < offset + minimalSid) {
-        return nullptr;
-    }
-    PSID sid = const_cast<BYTE*>(reinterpret_cast<const BYTE*>(header) + offset);
-    if (!IsValidSid(sid) || header->AceSize < offset + GetLengthSid(sid)) {
-        return nullptr;
-    }
-    return sid;
 }
 
 }  // namespace

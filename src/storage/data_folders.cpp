@@ -15,7 +15,7 @@ std::wstring UnderVendorFolder(const std::wstring& base) {
 std::wstring ChooseSdkDataFolder(const SdkDataFolderInputs& inputs) {
     const std::wstring& base = inputs.usesMachineFolder ? inputs.programData : inputs.roamingAppData;
     const std::wstring candidate = UnderVendorFolder(base);
-    if (inputs.canWrite && inputs.canWrite(candidate)) {
+    if (!base.empty() && inputs.canWrite && inputs.canWrite(candidate)) {
         return candidate;
     }
     return UnderVendorFolder(inputs.programData);

@@ -47,7 +47,8 @@ struct SdkDataFolderInputs {
 
 // The first-use choice: the base's "Quellon\ZULSDK" (the names joined with
 // JoinName), replaced by ProgramData's (not probed again) when canWrite
-// refuses it.
+// refuses it. An empty base (a known folder that could not be had) is not
+// probed: the names alone would be a folder relative to the current one.
 std::wstring ChooseSdkDataFolder(const SdkDataFolderInputs& inputs);
 
 // The units ModuleFilePath reads a module's path into, terminator included:
@@ -61,6 +62,9 @@ inline constexpr std::uint32_t kModulePathUnits = 260;
 std::wstring GetFolder(FolderKind kind, bool create);
 
 // SHGetKnownFolderPath as Windows gives it (not normalised); "" on failure.
+// The per-user folders (roaming and local application data) are those of
+// the process token's account, never of a client the calling thread
+// impersonates; "" when the process token cannot be opened.
 [[nodiscard]] std::wstring KnownFolderPath(const GUID& folderId);
 
 // The normalised file path of a module: with fromAddress, of the module that

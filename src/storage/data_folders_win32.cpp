@@ -76,8 +76,18 @@ std::wstring GetFolder(FolderKind kind, bool create) {
 }
 
 std::wstring KnownFolderPath(const GUID& folderId) {
+    // Without a token a per-user folder is the calling thread's account's,
+    // which is a client's while the host impersonates one: the process token
+    // names this process's own. It cannot always be opened then, and no
+    // folder is better than the client's.
+    UniqueHandle processToken;
+    const bool perUser = IsEqualGUID(folderId, FOLDERID_RoamingAppData) || IsEqualGUID(folderId, FOLDERID_LocalAppData);
+    if (perUser &&
+        !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_IMPERSONATE | TOKEN_DUPLICATE, processToken.put())) {
+        return std::wstring();
+    }
     UniqueCoTaskMem<PWSTR> text;  // released on failure too
-    if (FAILED(SHGetKnownFolderPath(folderId, 0, nullptr, text.put())) || !text) {
+    if (FAILED(SHGetKnownFolderPath(folderId, 0, processToken.get(), text.put())) || !text) {
         return std::wstring();
     }
     return std::wstring(text.get());

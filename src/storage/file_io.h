@@ -24,6 +24,11 @@ namespace Quellon::ZULDesktopSDK {
 // returned as it is. Text ends at its first NUL. "" for an empty or missing file.
 [[nodiscard]] std::string ReadTextFile(const std::wstring& path, std::int64_t maxBytes);
 
+// ReadTextFile of a file of at most maxBytes bytes (maxBytes >= 0). A longer
+// file gives "" with tooLarge set, and no more than maxBytes + 1 of its bytes
+// are read, so that its size costs nothing.
+[[nodiscard]] std::string ReadBoundedTextFile(const std::wstring& path, std::int64_t maxBytes, bool& tooLarge);
+
 // Writes count bytes of data at offset (offset < 0: at the end) of path, or of
 // path + tempSuffix (an empty suffix means ".saving"), which then replaces the
 // file path in one step. count 0 writes nothing (an empty file); count < 0

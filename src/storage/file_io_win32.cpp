@@ -68,6 +68,12 @@ std::string ReadTextFile(const std::wstring& path, std::int64_t maxBytes) {
     return DecodeTextFileBytes(ReadFileBytes(path, 0, maxBytes, nullptr));
 }
 
+std::string ReadBoundedTextFile(const std::wstring& path, std::int64_t maxBytes, bool& tooLarge) {
+    std::vector<std::uint8_t> bytes = ReadFileBytes(path, 0, maxBytes + 1, nullptr);
+    tooLarge = static_cast<std::int64_t>(bytes.size()) > maxBytes;
+    return tooLarge ? std::string() : DecodeTextFileBytes(std::move(bytes));
+}
+
 bool WriteFileBytes(const std::wstring& path, const void* data, std::int64_t count, std::int64_t offset,
                     const wchar_t* tempSuffix, UniqueFile* handleCache) {
     const bool throughTemp = tempSuffix != nullptr;

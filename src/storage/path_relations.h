@@ -38,4 +38,17 @@ private:
 // PathIsRelativeW.
 [[nodiscard]] bool IsRelativePath(const std::wstring& path);
 
+// Whether path names a place without the current folder or the current
+// drive: "C:\x", or a network or device path ("\\srv\share", "\\?\C:\x").
+// PathIsRelativeW calls "\x" and "C:x" absolute, though each depends on
+// what is current; a loader given either would look elsewhere than a test of
+// the same text.
+[[nodiscard]] bool IsFullPath(const std::wstring& path);
+
+// Whether path leads to another machine or to a device name rather than a
+// local drive: a network or device form (two leading separators, "\??\"),
+// or a drive letter that is a network drive. Asking about such a path at all
+// can make Windows log the process's account on to the server.
+[[nodiscard]] bool IsNetworkPath(const std::wstring& path);
+
 }  // namespace Quellon::ZULDesktopSDK

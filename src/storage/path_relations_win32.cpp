@@ -2,6 +2,7 @@
 
 #include "storage/path_relations.h"
 
+#include "storage/internal/path_text.h"
 #include "storage/path_helpers.h"
 
 #include <shlwapi.h>
@@ -44,5 +45,18 @@ bool PathPrefixTest::IsUnder(const std::wstring& prefix) {
 }
 
 bool IsRelativePath(const std::wstring& path) { return PathIsRelativeW(path.c_str()) != FALSE; }
+
+bool IsFullPath(const std::wstring& path) { return IsFullPathText(path); }
+
+bool IsNetworkPath(const std::wstring& path) {
+    if (HasNetworkOrDeviceForm(path)) {
+        return true;
+    }
+    if (path.size() < 2 || path[1] != L':') {
+        return false;
+    }
+    const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
+    return GetDriveTypeW(root) == DRIVE_REMOTE;
+}
 
 }  // namespace Quellon::ZULDesktopSDK

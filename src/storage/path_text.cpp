@@ -97,4 +97,45 @@ std::wstring ResolveDotComponents(const std::wstring& path) {
     return resolved;
 }
 
+bool IsFullPathText(const std::wstring& path) {
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        return true;
+    }
+    if (path.size() < 3 || path[1] != L':' || !IsSeparator(path[2])) {
+        return false;
+    }
+    return (path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z');
+}
+
+bool HasNetworkOrDeviceForm(const std::wstring& path) {
+    return (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) || path.compare(0, 4, L"\\??\\") == 0;
+}
+
+std::vector<std::wstring> FolderChain(const std::wstring& path) {
+    std::vector<std::wstring> chain;
+    std::wstring current = path;
+    DropTrailingSeparators(current);
+    while (!current.empty()) {
+        if (current.size() == 2 && current[1] == L':') {
+            chain.push_back(current + L'\\');  // "C:" alone would be the drive's current folder
+            break;
+        }
+        chain.push_back(current);
+        const std::size_t cut = current.find_last_of(L"\\/");
+        if (cut == std::wstring::npos) {
+            break;
+        }
+        std::wstring parent = current.substr(0, cut);
+        DropTrailingSeparators(parent);
+        // "\\srv" alone is no folder.
+        const bool serverOnly = parent.size() >= 2 && IsSeparator(parent[0]) && IsSeparator(parent[1]) &&
+                                parent.find_first_of(L"\\/", 2) == std::wstring::npos;
+        if (parent.empty() || serverOnly) {
+            break;
+        }
+        current = std::move(parent);
+    }
+    return chain;
+}
+
 }  // namespace Quellon::ZULDesktopSDK

@@ -22,6 +22,9 @@ namespace {
 }  // namespace
 
 std::wstring ReloadRequestPath(const std::wstring& roamingAppData) {
+    if (roamingAppData.empty()) {
+        return std::wstring();  // the names alone would lie below the current folder
+    }
     std::wstring path = roamingAppData;
     for (const wchar_t* name : {kVendorFolderName, kSdkDataFolderName, kMessageFolderName, kReloadRequestFileName}) {
         path = PathJoin(path, name);
@@ -31,6 +34,12 @@ std::wstring ReloadRequestPath(const std::wstring& roamingAppData) {
 
 SdkConfigurationMirrorPlan PlanSdkConfigurationMirror(const std::wstring& source, const std::wstring& dataFolder,
                                                       const std::wstring& roamingAppData) {
+    return PlanSdkConfigurationMirror(source, dataFolder, roamingAppData, PluginDataFilePolicy());
+}
+
+SdkConfigurationMirrorPlan PlanSdkConfigurationMirror(const std::wstring& source, const std::wstring& dataFolder,
+                                                      const std::wstring& roamingAppData,
+                                                      const DataFilePolicy& policy) {
     SdkConfigurationMirrorPlan plan;
     plan.source = source;
     plan.dataFolder = dataFolder;
@@ -39,6 +48,14 @@ SdkConfigurationMirrorPlan PlanSdkConfigurationMirror(const std::wstring& source
     plan.pendingMark = plan.target + kPendingMarkSuffix;
     plan.sourceExists = PathExists(source);
     plan.targetExists = PathExists(plan.target);
+    plan.folderUse = CheckDataFile(policy, dataFolder, DataFileKind::Folder);
+    if (!plan.folderUse.usable) {
+        return plan;  // nothing to do in a folder that is not used
+    }
+    if (plan.targetExists) {
+        plan.mirrorUse = CheckDataFile(policy, plan.target, DataFileKind::File);
+    }
+    const bool mirrorCounts = plan.targetExists && plan.mirrorUse.usable;
     plan.reloadOwed = IsMarked(plan.pendingMark);
     // The bytes with their lengths: the format is the SDK's, so any byte may
     // matter, NULs and byte-order marks included. One byte more than the
@@ -46,11 +63,12 @@ SdkConfigurationMirrorPlan PlanSdkConfigurationMirror(const std::wstring& source
     const std::vector<std::uint8_t> sourceBytes =
         plan.sourceExists ? ReadFileBytes(source, 0, -1, nullptr) : std::vector<std::uint8_t>();
     const std::vector<std::uint8_t> targetBytes =
-        plan.sourceExists ? ReadFileBytes(plan.target, 0, static_cast<std::int64_t>(sourceBytes.size()) + 1, nullptr)
-                          : std::vector<std::uint8_t>();
+        plan.sourceExists && mirrorCounts
+            ? ReadFileBytes(plan.target, 0, static_cast<std::int64_t>(sourceBytes.size()) + 1, nullptr)
+            : std::vector<std::uint8_t>();
     plan.equal = plan.sourceExists && sourceBytes == targetBytes;
     plan.action =
-        DecideMirrorAction(plan.sourceExists, AsText(sourceBytes), plan.targetExists, AsText(targetBytes), plan.reloadOwed);
+        DecideMirrorAction(plan.sourceExists, AsText(sourceBytes), mirrorCounts, AsText(targetBytes), plan.reloadOwed);
     return plan;
 }
 
@@ -96,6 +114,9 @@ SdkConfigurationMirrorOutcome ApplySdkConfigurationMirror(const SdkConfiguration
         static_cast<void>(RemoveLeftoverFile(TempFilePath(plan.target, L"")));  // usually nothing is there
     }
     // Also after a failed copy or delete: the SDK is asked to look again either way.
+    if (plan.reloadRequest.empty()) {
+        return outcome;  // no roaming folder to ask in; the mark stays and asks again
+    }
     outcome.reloadRequestWritten = writeRequest(plan.reloadRequest, ReloadRequestText(processId));
     if (outcome.reloadRequestWritten) {
         static_cast<void>(mark.Clear());  // a mark that stays asks the next start for one more request, harmlessly

@@ -3,7 +3,9 @@
  * once per library, with ZUL_SDK_LIBRARY naming it (ZulSDKCore, ZulSDKUI or
  * BeaconCore), so that its exports carry the library's suffix, e.g.
  * ProcessMessage_ZulSDKCore. The ZUL_SDK_EXPORT_* switches leave entry points
- * out, for the variants that lack one.
+ * out, for the variants that lack one; ZUL_SDK_IMPORTS_DEP makes the
+ * initialisation call into zuldep.dll, for the variant whose own import the
+ * loader must find.
  *
  * Environment, read when the library is loaded:
  *   ZUL_SDK_STANDIN_JOURNAL  file that receives one JSON object per line per call
@@ -47,6 +49,14 @@
 
 #define ZUL_EXPORT __declspec(dllexport)
 
+#ifndef ZUL_SDK_IMPORTS_DEP
+#define ZUL_SDK_IMPORTS_DEP 0
+#endif
+#if ZUL_SDK_IMPORTS_DEP
+/* zuldep.dll (zuldep.c): 0. */
+__declspec(dllimport) int ZulDepAnswer(void);
+#endif
+
 const char kStandInLibraryName[] = ZUL_LIBRARY_NAME;
 
 /* ----------------------------------------------------------- entry points */
@@ -62,6 +72,9 @@ static LONG RecordedStatus(const char* call, int hasArgument, const char* argume
         JournalEnd(&record);
     }
     status = ScriptedStatus();
+#if ZUL_SDK_IMPORTS_DEP
+    status += ZulDepAnswer();
+#endif
     return status;
 }
 

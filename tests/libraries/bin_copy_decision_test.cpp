@@ -4,6 +4,7 @@
 
 #include "libraries/bin_copy_decision.h"
 
+#include "libraries/internal/library_modules.h"
 #include "libraries/library_trust.h"
 #include "support/platform_files.h"
 #include "support/scratch_folder.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,75 @@ TEST(LoadWalk, StepsJoinEachFolderWithTheFileAndTheWalkStopsAtTheFirstThatAnswer
         const int answering = WalkLoadSteps(walked, [&](const LoadStep&) { return c.outcomes[tried++]; });
         EXPECT_EQ(answering, c.answering);
         EXPECT_EQ(tried, c.tried);
+    }
+}
+
+// The version of the loaded module as its image in memory says.
+std::uint64_t LoadedVersion(HMODULE module) {
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));
+    HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    const auto* block = static_cast<const BYTE*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    if (block == nullptr) {
+        return 0;
+    }
+    // VS_VERSIONINFO: three WORDs, the key L"VS_VERSION_INFO" and its padding, then VS_FIXEDFILEINFO.
+    const std::size_t fixed = (6 + sizeof(L"VS_VERSION_INFO") + 3) & ~std::size_t{3};
+    VS_FIXEDFILEINFO info{};
+    std::memcpy(&info, block + fixed, sizeof(info));
+    return info.dwSignature == 0xFEEF04BD ? (std::uint64_t{info.dwFileVersionMS} << 32) | info.dwFileVersionLS : 0;
+}
+
+// Between the check and the load, a trusted bin copy is held: a replace,
+// delete or write fails, and what loads is the file that was checked.
+TEST(BinCopyDecision, ATrustedCopyStaysHeldFromItsCheckUntilTheCallerLetsItGo) {
+    ScratchFolder scratch;
+    const std::wstring bin = scratch / L"sdk-bin";
+    const std::wstring chosen = scratch / L"chosen";
+    const std::wstring binCopy = PlaceSignedCopy(bin, L"expected", L"6.0.0.0");
+    PlaceStandIn(chosen, L"5.3.4.0");
+    const std::wstring replacement = PlaceSignedCopy(scratch / L"planted", L"unsigned", L"6.0.0.0");
+    const std::string checkedBytes = ReadFileBytes(binCopy);
+
+    UniqueFile held;
+    const BinCopyDecision decision = DecideBinCopy(bin, chosen, L"ZulSDKCore.dll", &held);
+    ASSERT_TRUE(decision.tryBinCopyFirst);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(MoveFileExW(replacement.c_str(), binCopy.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(DeleteFileW(binCopy.c_str()));
+    const UniqueFile writer(
+        CreateFileW(binCopy.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_FALSE(writer);
+
+    UniqueModule module = LoadModuleFile(binCopy);
+    ASSERT_TRUE(module) << "the loader still maps a held copy: " << GetLastError();
+    EXPECT_EQ(LoadedVersion(module.get()), PackedVersion(L"6.0.0.0"));
+    EXPECT_EQ(ReadFileBytes(binCopy), checkedBytes) << "the file loaded is the file checked";
+    module.reset();
+
+    held.reset();
+    EXPECT_TRUE(MoveFileExW(replacement.c_str(), binCopy.c_str(), MOVEFILE_REPLACE_EXISTING))
+        << "let go, the copy can be replaced: it was the hold that refused it";
+}
+
+TEST(BinCopyDecision, NothingStaysHeldWithoutACallerToHoldItOrWhenTheCopyIsNotTriedFirst) {
+    struct HoldCase {
+        const char* name;
+        const wchar_t* signing;
+        bool giveHeld;
+    };
+    for (const HoldCase& c : {HoldCase{"no place to hold it", L"expected", false},
+                              HoldCase{"not trusted", L"other", true}}) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        const std::wstring binCopy = PlaceSignedCopy(scratch / L"sdk-bin", c.signing, L"6.0.0.0");
+        PlaceStandIn(scratch / L"chosen", L"5.3.4.0");
+        UniqueFile held;
+        const BinCopyDecision decision =
+            DecideBinCopy(scratch / L"sdk-bin", scratch / L"chosen", L"ZulSDKCore.dll", c.giveHeld ? &held : nullptr);
+        EXPECT_TRUE(decision.signatureChecked);
+        EXPECT_FALSE(held);
+        EXPECT_TRUE(DeleteFileW(binCopy.c_str()));
     }
 }
 

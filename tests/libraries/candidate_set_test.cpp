@@ -5,6 +5,7 @@
 #include "libraries/candidate_set.h"
 
 #include "storage/path_helpers.h"
+#include "support/platform_files.h"
 #include "support/scratch_folder.h"
 #include "support/standin_copies.h"
 
@@ -208,6 +209,48 @@ TEST_F(CandidateSetTest, WithoutAnyCopyTheAnswerIsThisModulesFolderAndEveryProbe
                       }));
     EXPECT_EQ(set.probes[2].pathsTried, (std::vector<std::wstring>{plugin_ + L"\\ZulSDKCore.dll"}))
         << "an absolute product library path is not joined onto the other folders";
+}
+
+// Each of these names the copy only through the current folder or drive;
+// with the current folder set so that a look would find it, none is looked at.
+TEST_F(CandidateSetTest, AFolderThatIsNotAFullPathIsRefusedBeforeAnyLook) {
+    const std::wstring copy = PlaceStandIn(scratch_ / L"apps\\sdk", L"6.0.0.0");
+    PlaceStandIn(host_, L"5.3.4.0");
+    wchar_t saved[1024] = {};
+    ASSERT_GT(GetCurrentDirectoryW(1024, saved), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch_.Path().c_str()));
+    const std::wstring rooted = scratch_.Path().substr(2) + L"\\apps\\sdk";
+    const std::wstring driveRelative = scratch_.Path().substr(0, 2) + L"apps\\sdk";
+    struct NotFullCase {
+        const char* name;
+        std::wstring productLibraryPath;
+        std::wstring productFolderKey;
+        std::wstring explicitFolder;
+        CandidateSource refused;
+    };
+    const NotFullCase cases[] = {
+        {"relative key, relative path", L"sdk", L"apps", L"", CandidateSource::ProductLibraryPath},
+        {"path on the current drive", rooted, L"", L"", CandidateSource::ProductLibraryPath},
+        {"path in the drive's current folder", driveRelative, L"", L"", CandidateSource::ProductLibraryPath},
+        {"relative explicit folder", L"", L"", L"apps\\sdk", CandidateSource::ExplicitFolder},
+    };
+    for (const NotFullCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CandidateSearchInputs inputs = Inputs();
+        inputs.productLibraryPath = c.productLibraryPath;
+        inputs.productFolderKey = c.productFolderKey;
+        inputs.explicitFolder = c.explicitFolder;
+        const CandidateSet set = BuildCandidateSet(inputs);
+        ASSERT_FALSE(set.probes.empty());
+        const CandidateProbe& first = set.probes.front();
+        EXPECT_EQ(first.source, c.refused);
+        EXPECT_EQ(first.outcome, ProbeOutcome::NotFullPath);
+        EXPECT_TRUE(first.pathsTried.empty()) << "nothing is looked at";
+        ASSERT_NE(Winner(set), nullptr);
+        EXPECT_EQ(Winner(set)->path, host_ + L"\\ZulSDKCore.dll") << "the copy the current folder leads to is not ranked";
+    }
+    SetCurrentDirectoryW(saved);
+    EXPECT_TRUE(Exists(copy));
 }
 
 TEST(CandidateOrder, VersionThenPriorityThenPathText) {

@@ -14,7 +14,10 @@
 #include "sender_test_support.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
+#include "../storage/storage_test_support.h"
 #include "support/platform_files.h"
+#include "support/process_tokens.h"
+#include "support/quellon_folders.h"
 #include "support/scratch_folder.h"
 #include "support/standin_copies.h"
 #include "support/standin_journal.h"
@@ -262,6 +265,190 @@ TEST_F(LibraryLocationTest, ARelativeProductLibraryPathIsTakenFromTheMatchedKey)
         EXPECT_TRUE(SameFile(LoadedFile(), copy)) << LoadedFile();
         EXPECT_EQ(SamePath(probe.loadedFolder, key + L"\\sdk"), 0);
     }
+}
+
+// This process's PATH with folder in front of it.
+std::wstring PathWithFolderFirst(const std::wstring& folder) {
+    wchar_t path[32767] = {};
+    const DWORD units = GetEnvironmentVariableW(L"PATH", path, 32767);
+    return folder + L";" + std::wstring(path, units < 32767 ? units : 0);
+}
+
+// The library's own imports (zuldep.dll, which the imports-dep variant
+// imports) are looked for in its folder and the system's, never in the host's
+// current folder or on PATH. A refusing zuldep.dll there makes a library
+// whose loader picked it fail to load; a working one there stands for a
+// planted copy that would have been loaded.
+TEST_F(LibraryLocationTest, ALibrarysOwnImportsComeFromItsFolderNeverFromTheCurrentFolderOrPath) {
+    struct ImportCase {
+        const char* name;
+        bool besideTheLibrary;    // a working zuldep.dll beside the plug-in's copy
+        bool plantedRefuses;      // the copies in the current folder and on PATH refuse to attach
+        int code;
+    };
+    const ImportCase cases[] = {
+        {"its own copy, not the planted ones", true, true, 0},
+        {"no copy of its own: the planted ones are not loaded", false, false, 1},
+    };
+    for (const ImportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder round;
+        const std::wstring host = round / L"host";
+        const std::wstring plugin = round / L"plugin";
+        const std::wstring current = round / L"current";
+        const std::wstring onPath = round / L"on-path";
+        const std::wstring copy = PlaceStandIn(plugin, L"5.3.4.0", L"imports-dep");
+        if (c.besideTheLibrary) {
+            PlaceZulDep(plugin);
+        }
+        PlaceZulDep(current, c.plantedRefuses);
+        PlaceZulDep(onPath, c.plantedRefuses);
+        ChildSettings settings;
+        settings.currentFolder = current;
+        settings.path = PathWithFolderFirst(onPath);
+        DeleteFileW(journal_.c_str());
+        const ProbeResult probe = RunProbe(host, plugin, L"", L"", L"free", settings);
+        ASSERT_EQ(probe.exitCode, 0u);
+        EXPECT_EQ(probe.code, c.code);
+        const std::vector<Record> records = ReadJournal(journal_);
+        if (c.code == 0) {
+            ASSERT_FALSE(records.empty());
+            EXPECT_TRUE(SameFile(records.front().Text("path"), copy)) << records.front().line;
+        } else {
+            EXPECT_TRUE(records.empty()) << "the library never attached: " << records.front().line;
+        }
+    }
+}
+
+TEST_F(LibraryLocationTest, ATrustedBinCopyTakesItsOwnImportsFromTheBinFolder) {
+    const std::wstring host = scratch_ / L"host";
+    const std::wstring plugin = scratch_ / L"plugin";
+    const std::wstring current = scratch_ / L"current";
+    PlaceStandIn(bin_ + L"\\sdk", L"5.3.4.0");
+    const std::wstring binCopy = PlaceSignedCopy(bin_, L"expected\\imports-dep", L"6.0.0.0");
+    PlaceZulDep(bin_);
+    PlaceZulDep(current, true);
+    WriteSlp(data_, host, L"sdk");
+    ChildSettings settings;
+    settings.currentFolder = current;
+    const ProbeResult probe = RunProbe(host, plugin, bin_, data_, L"free", settings);
+    ASSERT_EQ(probe.exitCode, 0u);
+    EXPECT_EQ(probe.code, 0);
+    EXPECT_EQ(SamePath(probe.loadedFolder, bin_), 0) << "the newer, trusted bin copy, with the bin folder's zuldep.dll";
+    EXPECT_TRUE(SameFile(LoadedFile(), binCopy)) << LoadedFile();
+}
+
+// An entry of "slp.json" whose key or path names a folder only through the
+// host's current folder or drive: the search would rank one copy and the
+// loader, given that text, look for another. The entry is refused, and the
+// copies of the other folders are loaded as though it were not there.
+TEST_F(LibraryLocationTest, AnSlpEntryThatNamesItsFolderThroughTheCurrentFolderIsRefused) {
+    struct NotFullCase {
+        const char* name;
+        bool relativeKey;  // the key "apps" with "ZUL" "sdk"; else the host's own key with a path on the current drive
+    };
+    for (const NotFullCase& c : {NotFullCase{"relative key", true}, NotFullCase{"path on the current drive", false}}) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder round;
+        const std::wstring host = round / L"apps\\host";
+        const std::wstring data = round / L"sdk-data";
+        PlaceStandIn(round / L"apps\\sdk", L"6.0.0.0");  // where the text leads from the current folder
+        PlaceStandIn(host + L"\\apps\\sdk", L"5.3.2.0");  // where a loader given the text would look first
+        const std::wstring hostCopy = PlaceStandIn(host, L"5.3.4.0");
+        if (c.relativeKey) {
+            WriteSlp(data, L"apps", L"sdk");
+        } else {
+            WriteSlp(data, host, round.Path().substr(2) + L"\\apps\\sdk");
+        }
+        ChildSettings settings;
+        settings.currentFolder = round.Path();
+        DeleteFileW(journal_.c_str());
+        const ProbeResult probe = RunProbe(host, round / L"plugin", L"", data, L"free", settings);
+        ASSERT_EQ(probe.exitCode, 0u);
+        EXPECT_EQ(probe.code, 0);
+        EXPECT_EQ(SamePath(probe.loadedFolder, host), 0);
+        EXPECT_TRUE(SameFile(LoadedFile(), hostCopy)) << LoadedFile();
+    }
+}
+
+// The test process is elevated, with a limited linked token to start an
+// unprivileged host with: as under Wine. Empty otherwise.
+LinkedToken LimitedToken() {
+    LinkedToken linked = ProcessLinkedToken();
+    if (!ProcessTokenIsElevated() || linked.elevated) {
+        linked.primary.reset();
+    }
+    return linked;
+}
+
+constexpr char kNeedsTwoTokens[] =
+    "the test needs an elevated process with a limited linked token, to run the host both privileged and not "
+    "(as under Wine)";
+
+// A machine-wide "slp.json" that another account may have written chooses
+// the copy of an unprivileged host, as before, and never of a privileged one.
+// Under Wine every file is its own user's and open to Everyone, so the
+// elevated host always refuses it; the answer for a file that only trusted
+// accounts may write is shown through the seam (ProductLibraryPathCacheTest).
+TEST_F(LibraryLocationTest, AMachineWideSlpJsonThatOthersMayWriteChoosesNoCopyOfAPrivilegedHost) {
+    const LinkedToken limited = LimitedToken();
+    if (!limited.primary) {
+        GTEST_SKIP() << kNeedsTwoTokens;
+    }
+    const QuellonFoldersSetAside quellon;
+    const std::wstring machineData = quellon.Paths().programData + L"\\Quellon\\ZULSDK";
+    const std::wstring host = scratch_ / L"host";
+    const std::wstring plugin = scratch_ / L"plugin";
+    const std::wstring pluginCopy = PlaceStandIn(plugin, L"5.3.4.0");
+    const std::wstring machineCopy = PlaceStandIn(scratch_ / L"machine-product", L"6.0.0.0");
+    WriteSlp(machineData, host, scratch_ / L"machine-product");
+
+    const ProbeResult privileged = RunProbe(host, plugin, L"", machineData, L"free");
+    ASSERT_EQ(privileged.exitCode, 0u);
+    EXPECT_EQ(privileged.code, 0);
+    EXPECT_TRUE(SameFile(LoadedFile(), pluginCopy)) << "the newer copy the file names is not loaded: " << LoadedFile();
+
+    DeleteFileW(journal_.c_str());
+    ChildSettings unprivileged;
+    unprivileged.token = limited.primary.get();
+    const ProbeResult plain = RunProbe(host, plugin, L"", machineData, L"free", unprivileged);
+    ASSERT_EQ(plain.exitCode, 0u);
+    EXPECT_EQ(plain.code, 0);
+    EXPECT_TRUE(SameFile(LoadedFile(), machineCopy)) << "unchanged for an unprivileged host: " << LoadedFile();
+}
+
+// A machine-wide data folder that is a link is refused by every process:
+// a delete or copy there would act where the link points.
+TEST_F(LibraryLocationTest, AMachineWideDataFolderThatIsALinkIsRefusedByEveryHost) {
+    const QuellonFoldersSetAside quellon;
+    const std::wstring machineData = quellon.Paths().programData + L"\\Quellon\\ZULSDK";
+    const std::wstring host = scratch_ / L"host";
+    const std::wstring plugin = scratch_ / L"plugin";
+    const std::wstring elsewhere = scratch_ / L"elsewhere";
+    const std::wstring pluginCopy = PlaceStandIn(plugin, L"5.3.4.0");
+    PlaceStandIn(scratch_ / L"machine-product", L"6.0.0.0");
+    WriteSlp(elsewhere, host, scratch_ / L"machine-product");
+    MakeFolders(quellon.Paths().programData + L"\\Quellon");
+    if (!StorageTestSupport::MakeLinuxFolderLink(elsewhere, machineData)) {
+        GTEST_SKIP() << "no folder link can be made here (links are made with Z:\\bin\\ln under Wine)";
+    }
+    const LinkedToken limited = LimitedToken();
+    ChildSettings unprivileged;
+    unprivileged.token = limited.primary.get();
+    for (const ChildSettings& settings : {ChildSettings(), unprivileged}) {
+        SCOPED_TRACE(settings.token != nullptr ? "unprivileged" : "this process's token");
+        DeleteFileW(journal_.c_str());
+        const ProbeResult probe = RunProbe(host, plugin, L"", machineData, L"free", settings);
+        ASSERT_EQ(probe.exitCode, 0u);
+        EXPECT_EQ(probe.code, 0);
+        EXPECT_TRUE(SameFile(LoadedFile(), pluginCopy)) << LoadedFile();
+        if (!limited.primary) {
+            break;  // no unprivileged token to run the host with
+        }
+    }
+    // Removed from the Linux side: Wine's removal would follow the link.
+    ASSERT_TRUE(StartLinuxProgram(L"Z:\\bin\\rm", {UnixPath(machineData)}));
+    EXPECT_TRUE(WaitFor([&] { return GetFileAttributesW(machineData.c_str()) == INVALID_FILE_ATTRIBUTES; }));
 }
 
 }  // namespace

@@ -42,6 +42,27 @@ TEST(LibraryModules, ALoadedModuleIsOwnedUntilReleased) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
+TEST(LibraryModules, OnlyAFullPathReachesTheLoader) {
+    ScratchFolder scratch;
+    const std::wstring copy = PlaceStandIn(scratch / L"bin", L"5.3.4.0");
+    wchar_t saved[1024] = {};
+    ASSERT_GT(GetCurrentDirectoryW(1024, saved), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch.Path().c_str()));
+    const std::wstring drive = scratch.Path().substr(0, 2);
+    const std::wstring rooted = scratch.Path().substr(2) + L"\\bin\\ZulSDKCore.dll";
+    for (const std::wstring& path : {std::wstring(L"bin\\ZulSDKCore.dll"), std::wstring(L".\\bin\\ZulSDKCore.dll"),
+                                     rooted, drive + L"bin\\ZulSDKCore.dll", std::wstring(L"ZulSDKCore.dll")}) {
+        SCOPED_TRACE(::testing::PrintToString(path));
+        SetLastError(0);
+        UniqueModule module = LoadModuleFile(path);
+        EXPECT_FALSE(module) << "each names the copy only by what is current";
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    }
+    SetCurrentDirectoryW(saved);
+    UniqueModule full = LoadModuleFile(copy);
+    EXPECT_TRUE(full);
+}
+
 TEST(LibraryModules, TheDllSearchFolderIsSetAndAnEmptyOneIsKeptAsEmpty) {
     ScratchFolder scratch;
     EXPECT_TRUE(SetDllSearchFolder(scratch.Path()));

@@ -1,5 +1,6 @@
 #include "libraries/library_trust.h"
 
+#include "libraries/internal/library_modules.h"
 #include "libraries/internal/unique_wintrust_data.h"
 #include "support/platform_files.h"
 #include "support/scratch_folder.h"
@@ -94,6 +95,9 @@ TEST_P(SignedCopyTest, VerifyLibrarySignatureGivesTheTrustDecision) {
         }
         EXPECT_EQ(result, param.signing.expected) << std::filesystem::path(path).string();
         EXPECT_EQ(IsTrustedLibrary(path), param.signing.expected == kSignatureTrusted);
+        const UniqueFile held = HoldModuleFile(path);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(VerifyLibrarySignature(path, held.get()), result) << "the same answer through a held handle";
     }
 }
 
@@ -115,6 +119,18 @@ struct SignerNameCase {
     std::vector<std::wstring> names;
     bool accepted;
 };
+
+TEST(LibraryTrust, ThroughAHandleTheHeldFileIsCheckedNotThePathOpenedAgain) {
+    const std::wstring version = StandInVersions().front();
+    const std::wstring signedCopy = SignedCopyPath(L"expected", version, L"ZulSDKCore");
+    const std::wstring unsignedCopy = SignedCopyPath(L"unsigned", version, L"ZulSDKCore");
+    const UniqueFile signedFile = HoldModuleFile(signedCopy);
+    const UniqueFile unsignedFile = HoldModuleFile(unsignedCopy);
+    ASSERT_TRUE(signedFile);
+    ASSERT_TRUE(unsignedFile);
+    EXPECT_EQ(VerifyLibrarySignature(unsignedCopy, signedFile.get()), kSignatureTrusted);
+    EXPECT_EQ(VerifyLibrarySignature(signedCopy, unsignedFile.get()), kSignatureNotVerified);
+}
 
 TEST(LibraryTrust, SignerNameIsAcceptedComparesTheLeafNameExactly) {
     const std::wstring expected = ExpectedSignerName();

@@ -164,6 +164,13 @@ TEST(PeExports, BrokenFieldsAreRefusedWithTheirProblem) {
         {"a name outside the file", [](Image& i) { i.Put32(kSectionRaw + 40, 0x00050000); },
          "an export name lies outside the file"},
         {"a name without its end", [](Image& i) { i.bytes.back() = 'x'; }, "an export name lies outside the file"},
+        {"a second section over the first",
+         [](Image& i) {
+             i.Put16(kFileHeader + 2, 2);
+             i.Put32(kOptional + 240 + 40 + 8, 0x100);              // VirtualSize
+             i.Put32(kOptional + 240 + 40 + 12, kSectionRva + 8);   // VirtualAddress, inside the first
+         },
+         "its sections overlap, which no image's may"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +180,46 @@ TEST(PeExports, BrokenFieldsAreRefusedWithTheirProblem) {
         EXPECT_FALSE(reading.valid);
         EXPECT_EQ(reading.problem, c.problem);
     }
+}
+
+TEST(PeExports, SectionsListedOutOfOrderAreStillFound) {
+    Image image = MakeImage(kNames);
+    // A second section, at a higher address, listed first: the export section moves to second place.
+    const std::size_t first = kOptional + 240;
+    for (std::size_t offset = 0; offset < 40; offset += 4) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, image.bytes.data() + first + offset, 4);
+        image.Put32(first + 40 + offset, value);
+    }
+    image.Put16(kFileHeader + 2, 2);
+    image.Put32(first + 8, 0x1000);
+    image.Put32(first + 12, 0x8000);
+    image.Put32(first + 16, 0);
+    const PeExportReading reading = ReadPeExports(image.bytes.data(), image.bytes.size());
+    ASSERT_TRUE(reading.valid) << reading.problem;
+    EXPECT_EQ(reading.names, kNames);
+}
+
+// A crafted table whose entries all name one long name: believed, a 1 MiB
+// image gave gigabytes of names. The names together may take no more bytes
+// than the file holds.
+TEST(PeExports, NamesThatTakeMoreBytesThanTheFileHoldsAreRefused) {
+    std::vector<std::string> names(1000, "b");
+    names.front() = std::string(4000, 'A');
+    Image image = MakeImage(names);
+    const std::size_t table = kSectionRaw + 40;
+    std::uint32_t firstName = 0;
+    std::memcpy(&firstName, image.bytes.data() + table, 4);
+    const PeExportReading honest = ReadPeExports(image.bytes.data(), image.bytes.size());
+    ASSERT_TRUE(honest.valid) << honest.problem;
+    EXPECT_EQ(honest.names, names);
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        image.Put32(table + i * 4, firstName);
+    }
+    const PeExportReading crafted = ReadPeExports(image.bytes.data(), image.bytes.size());
+    EXPECT_FALSE(crafted.valid);
+    EXPECT_EQ(crafted.problem, "its export names take more bytes than the file holds");
+    EXPECT_TRUE(crafted.names.empty());
 }
 
 #ifdef _WIN32

@@ -9,8 +9,10 @@
 #include "../json/json_test_support.h"
 #include "json/json_value.h"
 #include "json/text_conversion.h"
+#include "storage/data_file_trust.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
+#include "storage/path_relations.h"
 #include "support/file_race.h"
 #include "support/platform_files.h"
 #include "support/scratch_folder.h"
@@ -212,6 +214,96 @@ TEST_F(ProductLibraryPathCacheTest, TheGenerationChangesWithWhatASearchTakesAndO
     EXPECT_TRUE(cache_.LooksForTheFileAgain());
     ASSERT_TRUE(cache_.WriteProductLibraryPath(kProduct, L"X:\\Other"));
     EXPECT_TRUE(changed()) << "an entry written";
+}
+
+// A policy whose machine-wide data folder is a scratch folder, whose reader
+// answers with one owner for every path: what Windows would keep.
+DataFilePolicy MachinePolicy(const std::wstring& base, bool privileged, const wchar_t* owner) {
+    DataFilePolicy policy;
+    policy.machineBase = base;
+    policy.machineDataFolder = base + L"\\Quellon\\ZULSDK";
+    policy.privileged = privileged;
+    const std::wstring ownerSid = owner;
+    policy.readSecurity = [ownerSid](const std::wstring& path) {
+        ObjectSecurity security;
+        security.exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        security.read = security.exists;
+        security.owner = ownerSid;
+        security.grants = {{L"S-1-5-18", 0x001F01FF}, {L"S-1-5-32-545", 0x001200A9}};
+        return security;
+    };
+    return policy;
+}
+
+constexpr wchar_t kAdministratorsSid[] = L"S-1-5-32-544";
+constexpr wchar_t kUserSid[] = L"S-1-5-21-1-2-3-1001";
+
+TEST_F(ProductLibraryPathCacheTest, APrivilegedProcessUsesAMachineWideFileOnlyWhenNoOtherAccountMayChangeIt) {
+    const std::wstring base = scratch_ / L"ProgramData";
+    const std::wstring data = base + L"\\Quellon\\ZULSDK";
+    WriteSlp(data, Entry("D:\\machine"));
+    struct TrustCase {
+        const char* name;
+        bool privileged;
+        const wchar_t* owner;
+        const wchar_t* path;
+    };
+    const TrustCase cases[] = {
+        {"unprivileged: used as it is", false, kUserSid, L"D:\\machine"},
+        {"privileged, owned by a user: ignored", true, kUserSid, L""},
+        {"privileged, owned by Administrators: used", true, kAdministratorsSid, L"D:\\machine"},
+    };
+    for (const TrustCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductLibraryPathCache cache(MachinePolicy(base, c.privileged, c.owner));
+        cache.SetSlpFolder(data);
+        EXPECT_EQ(cache.GetProductLibraryLocation(kProduct).path, c.path);
+        EXPECT_EQ(cache.LooksForTheFileAgain(), std::wstring(c.path).empty()) << "an ignored file counts as absent";
+    }
+    ProductLibraryPathCache perUser(MachinePolicy(base, true, kUserSid));
+    WriteSlp(first_, Entry("D:\\own"));
+    perUser.SetSlpFolder(first_);
+    EXPECT_EQ(perUser.GetProductLibraryLocation(kProduct).path, L"D:\\own") << "a per-user file is the user's choice";
+}
+
+TEST_F(ProductLibraryPathCacheTest, APrivilegedProcessRefusesANetworkPathFromAMachineWideFile) {
+    const std::wstring base = scratch_ / L"ProgramData";
+    const std::wstring data = base + L"\\Quellon\\ZULSDK";
+    struct NetworkCase {
+        const char* zul;
+        bool refused;
+    };
+    const NetworkCase cases[] = {
+        {"\\\\server\\share\\sdk", true},  {"\\\\?\\UNC\\server\\share", true},
+        {"\\\\?\\C:\\sdk", true},           {"\\\\.\\C:\\sdk", true},
+        {"D:\\sdk", false},                   {"sdk", false},
+        // PathIsRelativeW calls it relative: it is only ever joined below local folders.
+        {"//server/share/sdk", false},
+    };
+    for (const NetworkCase& c : cases) {
+        SCOPED_TRACE(c.zul);
+        WriteSlp(data, Entry(c.zul));
+        for (const bool privileged : {true, false}) {
+            ProductLibraryPathCache cache(MachinePolicy(base, privileged, kAdministratorsSid));
+            cache.SetSlpFolder(data);
+            const SlpMatch match = cache.MatchProductEntry(kProduct);
+            const bool refused = privileged && c.refused;
+            EXPECT_EQ(match.kind, SlpMatchKind::Exact);
+            EXPECT_EQ(match.productLibraryPath, refused ? std::wstring() : Utf8ToWide(c.zul)) << privileged;
+            EXPECT_EQ(match.refusedNetworkPath.empty(), !refused) << privileged;
+            EXPECT_EQ(cache.GetProductLibraryLocation(kProduct).path, match.productLibraryPath);
+        }
+        if (!c.refused) {
+            EXPECT_FALSE(IsNetworkPath(PathJoin(kProduct, Utf8ToWide(c.zul)))) << "where the search would look";
+        }
+    }
+    // A relative path joined with a network key.
+    JsonValue document;
+    Member(Member(Member(document, "ProductLibraryPath"), "\\\\server\\apps"), "ZUL") = JsonValue::FromText("sdk");
+    const SlpMatch joined = MatchSlpDocument(document, L"\\\\server\\apps\\prod", true);
+    EXPECT_EQ(joined.kind, SlpMatchKind::Prefix);
+    EXPECT_EQ(joined.productLibraryPath, L"");
+    EXPECT_EQ(joined.refusedNetworkPath, L"\\\\server\\apps\\sdk");
 }
 
 }  // namespace

@@ -22,9 +22,11 @@ struct ProbeResult {
 // Copies the probe host into hostFolder and the probe plug-in into
 // pluginFolder, runs the host with the SDK bin and data folders (empty: none)
 // and ending ("exit" or "free"), and reads what it reported. The journal and
-// script settings of this process are inherited.
+// script settings of this process are inherited; settings may give the host
+// another token, current folder or PATH.
 inline ProbeResult RunProbe(const std::wstring& hostFolder, const std::wstring& pluginFolder,
-                            const std::wstring& binFolder, const std::wstring& dataFolder, const wchar_t* ending) {
+                            const std::wstring& binFolder, const std::wstring& dataFolder, const wchar_t* ending,
+                            const TestSupport::ChildSettings& settings = TestSupport::ChildSettings()) {
     using namespace TestSupport;
     const std::wstring host = CopyFromTestProgramFolder(L"sender_probe_host.exe", hostFolder);
     const std::wstring plugin = CopyFromTestProgramFolder(L"sender_probe_plugin.dll", pluginFolder);
@@ -35,7 +37,7 @@ inline ProbeResult RunProbe(const std::wstring& hostFolder, const std::wstring& 
     const ProbeOutput output =
         RunProbeProgram(host, L"\"" + plugin + L"\" " + folderArgument(binFolder) + L" " + folderArgument(dataFolder) +
                                   L" \"" + result + L"\" " + ending,
-                        result, "probe host");
+                        result, "probe host", settings);
     ProbeResult probe;
     probe.exitCode = output.exitCode;
     const std::size_t lineEnd = output.result.find('\n');

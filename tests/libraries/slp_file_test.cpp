@@ -4,6 +4,7 @@
 #include "libraries/internal/slp_file.h"
 
 #include "../json/json_test_support.h"
+#include "json/json_text.h"
 #include "json/json_value.h"
 #include "json/text_conversion.h"
 #include "support/platform_files.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,7 @@ TEST(SlpFile, ReadingTellsWhetherTheFileExistsParsesAndHasProductLibraryPath) {
         EXPECT_EQ(reading.hasProductLibraryPath, c.hasProductLibraryPath);
     }
     const SlpReading noFolder = ReadSlpFile(L"");
+    EXPECT_FALSE(noFolder.tooLarge);
     EXPECT_EQ(noFolder.file, L"");
     EXPECT_FALSE(noFolder.exists);
 }
@@ -100,6 +104,67 @@ TEST(SlpFile, AnExactEntryWinsElseTheFirstPrefixEntryInByteOrder) {
         EXPECT_EQ(match.productLibraryText, WideToUtf8(c.path));
     }
     EXPECT_EQ(MatchSlpDocument(JsonValue(), product).kind, SlpMatchKind::None);
+}
+
+// A document whose "ProductLibraryPath" holds each key with its "ZUL" text.
+JsonValue SlpWith(const std::vector<std::pair<std::wstring, std::string>>& entries) {
+    JsonValue document;
+    for (const auto& [key, zul] : entries) {
+        Member(Member(Member(document, "ProductLibraryPath"), WideToUtf8(key).c_str()), "ZUL") =
+            JsonValue::FromText(zul.c_str());
+    }
+    return document;
+}
+
+TEST(SlpFile, AKeyThatIsNotAFullPathIsNeverMatched) {
+    ScratchFolder scratch;
+    const std::wstring product = scratch / L"Apps\\Prod\\bin";
+    const std::wstring driveRelative = scratch.Path().substr(0, 2) + L"Apps";
+    wchar_t saved[1024] = {};
+    ASSERT_GT(GetCurrentDirectoryW(1024, saved), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(scratch.Path().c_str()));  // taken from here, "Apps" would be a prefix
+    const SlpMatch relative =
+        MatchSlpDocument(SlpWith({{L"Apps", "sdk"}, {L"\\Apps", "rooted"}, {driveRelative, "drive"}}), product);
+    const SlpMatch behind = MatchSlpDocument(SlpWith({{L"Apps", "sdk"}, {scratch / L"Apps", "full"}}), product);
+    SetCurrentDirectoryW(saved);
+    EXPECT_EQ(relative.kind, SlpMatchKind::None);
+    EXPECT_EQ(relative.keysNotFull, (std::vector<std::wstring>{L"Apps", driveRelative, L"\\Apps"})) << "in byte order";
+    EXPECT_EQ(behind.kind, SlpMatchKind::Prefix);
+    EXPECT_EQ(behind.productFolderKey, scratch / L"Apps");
+    EXPECT_EQ(behind.productLibraryPath, L"full");
+    EXPECT_EQ(behind.keysNotFull, (std::vector<std::wstring>{L"Apps"}));
+}
+
+// A file with one entry for product, padded with spaces to size bytes.
+std::string PaddedSlp(const std::wstring& product, std::size_t size) {
+    std::string text = ToJsonText(SlpWith({{product, "sdk"}}));
+    text.insert(text.size() - 1, size - text.size(), ' ');
+    return text;
+}
+
+TEST(SlpFile, AFileLargerThanTheLimitIsRefusedAsUnreadable) {
+    const std::wstring product = L"X:\\Apps\\Prod";
+    struct SizeCase {
+        const char* name;
+        std::size_t size;
+        bool tooLarge;
+    };
+    for (const SizeCase& c : {SizeCase{"at the limit", kMaxSlpFileBytes, false},
+                              SizeCase{"one byte more", kMaxSlpFileBytes + 1, true},
+                              SizeCase{"sixteen MiB", 16u << 20, true}}) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const std::string text = PaddedSlp(product, c.size);
+        ASSERT_EQ(text.size(), c.size);
+        ASSERT_TRUE(WriteFileBytes(folder / L"slp.json", text));
+        const SlpReading reading = ReadSlpFile(folder.Path());
+        EXPECT_TRUE(reading.exists);
+        EXPECT_EQ(reading.tooLarge, c.tooLarge);
+        EXPECT_EQ(reading.parsed, !c.tooLarge);
+        EXPECT_FALSE(reading.document.IsNull()) << "read either way: a too large file is not looked for again";
+        EXPECT_EQ(reading.hasProductLibraryPath, !c.tooLarge);
+        EXPECT_EQ(MatchSlpDocument(reading.document, product).kind, c.tooLarge ? SlpMatchKind::None : SlpMatchKind::Exact);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "libraries/internal/unique_wintrust_data.h"
+
+#include "base/unique_handle.h"
 #include "support/standin_copies.h"
 
 
@@ -49,6 +51,17 @@ TEST(UniqueWinTrustData, FillsTheTrustStructuresForOneFile) {
     EXPECT_EQ(settings.dwFlags, 3u);
     EXPECT_EQ(settings.pCryptoPolicy, nullptr);
     EXPECT_FALSE(trust.HoldsState());
+}
+
+TEST(UniqueWinTrustData, AHandleGivenIsTheFileTheProviderReads) {
+    const std::wstring path = CorePath(L"expected");
+    const UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    UniqueWinTrustData trust(path, file.get());
+    EXPECT_EQ(trust.FileInfo().hFile, file.get());
+    EXPECT_EQ(std::wstring(trust.FileInfo().pcwszFilePath), path);
+    EXPECT_EQ(trust.Verify(0), 0);
 }
 
 TEST(UniqueWinTrustData, VerifyAndCloseSetTheStateActionAndIndex) {

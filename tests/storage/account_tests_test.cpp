@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/data_folders.h"
 #include "storage_test_support.h"
+#include "support/process_tokens.h"
+
+#include <knownfolders.h>
 
 #include <thread>
 #include <vector>
@@ -31,6 +35,47 @@ TEST(AccountTests, WineProcessIsAnElevatedAdministratorNotLocalSystem) {
     EXPECT_TRUE(IsAdministrator(0));
     EXPECT_FALSE(IsLocalSystem(0));
     EXPECT_FALSE(UsesMachineDataFolder()) << "an administrator still uses the per-user folder";
+}
+
+TEST(AccountTests, TheProcessAnswersDoNotFollowAThreadThatImpersonatesAnotherToken) {
+    const TestSupport::LinkedToken linked = TestSupport::ProcessLinkedToken();
+    if (!linked.primary) {
+        GTEST_SKIP() << "the process token has no linked token to impersonate";
+    }
+    const TokenAccount process = ProcessAccount();
+    const TokenAccount other = AccountOfToken(linked.primary.get());
+    ASSERT_NE(other.elevated, process.elevated) << "a linked token differs from its own in elevation";
+    const std::wstring roaming = KnownFolderPath(FOLDERID_RoamingAppData);
+    {
+        const TestSupport::ThreadImpersonation impersonating(linked.primary.get());
+        ASSERT_TRUE(impersonating.Active());
+        UniqueHandle threadToken;
+        ASSERT_TRUE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, threadToken.put()));
+        EXPECT_EQ(AccountOfToken(threadToken.get()).elevated, other.elevated) << "the thread now acts as the other token";
+
+        // The first use of each cached answer comes while impersonating.
+        EXPECT_EQ(IsPrivilegedProcess(), process.localSystem || process.elevated);
+        EXPECT_EQ(IsLocalSystem(), process.localSystem);
+        const TokenAccount during = ProcessAccount();
+        EXPECT_EQ(during.elevated, process.elevated);
+        EXPECT_EQ(during.localSystem, process.localSystem);
+        EXPECT_EQ(during.administrator, process.administrator);
+        EXPECT_EQ(IsLocalSystem(0), process.localSystem);
+        EXPECT_EQ(IsAdministrator(0), process.administrator);
+        EXPECT_EQ(KnownFolderPath(FOLDERID_RoamingAppData), roaming) << "the process's own roaming folder";
+    }
+    EXPECT_EQ(ProcessAccount().elevated, process.elevated);
+}
+
+TEST(AccountTests, TheWineProcessIsPrivilegedByItsElevation) {
+    if (!TestSupport::RunningUnderWine()) {
+        GTEST_SKIP() << "the expected account is Wine's";
+    }
+    const TokenAccount account = ProcessAccount();
+    EXPECT_TRUE(account.elevated);
+    EXPECT_TRUE(account.administrator);
+    EXPECT_FALSE(account.localSystem);
+    EXPECT_TRUE(IsPrivilegedProcess()) << "elevated, though not LocalSystem";
 }
 
 TEST(AccountTests, LocalSystemIsRecognised) {

@@ -42,6 +42,17 @@ TEST(ChooseSdkDataFolder, KeepsAFolderLongerThan1023UnitsWhole) {
     EXPECT_EQ(chosen, base + L"\\Quellon\\ZULSDK");
 }
 
+TEST(ChooseSdkDataFolder, AnUnknownBaseIsNotProbedAndProgramDataIsTaken) {
+    std::vector<std::wstring> probes;
+    const std::wstring chosen = ChooseSdkDataFolder(SdkDataFolderInputs{L"", L"P:\\ProgramData", false,
+                                                                        [&](const std::wstring& candidate) {
+                                                                            probes.push_back(candidate);
+                                                                            return true;
+                                                                        }});
+    EXPECT_EQ(chosen, L"P:\\ProgramData\\Quellon\\ZULSDK");
+    EXPECT_TRUE(probes.empty()) << "the names alone would be a folder relative to the current one";
+}
+
 TEST(ChooseSdkDataFolder, UnknownFoldersStillGetTheFixedNames) {
     const std::wstring chosen =
         ChooseSdkDataFolder(SdkDataFolderInputs{L"", L"", false, [](const std::wstring&) { return false; }});

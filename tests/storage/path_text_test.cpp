@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
+using Quellon::ZULDesktopSDK::FolderChain;
 using Quellon::ZULDesktopSDK::HasNameBeginningWithTwoDots;
+using Quellon::ZULDesktopSDK::HasNetworkOrDeviceForm;
+using Quellon::ZULDesktopSDK::IsFullPathText;
 using Quellon::ZULDesktopSDK::JoinName;
 using Quellon::ZULDesktopSDK::ResolveDotComponents;
 
@@ -77,6 +83,35 @@ TEST(ResolveDotComponents, ResolvesOnlyComponentsThatAreExactlyOneOrTwoDots) {
     for (const auto& [path, expected] : cases) {
         EXPECT_EQ(ResolveDotComponents(path), expected) << ::testing::PrintToString(std::wstring(path));
     }
+}
+
+TEST(IsFullPathText, OnlyADriveWithItsRootOrTwoLeadingSeparatorsNameAPlaceOnTheirOwn) {
+    struct {
+        const wchar_t* path;
+        bool full;
+        bool network;
+    } const cases[] = {
+        {L"C:\\x", true, false},        {L"c:/x", true, false},          {L"C:\\", true, false},
+        {L"\\\\srv\\share", true, true}, {L"//srv/share", true, true},    {L"\\\\?\\UNC\\srv\\s", true, true},
+        {L"\\\\?\\C:\\x", true, true},  {L"\\\\.\\pipe\\p", true, true}, {L"\\??\\C:\\x", false, true},
+        {L"\\x", false, false},         {L"C:x", false, false},          {L"C:", false, false},
+        {L"x\\y", false, false},        {L".\\x", false, false},         {L"", false, false},
+        {L"1:\\x", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsFullPathText(c.path), c.full) << ::testing::PrintToString(std::wstring(c.path));
+        EXPECT_EQ(HasNetworkOrDeviceForm(c.path), c.network) << ::testing::PrintToString(std::wstring(c.path));
+    }
+}
+
+TEST(FolderChain, GoesFromThePathUpToItsRoot) {
+    using Chain = std::vector<std::wstring>;
+    EXPECT_EQ(FolderChain(L"C:\\a\\b.txt"), (Chain{L"C:\\a\\b.txt", L"C:\\a", L"C:\\"}));
+    EXPECT_EQ(FolderChain(L"C:\\a\\"), (Chain{L"C:\\a", L"C:\\"}));
+    EXPECT_EQ(FolderChain(L"C:\\"), (Chain{L"C:\\"}));
+    EXPECT_EQ(FolderChain(L"\\\\srv\\share\\x"), (Chain{L"\\\\srv\\share\\x", L"\\\\srv\\share"}));
+    EXPECT_EQ(FolderChain(L"a\\b"), (Chain{L"a\\b", L"a"}));
+    EXPECT_EQ(FolderChain(L""), Chain{});
 }
 
 }  // namespace

@@ -220,6 +220,24 @@ TEST_F(SdkConfigurationMirror, AReloadRequestThatCannotBeWrittenLeavesTheCopyDon
     EXPECT_EQ(Plan().action, MirrorAction::Request) << "the next start asks again";
 }
 
+TEST_F(SdkConfigurationMirror, WithoutARoamingFolderTheCopyIsDoneAndNoRequestIsWrittenBelowTheCurrentFolder) {
+    WriteFileText(Source(), "A=1\n");
+    const std::wstring current = scratch_ / L"current";
+    MakeFolder(current);
+    wchar_t saved[1024] = {};
+    ASSERT_GT(GetCurrentDirectoryW(1024, saved), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(current.c_str()));
+
+    const SdkConfigurationMirrorPlan plan = PlanSdkConfigurationMirror(Source(), dataFolder_, L"");
+    const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(plan, 4711);
+
+    SetCurrentDirectoryW(saved);
+    EXPECT_EQ(plan.reloadRequest, L"");
+    EXPECT_TRUE(outcome.mirrorChanged);
+    EXPECT_FALSE(outcome.reloadRequestWritten);
+    EXPECT_EQ(Snapshot(current), (std::map<std::wstring, std::string>{})) << "nothing relative to the current folder";
+}
+
 // Two hosts that ship different files start at once: whatever either of them
 // is doing, the SDK reads a whole mirror and a whole reload request.
 TEST_F(SdkConfigurationMirror, TwoStartsAtOnceLeaveEveryReaderAWholeMirrorAndAWholeReloadRequest) {
@@ -490,10 +508,108 @@ TEST_F(SdkConfigurationMirror, ALinkPlantedBesideTheMirrorOrTheRequestNeverChang
     }
 }
 
+// A policy whose machine-wide data folder is the fixture's, under base; its
+// reader answers Administrators for every existing path but the one owned
+// by a user (a file another account made).
+DataFilePolicy MachinePolicy(const std::wstring& base, bool privileged, const std::wstring& ownedByAUser = L"") {
+    DataFilePolicy policy;
+    policy.machineBase = base;
+    policy.machineDataFolder = base + L"\\Quellon\\ZULSDK";
+    policy.privileged = privileged;
+    policy.readSecurity = [ownedByAUser](const std::wstring& path) {
+        ObjectSecurity security;
+        security.exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        security.read = security.exists;
+        security.owner = path == ownedByAUser ? L"S-1-5-21-1-2-3-1001" : L"S-1-5-32-544";
+        security.grants = {{L"S-1-5-18", 0x001F01FF}};
+        return security;
+    };
+    return policy;
+}
+
+TEST_F(SdkConfigurationMirror, APrivilegedProcessLeavesADataFolderAloneThatAnotherAccountMayChange) {
+    WriteFileText(Source(), "A=2\n");
+    Make(Target(), FileWith("A=1\n"));
+    const std::wstring base = scratch_ / L"data";
+    struct FolderCase {
+        const char* name;
+        std::wstring ownedByAUser;
+        bool privileged;
+        MirrorAction action;
+    };
+    const FolderCase cases[] = {
+        {"the data folder owned by a user", dataFolder_, true, MirrorAction::Nothing},
+        {"a folder above owned by a user", base + L"\\Quellon", true, MirrorAction::Nothing},
+        {"all of it owned by Administrators", L"", true, MirrorAction::Copy},
+        {"unprivileged: owners are not checked", dataFolder_, false, MirrorAction::Copy},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SdkConfigurationMirrorPlan plan =
+            PlanSdkConfigurationMirror(Source(), dataFolder_, roaming_, MachinePolicy(base, c.privileged, c.ownedByAUser));
+        EXPECT_TRUE(plan.folderUse.machineWide);
+        EXPECT_EQ(plan.folderUse.usable, c.action == MirrorAction::Copy);
+        EXPECT_EQ(plan.action, c.action);
+        if (!plan.folderUse.usable) {
+            EXPECT_EQ(plan.folderUse.refusedPath, c.ownedByAUser);
+            const auto before = Snapshot(scratch_.Path());
+            const SdkConfigurationMirrorOutcome outcome = ApplySdkConfigurationMirror(plan, 4711);
+            EXPECT_FALSE(outcome.mirrorChanged);
+            EXPECT_FALSE(outcome.reloadRequestWritten);
+            EXPECT_EQ(Snapshot(scratch_.Path()), before) << "nothing is written or deleted";
+        }
+    }
+}
+
+TEST_F(SdkConfigurationMirror, APrivilegedProcessTakesAMirrorAnotherAccountMadeForAbsent) {
+    const std::wstring base = scratch_ / L"data";
+    Make(Target(), FileWith("A=1\n"));
+    const DataFilePolicy policy = MachinePolicy(base, true, Target());
+    const SdkConfigurationMirrorPlan unshipped = PlanSdkConfigurationMirror(Source(), dataFolder_, roaming_, policy);
+    EXPECT_TRUE(unshipped.folderUse.usable);
+    EXPECT_FALSE(unshipped.mirrorUse.usable);
+    EXPECT_EQ(unshipped.action, MirrorAction::Nothing) << "no delete of a file that counts as absent";
+
+    WriteFileText(Source(), "A=1\n");
+    const SdkConfigurationMirrorPlan shipped = PlanSdkConfigurationMirror(Source(), dataFolder_, roaming_, policy);
+    EXPECT_EQ(shipped.action, MirrorAction::Copy) << "equal texts, yet the planted mirror is replaced by the shipped file";
+    EXPECT_TRUE(ApplySdkConfigurationMirror(shipped, 4711).mirrorChanged);
+    EXPECT_EQ(ReadFileText(Target()), "A=1\n");
+}
+
+TEST_F(SdkConfigurationMirror, AMachineWideDataFolderThatIsALinkIsLeftAloneByEveryProcess) {
+    const std::wstring base = scratch_ / L"machine";
+    const std::wstring linkedData = base + L"\\Quellon\\ZULSDK";
+    const std::wstring elsewhere = scratch_ / L"elsewhere";
+    TestSupport::MakeFolders(base + L"\\Quellon");
+    MakeFolder(elsewhere);
+    WriteFileText(elsewhere + L"\\zuldesktopsdk.env", "someone else's\n");
+    if (!StorageTestSupport::MakeLinuxFolderLink(elsewhere, linkedData)) {
+        GTEST_SKIP() << "no folder link can be made here (links are made with Z:\\bin\\ln under Wine)";
+    }
+    DataFilePolicy policy;
+    policy.machineBase = base;
+    policy.machineDataFolder = linkedData;
+    policy.readSecurity = &ReadObjectSecurity;
+    for (const bool shipped : {false, true}) {
+        SCOPED_TRACE(shipped ? "shipped" : "not shipped");
+        if (shipped) {
+            WriteFileText(Source(), "A=1\n");
+        }
+        const SdkConfigurationMirrorPlan plan = PlanSdkConfigurationMirror(Source(), linkedData, roaming_, policy);
+        EXPECT_FALSE(plan.folderUse.usable);
+        EXPECT_EQ(plan.folderUse.refusedPath, linkedData);
+        EXPECT_EQ(plan.action, MirrorAction::Nothing);
+        static_cast<void>(ApplySdkConfigurationMirror(plan, 4711));
+        EXPECT_EQ(ReadFileText(elsewhere + L"\\zuldesktopsdk.env"), "someone else's\n") << "where the link points";
+    }
+}
+
 TEST(ReloadRequestPath, IsTheMessageFolderUnderTheRoamingFolderGiven) {
     EXPECT_EQ(ReloadRequestPath(L"C:\\users\\u\\AppData\\Roaming"),
               L"C:\\users\\u\\AppData\\Roaming\\Quellon\\ZULSDK\\JSON\\InternalMessage.json.user");
     EXPECT_EQ(ReloadRequestPath(L"D:\\"), L"D:\\Quellon\\ZULSDK\\JSON\\InternalMessage.json.user");
+    EXPECT_EQ(ReloadRequestPath(L""), L"") << "no folder could be had";
 }
 
 }  // namespace

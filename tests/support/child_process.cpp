@@ -5,13 +5,35 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 namespace TestSupport {
 
 using Quellon::ZULDesktopSDK::UniqueFile;
 using Quellon::ZULDesktopSDK::UniqueHandle;
 
+namespace {
+
+// This process's environment with PATH replaced by path.
+std::wstring EnvironmentWithPath(const std::wstring& path) {
+    std::wstring block;
+    if (wchar_t* strings = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) {
+            if (_wcsnicmp(entry, L"PATH=", 5) != 0) {
+                block.append(entry).push_back(L'\0');
+            }
+        }
+        FreeEnvironmentStringsW(strings);
+    }
+    block.append(L"PATH=" + path).push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+
+}  // namespace
+
 bool CreateChildProcess(const std::wstring& program, const std::wstring& arguments, HANDLE output,
-                        UniqueHandle& process) {
+                        UniqueHandle& process, const ChildSettings& settings) {
     std::wstring commandLine = L"\"" + program + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -22,8 +44,18 @@ bool CreateChildProcess(const std::wstring& program, const std::wstring& argumen
         startup.hStdError = output;
     }
     PROCESS_INFORMATION created{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, output != nullptr ? TRUE : FALSE, 0,
-                        nullptr, nullptr, &startup, &created)) {
+    std::wstring environment = settings.path.empty() ? std::wstring() : EnvironmentWithPath(settings.path);
+    void* environmentBlock = environment.empty() ? nullptr : environment.data();
+    const DWORD flags = environment.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT;
+    const wchar_t* folder = settings.currentFolder.empty() ? nullptr : settings.currentFolder.c_str();
+    const BOOL inherit = output != nullptr ? TRUE : FALSE;
+    const BOOL started =
+        settings.token != nullptr
+            ? CreateProcessAsUserW(settings.token, program.c_str(), commandLine.data(), nullptr, nullptr, inherit,
+                                   flags, environmentBlock, folder, &startup, &created)
+            : CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, inherit, flags, environmentBlock,
+                             folder, &startup, &created);
+    if (!started) {
         return false;
     }
     const UniqueHandle thread(created.hThread);
@@ -31,9 +63,10 @@ bool CreateChildProcess(const std::wstring& program, const std::wstring& argumen
     return true;
 }
 
-UniqueHandle StartProgram(const std::wstring& program, const std::wstring& arguments, HANDLE output) {
+UniqueHandle StartProgram(const std::wstring& program, const std::wstring& arguments, HANDLE output,
+                          const ChildSettings& settings) {
     UniqueHandle process;
-    static_cast<void>(CreateChildProcess(program, arguments, output, process));  // an empty handle says it
+    static_cast<void>(CreateChildProcess(program, arguments, output, process, settings));  // an empty handle says it
     return process;
 }
 
@@ -47,7 +80,8 @@ DWORD ExitCodeOf(const UniqueHandle& process, DWORD timeoutMs) {
     return code;
 }
 
-ProgramRun RunProgram(const std::wstring& program, const std::wstring& arguments, const std::wstring& outputFile) {
+ProgramRun RunProgram(const std::wstring& program, const std::wstring& arguments, const std::wstring& outputFile,
+                      const ChildSettings& settings) {
     ProgramRun run;
     {
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -57,7 +91,7 @@ ProgramRun RunProgram(const std::wstring& program, const std::wstring& arguments
             ADD_FAILURE() << "cannot make the output file";
             return run;
         }
-        const UniqueHandle process = StartProgram(program, arguments, output.get());
+        const UniqueHandle process = StartProgram(program, arguments, output.get(), settings);
         if (!process) {
             ADD_FAILURE() << "cannot start " << Quellon::ZULDesktopSDK::WideToUtf8(program);
             return run;
@@ -69,10 +103,10 @@ ProgramRun RunProgram(const std::wstring& program, const std::wstring& arguments
 }
 
 ProbeOutput RunProbeProgram(const std::wstring& program, const std::wstring& arguments,
-                            const std::wstring& resultFile, const char* what) {
+                            const std::wstring& resultFile, const char* what, const ChildSettings& settings) {
     DeleteFileW(resultFile.c_str());
     ProbeOutput probe;
-    const UniqueHandle process = StartProgram(program, arguments);
+    const UniqueHandle process = StartProgram(program, arguments, nullptr, settings);
     if (!process) {
         ADD_FAILURE() << "the " << what << " did not start";
         return probe;

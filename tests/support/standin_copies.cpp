@@ -36,6 +36,12 @@ std::wstring PlaceSignedCopy(const std::wstring& folder, const std::wstring& sig
     return CopyInto(SignedCopyPath(signingCase, version, library), folder, library + L".dll");
 }
 
+std::wstring PlaceZulDep(const std::wstring& folder, bool refusing) {
+    const std::wstring built =
+        std::wstring(ZUL_SDK_STANDIN_ROOT) + (refusing ? L"\\zuldep-refusing" : L"\\zuldep") + L"\\zuldep.dll";
+    return CopyInto(built, folder, L"zuldep.dll");
+}
+
 bool FreeLeftLoaded(const std::wstring& path) {
     const HMODULE module = GetModuleHandleW(path.c_str());
     if (module == nullptr) {

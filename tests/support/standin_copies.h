@@ -43,6 +43,12 @@ std::wstring PlaceStandIn(const std::wstring& folder, const std::wstring& versio
 std::wstring PlaceSignedCopy(const std::wstring& folder, const std::wstring& signingCase, const std::wstring& version,
                              const std::wstring& library = L"ZulSDKCore");
 
+// The library that the "imports-dep" variant of the core stand-in imports, as
+// folder\zuldep.dll: the copy that loads, or one whose DllMain refuses to
+// attach (so that a library whose loader picked it fails to load). The
+// copy's path; the test fails when it cannot be made.
+std::wstring PlaceZulDep(const std::wstring& folder, bool refusing = false);
+
 // Frees a library that the code under test left loaded on purpose, so that
 // its scratch folder can go; true when it was loaded.
 bool FreeLeftLoaded(const std::wstring& path);

@@ -85,6 +85,8 @@ const char* ProbeDescription(ProbeOutcome outcome) {
             return "no file";
         case ProbeOutcome::SameFileAsEarlier:
             return "the same file as an earlier candidate";
+        case ProbeOutcome::NotFullPath:
+            return "not a full path: refused, since the loader would look elsewhere";
     }
     return "";
 }
@@ -99,6 +101,8 @@ const char* ProbeWord(ProbeOutcome outcome) {
             return "noFile";
         case ProbeOutcome::SameFileAsEarlier:
             return "sameFileAsEarlier";
+        case ProbeOutcome::NotFullPath:
+            return "notFullPath";
     }
     return "";
 }
@@ -136,7 +140,7 @@ const char* StepOutcomeDescription(StepOutcome outcome) {
         case StepOutcome::NoFile:
             return "no file";
         case StepOutcome::NotLoaded:
-            return "not a 64-bit image: LoadLibraryW refuses it";
+            return "not a 64-bit image: the loader refuses it";
         case StepOutcome::NoMessageFunction:
             return "no message function: loaded, initialised, finalised and released again";
         case StepOutcome::Answers:
@@ -222,6 +226,17 @@ const char* VerdictDescription(std::uint32_t verdict) {
         default:
             return "unknown result";
     }
+}
+
+std::string DataFileUseText(const DataFileUse& use, const std::string& shownRefusedPath) {
+    if (!use.usable) {
+        return "ignored as if absent: " + shownRefusedPath + " " + use.reason;
+    }
+    if (use.checked) {
+        return "used: SYSTEM, Administrators or TrustedInstaller own it and every folder above it, and no other "
+               "account may write or replace them";
+    }
+    return "used: this process is neither LocalSystem nor elevated, so its owners are not checked";
 }
 
 std::string WithoutTrailingBreak(std::string text) {

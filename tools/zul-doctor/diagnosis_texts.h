@@ -8,6 +8,7 @@
 #include "library_diagnosis.h"
 #include "sdk_folders_diagnosis.h"
 #include "libraries/internal/slp_file.h"
+#include "storage/data_file_trust.h"
 #include "storage/internal/sdk_configuration_mirror.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ namespace Quellon::ZULDesktopSDK::Doctor {
 [[nodiscard]] const char* LossWord(CandidateLoss loss);
 
 // What a look into a folder found: "no file", ... and "added", "noFile",
-// "emptyFolder", "sameFileAsEarlier".
+// "emptyFolder", "sameFileAsEarlier", "notFullPath".
 [[nodiscard]] const char* ProbeDescription(ProbeOutcome outcome);
 [[nodiscard]] const char* ProbeWord(ProbeOutcome outcome);
 
@@ -61,6 +62,11 @@ namespace Quellon::ZULDesktopSDK::Doctor {
 // VerifyLibrarySignature's answer in words: "trusted", "signer not accepted",
 // "signature did not verify", or "unknown result".
 [[nodiscard]] const char* VerdictDescription(std::uint32_t verdict);
+
+// Whether a machine-wide file (or the data folder) is used, and why, for
+// people: "used: ...", or "ignored as if absent: <path> <reason>" (the path
+// as shown by showPath).
+[[nodiscard]] std::string DataFileUseText(const DataFileUse& use, const std::string& shownRefusedPath);
 
 // text without its trailing line breaks and spaces (FormatMessageW ends its texts with one).
 [[nodiscard]] std::string WithoutTrailingBreak(std::string text);

@@ -25,6 +25,24 @@ void AppendPath(JsonValue& object, const char* key, const std::wstring& path) {
     Append(object, key, JsonValue::FromText(WideToUtf8(AsThePluginNamesIt(path)).c_str()));
 }
 
+// Null for a file that is not machine-wide.
+JsonValue UseJson(const DataFileUse& use) {
+    JsonValue json;
+    if (!use.machineWide) {
+        return json;
+    }
+    Set(json, "checked", use.checked);
+    Set(json, "usable", use.usable);
+    if (use.usable) {
+        Member(json, "refusedPath") = JsonValue();
+        Member(json, "reason") = JsonValue();
+    } else {
+        SetPath(json, "refusedPath", use.refusedPath);
+        Set(json, "reason", use.reason);
+    }
+    return json;
+}
+
 JsonValue Subject(const DoctorSubject& subject) {
     JsonValue json;
     Set(json, "plugin", subject.pluginFile);
@@ -37,6 +55,7 @@ JsonValue Subject(const DoctorSubject& subject) {
 JsonValue Folders(const SdkFolders& folders) {
     JsonValue json;
     Set(json, "usesMachineDataFolder", folders.usesMachineDataFolder);
+    Set(json, "privileged", folders.privileged);
     SetPath(json, "writeProbeCandidate", folders.candidate);
     SetPath(json, "writeProbeFolder", folders.writeProbeFolder);
     Set(json, "writeProbeRan", folders.probeRan);
@@ -64,12 +83,22 @@ JsonValue Slp(const SlpDiagnosis& slp) {
     SetPath(json, "file", slp.reading.file);
     Set(json, "exists", slp.reading.exists);
     Set(json, "parses", slp.reading.parsed);
+    Set(json, "tooLarge", slp.reading.tooLarge);
+    Member(json, "machineWide") = UseJson(slp.reading.use);
     Set(json, "hasProductLibraryPath", slp.reading.hasProductLibraryPath);
     Set(json, "productFolder", slp.productFolder);
     Set(json, "match", MatchWord(slp.match.kind));
     Set(json, "productFolderKey", slp.match.productFolderKey);
     Set(json, "zul", slp.match.productLibraryText);
     Set(json, "productLibraryPath", slp.match.productLibraryPath);
+    Member(json, "refusedNetworkPath") = JsonValue();
+    if (!slp.match.refusedNetworkPath.empty()) {
+        Set(json, "refusedNetworkPath", slp.match.refusedNetworkPath);
+    }
+    Member(json, "keysNotFull") = JsonValue();
+    for (const std::wstring& key : slp.match.keysNotFull) {
+        Append(json, "keysNotFull", JsonValue::FromText(WideToUtf8(key).c_str()));
+    }
     return json;
 }
 
@@ -92,7 +121,11 @@ JsonValue CandidateJson(const Candidate& candidate, const Candidate& winner) {
 
 JsonValue ProbeJson(const CandidateProbe& probe) {
     JsonValue json;
-    SetPath(json, "folder", probe.folder);
+    if (probe.outcome == ProbeOutcome::NotFullPath) {
+        Set(json, "folder", probe.folder);  // as written: made full, it would name another
+    } else {
+        SetPath(json, "folder", probe.folder);
+    }
     Set(json, "source", SourceWord(probe.source));
     Set(json, "outcome", ProbeWord(probe.outcome));
     Member(json, "tried") = JsonValue();
@@ -180,6 +213,8 @@ JsonValue MirrorJson(const MirrorDiagnosis& mirror) {
     Set(json, "reloadOwed", plan.reloadOwed);
     Set(json, "action", MirrorActionWord(plan.action));
     SetPath(json, "reloadRequest", plan.reloadRequest);
+    Member(json, "dataFolderMachineWide") = UseJson(plan.folderUse);
+    Member(json, "mirrorMachineWide") = UseJson(plan.mirrorUse);
     Member(json, "candidates") = JsonValue();
     if (const Candidate* winner = Winner(mirror.search.candidates)) {
         for (auto it = mirror.search.candidates.entries.rbegin(); it != mirror.search.candidates.entries.rend(); ++it) {

@@ -87,6 +87,10 @@ void Folders(Lines& lines, const SdkFolders& folders) {
             lines.More(std::string(WriteProbeCaseDescription(choice.probe)) + ": " + P(choice.folder));
         }
     }
+    lines.More(folders.privileged
+                   ? "privileged (LocalSystem or elevated): a machine-wide file is used only when no other account may "
+                     "write or replace it"
+                   : "not privileged: machine-wide files are used unless the machine-wide data folder is a link");
     if (folders.probeRan) {
         lines.More("write probe (as the plug-in runs it, one probe file written and deleted in");
         lines.More(P(folders.writeProbeFolder) + "): " + (folders.probeSucceeded ? "succeeded" : "failed"));
@@ -107,12 +111,23 @@ void Slp(Lines& lines, const SlpDiagnosis& slp) {
     const SlpReading& reading = slp.reading;
     lines.Item("looked for", reading.file.empty() ? std::string("nowhere: no SDK data folder") : P(reading.file));
     std::string state = reading.exists ? "exists" : "does not exist";
-    if (reading.exists) {
+    if (reading.exists && !reading.use.usable) {
+        state += ", not read";
+    } else if (reading.exists && reading.tooLarge) {
+        state += ", larger than " + std::to_string(kMaxSlpFileBytes) +
+                 " bytes: not read, and taken as a file that does not parse";
+    } else if (reading.exists) {
         state += reading.parsed ? ", parses" : ", does not parse";
         state += reading.hasProductLibraryPath ? ", has \"ProductLibraryPath\"" : ", has no \"ProductLibraryPath\"";
     }
     lines.More(state);
+    if (reading.use.machineWide) {
+        lines.Item("machine-wide", DataFileUseText(reading.use, P(reading.use.refusedPath)));
+    }
     lines.Item("product folder", U(slp.productFolder) + " (the host's folder)");
+    for (const std::wstring& key : slp.match.keysNotFull) {
+        lines.Item("ignored entry", Quoted(U(key)) + ": not a full path, never matched");
+    }
     if (slp.match.kind == SlpMatchKind::None) {
         lines.Item("entry", "none matches: no product library path");
         return;
@@ -122,6 +137,10 @@ void Slp(Lines& lines, const SlpDiagnosis& slp) {
     lines.Item("product library path",
                slp.match.productLibraryPath.empty() ? std::string("empty: adds no folder")
                                                     : U(slp.match.productLibraryPath));
+    if (!slp.match.refusedNetworkPath.empty()) {
+        lines.More("refused " + U(slp.match.refusedNetworkPath) +
+                   ": a network or device path from a machine-wide file, which this privileged process never looks at");
+    }
 }
 
 std::string CandidateFacts(const Candidate& candidate, bool beacon) {
@@ -160,7 +179,8 @@ void Candidates(Lines& lines, const LibraryDiagnosis& library) {
         }
         std::string where = std::string(SourceDescription(probe.source, beacon));
         if (!probe.folder.empty()) {
-            where += " " + P(probe.folder);
+            // A folder that is no full path is shown as written: made full, it would name another.
+            where += " " + (probe.outcome == ProbeOutcome::NotFullPath ? U(probe.folder) : P(probe.folder));
         }
         lines.Item("not a candidate", where + ": " + ProbeDescription(probe.outcome));
         for (const std::wstring& path : probe.pathsTried) {
@@ -269,6 +289,12 @@ void Mirror(Lines& lines, const MirrorDiagnosis& mirror) {
         state += "exists";
     }
     lines.More(state);
+    if (plan.folderUse.machineWide) {
+        lines.More("data folder " + DataFileUseText(plan.folderUse, P(plan.folderUse.refusedPath)));
+    }
+    if (plan.mirrorUse.machineWide) {
+        lines.More("mirror " + DataFileUseText(plan.mirrorUse, P(plan.mirrorUse.refusedPath)));
+    }
     if (plan.reloadOwed) {
         lines.More("pending mark " + P(plan.pendingMark) + ": an earlier start changed the mirror and did not finish");
     }

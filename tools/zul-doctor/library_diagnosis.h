@@ -27,7 +27,7 @@ struct WalkStepDiagnosis {
     PeExportReading image;         // its headers and export names, when it exists
     ExportedEntryPoints exports;   // FindEntryPoints of its names for the sender's names
     // What the sender's attempt would give: NoFile, NotLoaded (not a 64-bit
-    // image: LoadLibraryW refuses it), NoMessageFunction or Answers.
+    // image: the loader refuses it), NoMessageFunction or Answers.
     StepOutcome outcome = StepOutcome::NoFile;
 };
 

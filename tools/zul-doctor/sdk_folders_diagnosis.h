@@ -24,6 +24,7 @@ struct DataFolderChoice {
 
 struct SdkFolders {
     bool usesMachineDataFolder = false;  // UsesMachineDataFolder(): the process runs as LocalSystem
+    bool privileged = false;             // LocalSystem or elevated: machine-wide files are checked (data_file_trust.h)
     std::wstring roamingAppData;         // GetFolder(RoamingAppData): the reload request goes below it
     std::wstring candidate;              // the base's Quellon\ZULSDK, which the probe tests
     std::wstring writeProbeFolder;       // where the probe file goes (WriteProbeFolder)

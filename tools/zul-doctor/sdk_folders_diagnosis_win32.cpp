@@ -2,6 +2,7 @@
 
 #include "sdk_folders_diagnosis.h"
 
+#include "storage/data_file_trust.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
 #include "storage/internal/write_access.h"
@@ -14,6 +15,7 @@ SdkFolders DiagnoseSdkFolders(bool runWriteProbe) {
     SdkFolders folders;
     SdkDataFolderInputs inputs = PluginSdkDataFolderInputs();
     folders.usesMachineDataFolder = inputs.usesMachineFolder;
+    folders.privileged = PluginDataFilePolicy().privileged;
     folders.roamingAppData = inputs.roamingAppData;
     folders.sdkBinFolder = SdkBinFolder(nullptr);
     folders.beaconBinFolder = BeaconBinFolder(nullptr);

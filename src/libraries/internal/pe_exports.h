@@ -25,7 +25,10 @@ struct PeExportReading {
 
 // Reads the export names of the image in bytes[0, size). Never reads outside
 // them; a file that is not a PE image, is cut short or names places outside
-// itself gives valid false with the problem.
+// itself gives valid false with the problem, and so does one that claims more
+// than its size can hold (sections that overlap, names that together take
+// more bytes than the file), so that the cost stays within a small multiple
+// of its size.
 [[nodiscard]] PeExportReading ReadPeExports(const std::uint8_t* bytes, std::size_t size);
 
 #ifdef _WIN32

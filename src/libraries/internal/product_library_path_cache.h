@@ -9,9 +9,11 @@
 #include "base/recursive_lock.h"
 #include "json/json_value.h"
 #include "libraries/internal/slp_file.h"
+#include "storage/data_file_trust.h"
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Quellon::ZULDesktopSDK {
@@ -34,8 +36,12 @@ public:
     // creates its own locks, so that the cache outlives them and the senders.
     static ProductLibraryPathCache& Instance();
 
-    // An empty cache with no slp folder. Public so that tests can have their own.
+    // An empty cache with no slp folder, which uses "slp.json" as this
+    // process's policy lets it (PluginDataFilePolicy, taken on the first read).
+    // Public so that tests and tools can have their own.
     ProductLibraryPathCache();
+    // The same under another policy, for tests.
+    explicit ProductLibraryPathCache(DataFilePolicy policy);
     ProductLibraryPathCache(const ProductLibraryPathCache&) = delete;
     ProductLibraryPathCache& operator=(const ProductLibraryPathCache&) = delete;
 
@@ -48,12 +54,15 @@ public:
     [[nodiscard]] ProductLibraryLocation GetProductLibraryLocation(const std::wstring& productFolder);
 
     // Reads "slp.json" of the slp folder into the document when the file
-    // exists (a missing file leaves the document as it was). True when the
-    // document is non-null and has "ProductLibraryPath".
+    // exists and the policy lets it be used (a missing or refused file leaves
+    // the document as it was). True when the document is non-null and has
+    // "ProductLibraryPath".
     [[nodiscard]] bool ReadSlp();
 
-    // ReadSlp, then MatchSlpDocument; a match replaces the product library
-    // path and its key, anything else leaves both. Returns what matched.
+    // ReadSlp, then MatchSlpDocument (refusing network paths when the document
+    // came from a machine-wide file that a privileged process checked); a
+    // match replaces the product library path and its key, anything else
+    // leaves both. Returns what matched.
     SlpMatch MatchProductEntry(const std::wstring& productFolder);
 
     // A folder that is not the same path as the current one (letter case does
@@ -85,6 +94,8 @@ public:
 
 private:
     void Changed() { generation_.fetch_add(1, std::memory_order_acq_rel); }
+    // The policy given, or this process's; under lock_.
+    const DataFilePolicy& Policy();
 
     std::atomic<std::uint64_t> generation_{0};
     // Guarded by lock_.
@@ -92,6 +103,8 @@ private:
     std::wstring productLibraryPath_;
     std::wstring productFolderKey_;
     std::wstring slpFolder_;
+    bool documentChecked_ = false;  // the document came from a machine-wide file, judged as a privileged process must
+    std::optional<DataFilePolicy> policy_;
     RecursiveLock lock_;
 };
 

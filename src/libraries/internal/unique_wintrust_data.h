@@ -71,8 +71,11 @@ static_assert(sizeof(WINTRUST_FILE_INFO) == 32, "WINTRUST_FILE_INFO is 32 bytes 
 // One thread at a time.
 class UniqueWinTrustData {
 public:
-    // Keeps its own copy of path.
-    explicit UniqueWinTrustData(std::wstring path);
+    // Keeps its own copy of path. With file (an open handle of that file with
+    // read access, borrowed for the object's life), the provider reads the
+    // signature through it rather than opening path again, so that what is
+    // checked is the file the caller holds.
+    explicit UniqueWinTrustData(std::wstring path, HANDLE file = nullptr);
     ~UniqueWinTrustData();
     UniqueWinTrustData(const UniqueWinTrustData&) = delete;
     UniqueWinTrustData& operator=(const UniqueWinTrustData&) = delete;

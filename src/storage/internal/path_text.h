@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Quellon::ZULDesktopSDK {
 
@@ -24,5 +25,21 @@ bool HasNameBeginningWithTwoDots(const std::wstring& path);
 // component stays as it is, empty ones between two '\' included; a trailing
 // '\' goes.
 std::wstring ResolveDotComponents(const std::wstring& path);
+
+// Whether path names a place without help from the current folder or drive:
+// a drive letter, ':' and a separator ("C:\x"), or two leading separators
+// (a network path "\\srv\share", or a device form "\\?\C:\x"). "x",
+// "\x" (the current drive's) and "C:x" (the drive's current folder) are not.
+[[nodiscard]] bool IsFullPathText(const std::wstring& path);
+
+// Whether path has the form of a network or device path: two leading
+// separators of either kind ("\\srv\share", "\\?\UNC\srv", "\\?\C:\x",
+// "\\.\pipe", "//srv") or the object-manager prefix "\??\".
+[[nodiscard]] bool HasNetworkOrDeviceForm(const std::wstring& path);
+
+// path, then each folder above it up to its root, by the text alone: for
+// "C:\a\b.txt" the list "C:\a\b.txt", "C:\a", "C:\". Trailing separators
+// are dropped first; a drive root keeps its '\'. An empty path gives none.
+[[nodiscard]] std::vector<std::wstring> FolderChain(const std::wstring& path);
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "json/json_value.h"
+#include "storage/data_file_trust.h"
 
 #include <cstdint>
 #include <string>
@@ -67,17 +68,30 @@ struct SdkConfigurationMirrorPlan {
     bool equal = false;          // both files hold the same bytes
     bool reloadOwed = false;     // an earlier start left the pending mark
     MirrorAction action = MirrorAction::Nothing;
+    // Whether the data folder may be used (CheckDataFile): one that may not is
+    // left alone, whatever is shipped. And whether an existing mirror may:
+    // one that may not counts as absent (copied over, never deleted).
+    DataFileUse folderUse;
+    DataFileUse mirrorUse;
 };
 
 // The message folder's reload request file for the roaming application-data
-// folder given: roamingAppData\Quellon\ZULSDK\JSON\InternalMessage.json.user.
+// folder given: roamingAppData\Quellon\ZULSDK\JSON\InternalMessage.json.user;
+// "" for an empty folder (one that could not be had), for which no request is
+// written.
 [[nodiscard]] std::wstring ReloadRequestPath(const std::wstring& roamingAppData);
 
 // Reads the shipped file (source, a full path), the mirror in dataFolder (no
 // more of it than the shipped file's length and one byte) and whether the
-// pending mark is there, and decides. roamingAppData is the per-user folder
-// the reload request goes under, whatever the data folder is. Reads only:
-// creates, writes and deletes nothing.
+// pending mark is there, and decides, with the data folder and the mirror used
+// as policy lets them be. roamingAppData is the per-user folder the reload
+// request goes under, whatever the data folder is. Reads only: creates, writes
+// and deletes nothing.
+[[nodiscard]] SdkConfigurationMirrorPlan PlanSdkConfigurationMirror(const std::wstring& source,
+                                                                    const std::wstring& dataFolder,
+                                                                    const std::wstring& roamingAppData,
+                                                                    const DataFilePolicy& policy);
+// The same with this process's policy (PluginDataFilePolicy).
 [[nodiscard]] SdkConfigurationMirrorPlan PlanSdkConfigurationMirror(const std::wstring& source,
                                                                     const std::wstring& dataFolder,
                                                                     const std::wstring& roamingAppData);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "json/text_conversion.h"
+#include "libraries/internal/slp_file.h"
 #include "libraries/library_trust.h"
 #include "scratch_diagnosis.h"
 
@@ -147,6 +148,37 @@ TEST(DoctorReport, NotACandidateLinesNameEveryPathLookedFor) {
     Find(ui, Label(report, "not a candidate") + "plug-in's folder " + U(scratch.plugin) + ": no file");
     Find(ui, "looked for " + U(scratch.plugin) + "\\sdk\\ZulSDKUI.dll");
     Find(ui, "looked for " + U(scratch.plugin) + "\\ZulSDKUI.dll");
+}
+
+// The scratch diagnosis made again with another "slp.json" in its data folder.
+Diagnosis WithSlp(const DoctorTestSupport::ScratchDiagnosis& scratch, const std::string& text) {
+    EXPECT_TRUE(TestSupport::WriteFileBytes(scratch.data + L"\\slp.json", text));
+    Diagnosis diagnosis = scratch.diagnosis;
+    diagnosis.outcomes = {DiagnoseOutcome(diagnosis.subject, diagnosis.folders, diagnosis.folders.dataFolders.front())};
+    return diagnosis;
+}
+
+TEST(DoctorReport, AnSlpJsonLargerThanTheLimitIsSaidToBeUnread) {
+    const DoctorTestSupport::ScratchDiagnosis scratch;
+    std::string text = "{\"ProductLibraryPath\": {}}";
+    text.insert(1, kMaxSlpFileBytes, ' ');
+    const Diagnosis diagnosis = WithSlp(scratch, text);
+    const std::string report = TextReport(diagnosis);
+    Find(report, "exists, larger than 262144 bytes: not read, and taken as a file that does not parse");
+    Find(report, Label(report, "entry") + "none matches: no product library path");
+    EXPECT_TRUE(diagnosis.outcomes.front().slp.reading.tooLarge);
+}
+
+TEST(DoctorReport, EntriesAndFoldersThatAreNoFullPathsAreNamedAsRefused) {
+    const DoctorTestSupport::ScratchDiagnosis scratch;
+    const std::string rooted = U(scratch.bin.substr(2));  // the bin folder without its drive
+    JsonValue slp;
+    Member(Member(Member(slp, "ProductLibraryPath"), "apps"), "ZUL") = JsonValue::FromText("sdk");
+    Member(Member(Member(slp, "ProductLibraryPath"), U(scratch.host).c_str()), "ZUL") = JsonValue::FromText(rooted.c_str());
+    const std::string report = TextReport(WithSlp(scratch, ToJsonText(slp)));
+    Find(report, Label(report, "ignored entry") + "\"apps\": not a full path, never matched");
+    Find(report, Label(report, "not a candidate") + "product library path " + rooted +
+                     ": not a full path: refused, since the loader would look elsewhere");
 }
 
 TEST(DoctorReport, EveryLabelStandsWholeBeforeTheOneTextColumn) {

@@ -244,6 +244,30 @@ TEST_F(LibraryDiagnosisTest, EachCopyOfTheWalkIsJudgedByItsExportsAndSoIsTheLibr
     }
 }
 
+// A copy whose headers claim what no image may (its second section laid over
+// its first) is not believed: its step is not read as an image.
+TEST_F(LibraryDiagnosisTest, ACraftedCopyWhoseSectionsOverlapIsNotReadAsAnImage) {
+    std::string image = ReadFileBytes(StandInPath(L"full", L"5.3.4.0", L"ZulSDKCore"));
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(image[at]) |
+                                        (static_cast<unsigned char>(image[at + 1]) << 8));
+    };
+    const std::size_t pe = u16(0x3C) | (u16(0x3E) << 16);
+    ASSERT_GE(u16(pe + 6), 2u) << "the stand-in has more than one section";
+    const std::size_t sections = pe + 24 + u16(pe + 20);
+    image.replace(sections + 40 + 12, 4, image, sections + 12, 4);  // VirtualAddress of the second := the first's
+    MakeFolders(plugin_);
+    ASSERT_TRUE(WriteFileBytes(plugin_ + L"\\ZulSDKCore.dll", image));
+
+    const LibraryDiagnosis library = Diagnose(SdkLibrary::Core);
+    ASSERT_EQ(library.walk.size(), 1u);
+    EXPECT_TRUE(library.walk[0].exists);
+    EXPECT_FALSE(library.walk[0].image.valid);
+    EXPECT_EQ(library.walk[0].image.problem, "its sections overlap, which no image's may");
+    EXPECT_EQ(library.walk[0].outcome, StepOutcome::NotLoaded);
+    EXPECT_EQ(library.verdict, LibraryVerdict::Unusable);
+}
+
 TEST_F(LibraryDiagnosisTest, WithoutACopyNothingIsLoadedFromThePluginsFolder) {
     const LibraryDiagnosis library = Diagnose(SdkLibrary::Ui);
     EXPECT_FALSE(IsFound(library));

@@ -11,6 +11,7 @@
 #include "json/text_conversion.h"
 #include "support/child_process.h"
 #include "support/platform_files.h"
+#include "support/process_tokens.h"
 #include "support/quellon_folders.h"
 #include "support/scratch_folder.h"
 #include "support/standin_copies.h"
@@ -190,17 +191,19 @@ public:
 
     Snapshot TakeSnapshot() const { return DoctorTestSupport::TakeSnapshot({scratch_.Path()}, quellon_.Paths()); }
 
-    // The doctor with the given options before the plug-in and host paths.
-    ProgramRun RunDoctor(const std::wstring& options) const {
+    // The doctor with the given options before the plug-in and host paths;
+    // settings may run it under another token, as the host would run.
+    ProgramRun RunDoctor(const std::wstring& options, const ChildSettings& settings = ChildSettings()) const {
         return RunProgram(DoctorProgram(), options + L" " + Quote(plugin_) + L" " + Quote(host_),
-                          Output(L"doctor.txt"));
+                          Output(L"doctor.txt"), settings);
     }
 
     // The probe host: one command to each library; the three codes.
-    std::array<int, 3> RunSenders() const {
+    std::array<int, 3> RunSenders(const ChildSettings& settings = ChildSettings()) const {
         std::array<int, 3> codes{-9, -9, -9};
         const std::wstring result = Output(L"probe-result.txt");
-        const ProgramRun run = RunProgram(host_, Quote(plugin_) + L" " + Quote(result), Output(L"probe.txt"));
+        const ProgramRun run =
+            RunProgram(host_, Quote(plugin_) + L" " + Quote(result), Output(L"probe.txt"), settings);
         EXPECT_EQ(run.exitCode, 0u) << run.output;
         const std::string text = ReadFileBytes(result);
         if (sscanf(text.c_str(), "%d %d %d", &codes[0], &codes[1], &codes[2]) != 3) {
@@ -530,7 +533,11 @@ TEST(ZulDoctorLayouts, AChosenCopyWithoutAMessageFunctionIsUnusableAndKeepsItsEx
     EXPECT_TRUE(RecordsOf(journal, pluginCopy).empty()) << "no other copy is tried";
 }
 
-TEST(ZulDoctorLayouts, AnUnwritableUserDataFolderSendsThePluginToProgramDatasSlpAndTheDoctorSaysSo) {
+// Under Wine the test process is elevated, so ProgramData's "slp.json",
+// which Wine gives its own user and opens to Everyone, is ignored as a
+// privileged host must ignore it; a host started with the limited linked
+// token still uses it, as every host did before.
+TEST(ZulDoctorLayouts, AnUnwritableUserDataFolderSendsThePluginToProgramDatasSlpWhichOnlyAnUnprivilegedHostUses) {
     const SearchCase c{"unwritable user data folder", L"{scratch}\\host", {}, {{L"{host}", L"{scratch}\\user-product"}},
                        {}, nullptr};
     DoctorCase setup(c);
@@ -549,33 +556,61 @@ TEST(ZulDoctorLayouts, AnUnwritableUserDataFolderSendsThePluginToProgramDatasSlp
                         "and the Linux immutable flag (chattr +i) could not be set on "
                      << Narrow(setup.QuellonFolders().data);
     }
+    if (!ProcessTokenIsElevated()) {
+        GTEST_SKIP() << "the test process is not elevated, as it is under Wine: the privileged host is not shown";
+    }
     Sleep(50);
 
     const Snapshot before = setup.TakeSnapshot();
     const JsonValue both = ParseDoctorJson(setup.RunDoctor(L"--json"));
     EXPECT_EQ(SnapshotChanges(before, setup.TakeSnapshot()), "") << "without --write-probe nothing is written";
+    EXPECT_TRUE(IsTrue(FindMember(FindMember(both, "folders"), "privileged")));
     ASSERT_EQ(Size(FindMember(both, "outcomes")), 2u) << ToJsonText(both);
     const JsonValue& succeeds = OutcomeFor(both, "succeeds");
     const JsonValue& fails = OutcomeFor(both, "fails");
     EXPECT_TRUE(SamePathText(TextPath(FindMember(succeeds, "sdkDataFolder")), setup.QuellonFolders().data));
     EXPECT_TRUE(SamePathText(TextPath(FindMember(fails, "sdkDataFolder")), machineData));
     EXPECT_TRUE(SamePathText(TextPath(FindMember(FindElement(FindMember(succeeds, "libraries"), 0), "loads")), userCopy));
-    EXPECT_TRUE(SamePathText(TextPath(FindMember(FindElement(FindMember(fails, "libraries"), 0), "loads")), machineCopy));
+    const JsonValue& machineWide = FindMember(FindMember(fails, "slp"), "machineWide");
+    EXPECT_TRUE(IsTrue(FindMember(machineWide, "checked"))) << ToJsonText(machineWide);
+    EXPECT_FALSE(IsTrue(FindMember(machineWide, "usable")));
+    EXPECT_EQ(Text(FindMember(machineWide, "reason")).ToStdString().rfind("is owned by ", 0), 0u)
+        << ToJsonText(machineWide);
+    EXPECT_EQ(Type(FindMember(FindElement(FindMember(fails, "libraries"), 0), "loads")), JsonType::Null)
+        << "the machine-wide entry is ignored: no copy is left";
+    const ProgramRun text = setup.RunDoctor(L"");
+    EXPECT_NE(text.output.find("exists, not read\n  machine-wide"), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("ignored as if absent: " + Narrow(machineData) + "\\slp.json is owned by "),
+              std::string::npos)
+        << text.output;
 
     const JsonValue probed = ParseDoctorJson(setup.RunDoctor(L"--json --write-probe"));
-    const JsonValue& folders = FindMember(probed, "folders");
-    EXPECT_TRUE(IsTrue(FindMember(folders, "writeProbeRan")));
-    EXPECT_FALSE(IsTrue(FindMember(folders, "writeProbeSucceeded")));
     ASSERT_EQ(Size(FindMember(probed, "outcomes")), 1u);
     const JsonValue& ran = OutcomeFor(probed, "ran");
     EXPECT_TRUE(SamePathText(TextPath(FindMember(ran, "sdkDataFolder")), machineData));
-    const std::wstring named = TextPath(FindMember(FindElement(FindMember(ran, "libraries"), 0), "loads"));
-    EXPECT_TRUE(SamePathText(named, machineCopy));
+    EXPECT_EQ(Type(FindMember(FindElement(FindMember(ran, "libraries"), 0), "loads")), JsonType::Null);
+    std::array<int, 3> codes = setup.RunSenders();
+    EXPECT_EQ(codes[0], 1) << "no copy for the privileged host";
+    EXPECT_EQ(LoadedByJournal(ReadJournal(setup.Journal()), L"ZulSDKCore"), L"");
 
-    const std::array<int, 3> codes = setup.RunSenders();
+    const LinkedToken limited = ProcessLinkedToken();
+    if (!limited.primary || limited.elevated) {
+        GTEST_SKIP() << "no limited linked token to run an unprivileged host with";
+    }
+    ChildSettings unprivileged;
+    unprivileged.token = limited.primary.get();
+    const JsonValue plain = ParseDoctorJson(setup.RunDoctor(L"--json --write-probe", unprivileged));
+    EXPECT_FALSE(IsTrue(FindMember(FindMember(plain, "folders"), "privileged")));
+    EXPECT_FALSE(IsTrue(FindMember(FindMember(plain, "folders"), "writeProbeSucceeded")));
+    const JsonValue& plainRan = OutcomeFor(plain, "ran");
+    EXPECT_TRUE(SamePathText(TextPath(FindMember(plainRan, "sdkDataFolder")), machineData));
+    EXPECT_TRUE(IsTrue(FindMember(FindMember(FindMember(plainRan, "slp"), "machineWide"), "usable")));
+    const std::wstring named = TextPath(FindMember(FindElement(FindMember(plainRan, "libraries"), 0), "loads"));
+    EXPECT_TRUE(SamePathText(named, machineCopy));
+    codes = setup.RunSenders(unprivileged);
     EXPECT_EQ(codes[0], 0);
     EXPECT_TRUE(SamePathText(LoadedByJournal(ReadJournal(setup.Journal()), L"ZulSDKCore"), named))
-        << "the plug-in loads what the probing doctor named";
+        << "the unprivileged plug-in loads what the unprivileged doctor named";
 }
 
 TEST(ZulDoctor, TheTextReportNamesTheLoadedCopyFirstAndWhyTheOthersLost) {
