@@ -70,7 +70,7 @@ private:
 const Facet::Core& TheEvent() {
     static const Facet::Core core = [] {
         const Bench::EventData& event = Bench::Event();
-        return MOR::WorkdataEventCore(event.componentId, event.componentName, event.attributes);
+        return ZulPlugin::WorkdataEventCore(event.componentId, event.componentName, event.attributes);
     }();
     return core;
 }

@@ -1,6 +1,6 @@
 // A host that loads, uses and frees the plug-in 10,000 times in one process.
 // The host is the one the tests build for the Microsoft ABI without any runtime
-// (msvc_abi_host.exe), so that nothing of its own allocates; each cycle it loads
+// (plugin_host_msvc.exe), so that nothing of its own allocates; each cycle it loads
 // the shipped plug-in, connects, starts a session, makes a listener, sends it an
 // event, releases it, ends the session, disconnects and frees the plug-in with
 // FreeLibrary, checking every step, and it reports what the process holds after
@@ -34,7 +34,7 @@ bool LayOutInstallation(const std::wstring& folder) {
         std::wstring from;
         const wchar_t* name;
     } files[] = {
-        {build + L"\\bin\\msvc_abi_host.exe", L"msvc_abi_host.exe"},
+        {build + L"\\bin\\plugin_host_msvc.exe", L"plugin_host_msvc.exe"},
         {build + L"\\bin\\mor_api-i.dll", L"mor_api-i.dll"},
         {build + L"\\release\\ZULConnection.dll", L"ZULConnection.dll"},
         {build + L"\\sdk\\full\\" ZUL_STANDIN_VERSION L"\\ZulSDKCore.dll", L"ZulSDKCore.dll"},
@@ -57,7 +57,7 @@ DWORD RunHost(const std::wstring& folder, const std::wstring& arguments, const s
     if (output == INVALID_HANDLE_VALUE) {
         return 0xFFFFFFFF;
     }
-    const std::wstring program = folder + L"\\msvc_abi_host.exe";
+    const std::wstring program = folder + L"\\plugin_host_msvc.exe";
     std::wstring command = L"\"" + program + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -1,7 +1,7 @@
 // The fair baseline of the whole road: a workdata listener as any plug-in of
 // this framework could write it, without facets, JSON tree, registry or
 // senders. Like the plug-in it has a side compiled for the framework's
-// Microsoft C++ ABI (road_baseline_listener.cpp), which the stand-in framework
+// Microsoft C++ ABI (road_baseline_listener_msvc.cpp), which the stand-in framework
 // calls through its vtable and which reads the event with the calls the
 // plug-in's listener makes (ComponentName, GetNameValuePairs, Size, At), and
 // a MinGW-built side (road_baseline.cpp) behind a C interface, which converts
@@ -12,7 +12,7 @@
 
 #include <stddef.h>
 
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 
 extern "C" {
 

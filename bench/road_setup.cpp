@@ -40,10 +40,10 @@ std::string Narrow(const wchar_t* text) {
 }
 
 // The plug-in's Connect, linked into this program with the rest of the
-// plug-in's code (road_plugin_connect.cpp).
+// plug-in's code (road_plugin_connect_msvc.cpp).
 extern "C" MorStandInExport RoadPluginConnect();
 
-// The old baseline's inputs: the event's texts as the request holds them, the
+// The direct baseline's inputs: the event's texts as the request holds them, the
 // attributes in the order they are written.
 const std::vector<std::pair<std::string, std::string>>& DirectAttributes() {
     static const auto attributes = [] {
@@ -57,7 +57,7 @@ const std::vector<std::pair<std::string, std::string>>& DirectAttributes() {
     return attributes;
 }
 
-// The loaded library's message functions, for the old baseline.
+// The loaded library's message functions, for the direct baseline.
 ProcessMessageFunction directProcess = nullptr;
 FreeMessageFunction directFree = nullptr;
 
@@ -290,7 +290,7 @@ bool PrepareTheRoad(const PlugInListener& listener, const BaselineListener& base
     if (!bound) {
         return false;
     }
-    const char* sides[] = {"road", "fair baseline", "old baseline"};
+    const char* sides[] = {"road", "fair baseline", "direct baseline"};
     if (exchanges.size() != 3) {
         std::fprintf(stderr, "the library's journal holds %zu \"%s\" requests, not one of each side\n",
                      exchanges.size(), kCommand);
@@ -299,7 +299,7 @@ bool PrepareTheRoad(const PlugInListener& listener, const BaselineListener& base
     const std::string expected = WriteRequestDirectly();
     for (std::size_t side = 0; side < exchanges.size(); ++side) {
         if (exchanges[side].request != expected) {
-            std::fprintf(stderr, "the %s sent other bytes than the old baseline writes:\n%s\n", sides[side],
+            std::fprintf(stderr, "the %s sent other bytes than the direct baseline writes:\n%s\n", sides[side],
                          exchanges[side].request.c_str());
             return false;
         }
@@ -309,7 +309,7 @@ bool PrepareTheRoad(const PlugInListener& listener, const BaselineListener& base
         }
     }
     if (directCode != 0) {
-        std::fprintf(stderr, "the old baseline's call did not read code 0\n");
+        std::fprintf(stderr, "the direct baseline's call did not read code 0\n");
         return false;
     }
 

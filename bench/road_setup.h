@@ -1,8 +1,8 @@
 // What the whole road's benchmarks share: the framework (the stand-in
 // mor_api-i.dll) connected to the plug-in's code, which these programs hold
-// themselves (road_plugin_connect.cpp); workdata events of the framework;
+// themselves (road_plugin_connect_msvc.cpp); workdata events of the framework;
 // listeners made by the plug-in's factory; the fair baseline's listeners
-// (road_baseline.h); the old baseline, which is given the event's texts ready
+// (road_baseline.h); the direct baseline, which is given the event's texts ready
 // and reads no event; and the check that all of them send the same bytes.
 // Windows only. Each program runs in an installation folder of its own (the
 // framework's library and the stand-in core library beside it), which the
@@ -70,17 +70,17 @@ private:
     MorStandInListener* listener_;
 };
 
-// The old baseline: the event's texts given ready (nothing read from the
+// The direct baseline: the event's texts given ready (nothing read from the
 // event, no conversion, no ordering), the request written with RapidJSON's
 // writer, the same call, the answer parsed with RapidJSON; its code.
 int SendDirectly();
-// The request the old baseline writes.
+// The request the direct baseline writes.
 std::string WriteRequestDirectly();
 
 // Everything the measurement needs, checked: the configuration start-up
 // changes nothing here, the library comes from this installation, and with
 // the library's journal on for one load the road (through listener), the fair
-// baseline (through baseline) and the old baseline each send exactly the same
+// baseline (through baseline) and the direct baseline each send exactly the same
 // request, each answer goes back to the library, and the baselines read code
 // 0. Afterwards the library is loaded again without journal or script, and
 // both baselines are bound to it. False, with the reason printed, otherwise.

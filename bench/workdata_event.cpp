@@ -59,7 +59,7 @@ const EventData& Event() {
         Pairs pairs;
         const ZulWorkdataEventReader reader = pairs.Reader();
         return EventData{TextOf(kComponentId), TextOf(kComponentName),
-                         MOR::WorkdataEventAttributes(TextOf(kHostProductId), reader)};
+                         ZulPlugin::WorkdataEventAttributes(TextOf(kHostProductId), reader)};
     }();
     return event;
 }
@@ -67,7 +67,7 @@ const EventData& Event() {
 std::string BuildEventText(const EventData& event) {
     // As the listener sends it: the core goes after the event, so its data
     // moves into the payload.
-    return ToJsonText(MOR::WorkdataEventCore(event.componentId, event.componentName, event.attributes)
+    return ToJsonText(ZulPlugin::WorkdataEventCore(event.componentId, event.componentName, event.attributes)
                           .TakeJson(JsonValue()));
 }
 

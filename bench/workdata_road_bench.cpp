@@ -11,7 +11,7 @@
 //   framework delivers the same event to; it reads the event with the same
 //   framework calls, converts the texts to UTF-8 and orders the attributes, as
 //   any listener must, and writes the request with RapidJSON's writer;
-// - the old one is given the event's texts ready and reads no event.
+// - the direct one is given the event's texts ready and reads no event.
 // The whole road's goal is judged against the fair one. Then the road's
 // parts one by one, to show where its time goes.
 //
@@ -34,7 +34,7 @@
 #include "json/internal/rapidjson_config.h"
 #include "libraries/library_registry.h"
 #include "libraries/sdk_api_version.h"
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 #include "road_setup.h"
 #include "support/bench_support.h"
 
@@ -63,7 +63,7 @@ Sides& TheSides() {
 
 void RoadEvent() { TheSides().listener.Deliver(TheSides().event); }
 void FairBaselineEvent() { TheSides().baseline.Deliver(TheSides().event); }
-void OldBaselineEvent() { benchmark::DoNotOptimize(Bench::SendDirectly()); }
+void DirectBaselineEvent() { benchmark::DoNotOptimize(Bench::SendDirectly()); }
 
 benchmark::Counter PerEvent(std::uint64_t count) {
     return benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
@@ -95,14 +95,14 @@ void BM_FairBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_FairBaseline)->Repetitions(Bench::kRepetitions);
 
-void BM_OldBaseline(benchmark::State& state) {
+void BM_DirectBaseline(benchmark::State& state) {
     Bench::HeapAllocationCounter heap;
     for (auto _ : state) {
-        OldBaselineEvent();
+        DirectBaselineEvent();
     }
     state.counters["allocations"] = PerEvent(heap.Count());
 }
-BENCHMARK(BM_OldBaseline)->Repetitions(Bench::kRepetitions);
+BENCHMARK(BM_DirectBaseline)->Repetitions(Bench::kRepetitions);
 
 // The parts of the road, each on its own. The payload is the request the road
 // sends, as a value.
@@ -194,7 +194,7 @@ void BM_PartDirectAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_PartDirectAnswer);
 
-// The old baseline's request text alone.
+// The direct baseline's request text alone.
 void BM_PartDirectRequestText(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(Bench::WriteRequestDirectly().size());
@@ -240,8 +240,8 @@ int main(int argc, char** argv) {
     };
     const Bench::Result* road = find("BM_WorkdataRoad");
     const Bench::Result* fair = find("BM_FairBaseline");
-    const Bench::Result* old = find("BM_OldBaseline");
-    if (road == nullptr || fair == nullptr || old == nullptr) {
+    const Bench::Result* direct = find("BM_DirectBaseline");
+    if (road == nullptr || fair == nullptr || direct == nullptr) {
         return 1;
     }
     const auto counter = [](const Bench::Result* result, const char* name) {
@@ -252,8 +252,8 @@ int main(int argc, char** argv) {
         return found != result->counters.end() ? found->second : 0.0;
     };
     const auto nanoseconds = [](const Bench::Result* result) { return result != nullptr ? result->nanoseconds : 0.0; };
-    // Road, fair baseline and old baseline in turn in every round.
-    const Bench::Interleaved whole = Bench::MeasureInterleaved({RoadEvent, FairBaselineEvent, OldBaselineEvent});
+    // Road, fair baseline and direct baseline in turn in every round.
+    const Bench::Interleaved whole = Bench::MeasureInterleaved({RoadEvent, FairBaselineEvent, DirectBaselineEvent});
 
     Bench::PrintFigure("whole road request size", static_cast<double>(Bench::WriteRequestDirectly().size()), "bytes");
     Bench::PrintFigure("whole road event", whole.nanoseconds[0], "ns");
@@ -265,8 +265,8 @@ int main(int argc, char** argv) {
                        Bench::Goal::AtMost(0));
     Bench::PrintFigure("whole road fair baseline", whole.nanoseconds[1], "ns");
     Bench::PrintFigure("whole road fair baseline heap allocations", counter(fair, "allocations"), "per event");
-    Bench::PrintFigure("whole road old baseline (texts given, no event read)", whole.nanoseconds[2], "ns");
-    Bench::PrintFigure("whole road old baseline heap allocations", counter(old, "allocations"), "per event");
+    Bench::PrintFigure("whole road direct baseline (texts given, no event read)", whole.nanoseconds[2], "ns");
+    Bench::PrintFigure("whole road direct baseline heap allocations", counter(direct, "allocations"), "per event");
     Bench::PrintFigure("whole road part framework event", nanoseconds(find("BM_PartFrameworkEvent")), "ns");
     Bench::PrintFigure("whole road part registry", nanoseconds(find("BM_PartRegistry")), "ns");
     Bench::PrintFigure("whole road part stamp", nanoseconds(find("BM_PartStamp")), "ns");
@@ -277,11 +277,11 @@ int main(int argc, char** argv) {
     Bench::PrintFigure("whole road part answer", nanoseconds(find("BM_PartAnswer")), "ns");
     Bench::PrintFigure("whole road part answer heap allocations", counter(find("BM_PartAnswer"), "allocations"),
                        "per event");
-    Bench::PrintFigure("whole road part old baseline answer", nanoseconds(find("BM_PartDirectAnswer")), "ns");
-    Bench::PrintFigure("whole road part old baseline request text", nanoseconds(find("BM_PartDirectRequestText")), "ns");
+    Bench::PrintFigure("whole road part direct baseline answer", nanoseconds(find("BM_PartDirectAnswer")), "ns");
+    Bench::PrintFigure("whole road part direct baseline request text", nanoseconds(find("BM_PartDirectRequestText")), "ns");
     Bench::PrintFigure("whole road part heap allocation and release", nanoseconds(find("BM_PartHeapBlock")) / kHeapBatch,
                        "ns per block");
-    Bench::PrintRatio("whole road to the old baseline", whole.ratioOfFirstTo[2]);
+    Bench::PrintRatio("whole road to the direct baseline", whole.ratioOfFirstTo[2]);
     Bench::PrintRatio("whole road", whole.ratioOfFirstTo[1], Bench::Goal::AtMost(kRoadGoal));
     return 0;
 }

@@ -21,8 +21,9 @@ if(CMAKE_CROSSCOMPILING)
         INSTALL_COMMAND ""
         # Its own build decides what is out of date.
         BUILD_ALWAYS ON
-        BUILD_BYPRODUCTS ${ZUL_PE_SIGNATURES}
+        BUILD_BYPRODUCTS ${ZUL_PE_SIGNATURES} ${zul_host_tools}/pe-signatures/compile_commands.json
         LOG_CONFIGURE ON LOG_BUILD ON LOG_OUTPUT_ON_FAILURE ON)
+    zul_compile_database_sub_build(${zul_host_tools}/pe-signatures zul_pe_signatures)
 else()
     add_subdirectory(tools/pe-signatures)
     add_custom_target(zul_pe_signatures)

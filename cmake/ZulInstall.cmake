@@ -78,3 +78,12 @@ zul_install_release_binary(ZULConnection standins/demo COMPONENT StandIns)
 zul_install_release_binary(zul-doctor standins/demo COMPONENT StandIns)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/demo-scenario.json DESTINATION standins/demo COMPONENT StandIns)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/standins/host/run-demo.sh DESTINATION standins/demo COMPONENT StandIns)
+
+# What the rules above install, built alone: the target install-shipped builds
+# only that and installs it, where the target install builds the whole build,
+# every test and benchmark included, first.
+add_custom_target(shipped)
+add_dependencies(shipped ZULConnection zul-doctor zul_connection_msvc_import_library mor_api mor-host
+                 ${ZUL_DEMO_INSTALLATION_TARGETS} zul_sdk_unsigned_standins)
+add_custom_target(install-shipped COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} USES_TERMINAL VERBATIM)
+add_dependencies(install-shipped shipped)

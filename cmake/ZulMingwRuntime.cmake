@@ -28,12 +28,15 @@ function(zul_runtime_step what)
     set(zul_step_output "${output}" PARENT_SCOPE)
 endfunction()
 
+set(zul_restore_compile ${ZULCONNECTION_HOST_CXX} -std=c++17 -O2 -Wall -Wextra -Werror ${zul_restore_source}
+                        -o ${zul_restore_program})
+zul_compile_database_entry(${zul_restore_source} ${zul_runtime_folder} ${zul_restore_program} ${zul_restore_compile})
+
 if(NOT EXISTS ${ZUL_MINGW_LIBSTDCXX} OR ${zul_libstdcxx_source} IS_NEWER_THAN ${ZUL_MINGW_LIBSTDCXX}
    OR ${zul_restore_source} IS_NEWER_THAN ${ZUL_MINGW_LIBSTDCXX})
     file(REMOVE_RECURSE ${zul_runtime_folder})
     file(MAKE_DIRECTORY ${zul_runtime_folder}/objects)
-    zul_runtime_step("compiling ${zul_restore_source}" ${ZULCONNECTION_HOST_CXX} -std=c++17 -O2 -Wall -Wextra
-                     -Werror ${zul_restore_source} -o ${zul_restore_program})
+    zul_runtime_step("compiling ${zul_restore_source}" ${zul_restore_compile})
     # Its members keep their order; none of them share a name.
     zul_runtime_step("listing ${zul_libstdcxx_source}" ${CMAKE_AR} t ${zul_libstdcxx_source})
     string(REGEX REPLACE "\n$" "" zul_members "${zul_step_output}")

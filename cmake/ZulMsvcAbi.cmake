@@ -4,7 +4,9 @@
 # default-library directives and no thread-safe statics (whose helpers only the
 # Microsoft runtime has). lld links those objects into the MinGW-built DLLs;
 # what they need from a runtime comes from zul_msvc_runtime
-# (src/framework_api/msvc_runtime_win32.cpp). Windows build only.
+# (src/framework_api/msvc_runtime_win32.cpp). The files compiled so are named
+# *_msvc, and each has its entry in the compile database with the arguments it
+# is compiled with (ZulCompileDatabase.cmake). Windows build only.
 #
 #   ZUL_MSVC_ABI_FLAGS             the compile flags of that mode
 #   zul_msvc_abi_library(<name> SOURCES <files...> [INCLUDES <folders...>] [DEFINITIONS <names...>])
@@ -55,9 +57,12 @@ function(zul_msvc_abi_objects out name)
         get_filename_component(path ${source} ABSOLUTE)
         get_filename_component(stem ${source} NAME_WE)
         set(object ${CMAKE_CURRENT_BINARY_DIR}/${name}.msvc/${stem}.obj)
+        set(command ${ZULCONNECTION_CLANG} ${flags} -MD -MF ${object}.d -c ${path} -o ${object})
+        # Tools see the file as it is compiled (cmake/ZulCompileDatabase.cmake).
+        zul_compile_database_entry(${path} ${CMAKE_CURRENT_BINARY_DIR} ${object} ${command})
         add_custom_command(
             OUTPUT ${object}
-            COMMAND ${ZULCONNECTION_CLANG} ${flags} -MD -MF ${object}.d -c ${path} -o ${object}
+            COMMAND ${command}
             DEPENDS ${path}
             DEPFILE ${object}.d
             COMMENT "Compiling ${source} for the Microsoft C++ ABI"

@@ -6,16 +6,16 @@
 namespace Quellon::ZULDesktopSDK {
 
 // A recursive lock. Not a Win32 mutex: creating or waiting on one is a kernel
-// call (about 40 us under Wine, a system call on Windows); a workdata event
-// made 44 of them, and the process topped out at about 3,500 events a second
-// on any number of threads. This one costs nothing to create, and an
-// uncontended acquire makes no system call. A thread that finds it taken spins
-// briefly before it sleeps, as the platform's own locks do: the locks of the
-// SDK client are held for well under a microsecond (a registry lookup, a
-// facet's handle), and a waiter that slept at once would pay a sleep and a
-// wake-up, each a system call, for every hand-over, while the threads behind
-// it queue up (a convoy). The native build has the same design over the
-// standard library.
+// call (about 40 us under Wine, a system call on Windows), and a workdata
+// event takes locks about a dozen times: with a kernel call each, the process
+// would top out at a few thousand events a second on any number of threads.
+// This one costs nothing to create, and an uncontended acquire makes no system
+// call. A thread that finds it taken spins briefly before it sleeps, as the
+// platform's own locks do: the locks of the SDK client are held for well under
+// a microsecond (a registry lookup, a facet's handle), and a waiter that slept
+// at once would pay a sleep and a wake-up, each a system call, for every
+// hand-over, while the threads behind it queue up (a convoy). The native build
+// has the same design over the standard library.
 // Thread safety: every operation may be called from any thread. The owning
 // thread may acquire again; each successful Acquire is matched by one Release.
 // A thread that ends while holding the lock keeps it: nothing hands it over (no

@@ -6,7 +6,7 @@
 #include "json/json_value.h"
 #include "json/sdk_string.h"
 
-namespace MOR {
+namespace ZulPlugin {
 
 namespace {
 
@@ -54,4 +54,4 @@ void EndAnalyticsSession(Sdk::CommandSenders& senders, ZulText sessionId) noexce
     }
 }
 
-}  // namespace MOR
+}  // namespace ZulPlugin

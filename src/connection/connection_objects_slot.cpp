@@ -1,6 +1,6 @@
 #include "connection/internal/connection_objects_slot.h"
 
-namespace MOR {
+namespace ZulPlugin {
 
 bool ConnectionObjectsSlot::Ready(Lifecycle create, Lifecycle destroy, void* storage) noexcept {
     if (ready_.load(std::memory_order_acquire)) {
@@ -49,4 +49,4 @@ void ConnectionObjectsSlot::Unload() noexcept {
     }
 }
 
-}  // namespace MOR
+}  // namespace ZulPlugin

@@ -20,7 +20,7 @@ void UnloadConnectionObjects();
 bool RegisterAtUnload(void (*unload)()) { return std::atexit(unload) == 0; }
 
 // Made at library load, long before a host can call Connect.
-MOR::ConnectionObjectsSlot connectionObjects(&RegisterAtUnload, &UnloadConnectionObjects);
+ZulPlugin::ConnectionObjectsSlot connectionObjects(&RegisterAtUnload, &UnloadConnectionObjects);
 
 void UnloadConnectionObjects() { connectionObjects.Unload(); }
 
@@ -30,17 +30,17 @@ extern "C" {
 
 void ZulStartSession(ZulTextSink sink, void* context) noexcept {
     Quellon::ZULDesktopSDK::RegistrySenders senders;
-    MOR::StartAnalyticsSession(senders, sink, context);
+    ZulPlugin::StartAnalyticsSession(senders, sink, context);
 }
 
 void ZulEndSession(ZulText sessionId) noexcept {
     Quellon::ZULDesktopSDK::RegistrySenders senders;
-    MOR::EndAnalyticsSession(senders, sessionId);
+    ZulPlugin::EndAnalyticsSession(senders, sessionId);
 }
 
 int ZulHandleWorkdataEvent(const ZulListenerFields* listener, const ZulWorkdataEventReader* event) noexcept {
     Quellon::ZULDesktopSDK::RegistrySenders senders;
-    return MOR::TrackWorkdataEvent(senders, *listener, event);
+    return ZulPlugin::TrackWorkdataEvent(senders, *listener, event);
 }
 
 bool ZulConnectionObjectsReady(void (*create)(void* storage), void (*destroy)(void* storage), void* storage) noexcept {

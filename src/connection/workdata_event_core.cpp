@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace MOR {
+namespace ZulPlugin {
 
 namespace {
 
@@ -67,4 +67,4 @@ Sdk::Facet::Core WorkdataEventCore(const ZulText& componentId, const ZulText& co
     return core;
 }
 
-}  // namespace MOR
+}  // namespace ZulPlugin

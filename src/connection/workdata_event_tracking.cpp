@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace MOR {
+namespace ZulPlugin {
 
 namespace {
 
@@ -49,4 +49,4 @@ int TrackWorkdataEvent(Sdk::CommandSenders& senders, const ZulListenerFields& li
     }
 }
 
-}  // namespace MOR
+}  // namespace ZulPlugin

@@ -2,7 +2,7 @@
 
 #include "step_handlers.h"
 
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 
 #include <memory>
 #include <utility>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/unique_handle.h"
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 
 #include <string>
 

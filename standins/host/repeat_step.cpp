@@ -2,7 +2,7 @@
 
 #include "repeat_step.h"
 
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 
 #include <atomic>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include "step_recording.h"
 #include "step_table.h"
 
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 
 #include "answer_code.h"
 
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 
 #include <rapidjson/document.h>
 

@@ -7,7 +7,7 @@
 #include "sdk_journal.h"
 #include "texts.h"
 
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 
 #include <rapidjson/document.h>
 

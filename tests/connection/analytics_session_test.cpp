@@ -37,7 +37,7 @@ TEST(StartAnalyticsSessionTest, SendsTheProductIdentityAndHandsBackTheSessionId)
     FakeSenders senders;
     senders.Answer("Initialize", R"({"_returnCode": 0, "session_id": "s1"})");
     Received received;
-    MOR::StartAnalyticsSession(senders, &Received::Sink, &received);
+    ZulPlugin::StartAnalyticsSession(senders, &Received::Sink, &received);
     EXPECT_EQ(received.texts, (std::vector<std::optional<std::string>>{std::string("s1")}));
     EXPECT_EQ(senders.CompactExchanges(),
               (std::vector<Exchange>{Sent(SdkLibrary::Core, "Initialize",
@@ -66,7 +66,7 @@ TEST(StartAnalyticsSessionTest, AFailedStartHandsBackANullId) {
         senders.Answer("Initialize", c.answer);
         senders.FailLoading(c.loadCode);
         Received received;
-        MOR::StartAnalyticsSession(senders, &Received::Sink, &received);
+        ZulPlugin::StartAnalyticsSession(senders, &Received::Sink, &received);
         EXPECT_EQ(received.texts, (std::vector<std::optional<std::string>>{std::nullopt}));
     }
 }
@@ -75,9 +75,9 @@ TEST(StartAnalyticsSessionTest, EachStartSendsItsOwnInitialize) {
     FakeSenders senders;
     Received received;
     senders.Answer("Initialize", R"({"_returnCode": 0, "session_id": "s1"})");
-    MOR::StartAnalyticsSession(senders, &Received::Sink, &received);
+    ZulPlugin::StartAnalyticsSession(senders, &Received::Sink, &received);
     senders.Answer("Initialize", R"({"_returnCode": 0, "session_id": "s2"})");
-    MOR::StartAnalyticsSession(senders, &Received::Sink, &received);
+    ZulPlugin::StartAnalyticsSession(senders, &Received::Sink, &received);
     EXPECT_EQ(received.texts, (std::vector<std::optional<std::string>>{std::string("s1"), std::string("s2")}));
     EXPECT_EQ(senders.Exchanges().size(), 2u);
 }
@@ -85,7 +85,7 @@ TEST(StartAnalyticsSessionTest, EachStartSendsItsOwnInitialize) {
 TEST(StartAnalyticsSessionTest, AnExceptionOnTheRoadEndsThereAndNothingIsHandedBack) {
     ThrowingSenders senders;
     Received received;
-    MOR::StartAnalyticsSession(senders, &Received::Sink, &received);
+    ZulPlugin::StartAnalyticsSession(senders, &Received::Sink, &received);
     EXPECT_EQ(senders.sends, 1);
     EXPECT_TRUE(received.texts.empty());
 }
@@ -99,7 +99,7 @@ TEST(EndAnalyticsSessionTest, SendsUnInitializeWithTheIdAndANullIdAsEmpty) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id == nullptr ? "null" : c.id);
         FakeSenders senders;
-        MOR::EndAnalyticsSession(senders, TextOf(c.id));
+        ZulPlugin::EndAnalyticsSession(senders, TextOf(c.id));
         EXPECT_EQ(senders.CompactExchanges(),
                   (std::vector<Exchange>{Sent(SdkLibrary::Core, "UnInitialize", "{" + kStamp + "," + c.request)}));
     }
@@ -107,7 +107,7 @@ TEST(EndAnalyticsSessionTest, SendsUnInitializeWithTheIdAndANullIdAsEmpty) {
 
 TEST(EndAnalyticsSessionTest, AnExceptionOnTheRoadEndsThere) {
     ThrowingSenders senders;
-    MOR::EndAnalyticsSession(senders, TextOf("s1"));
+    ZulPlugin::EndAnalyticsSession(senders, TextOf("s1"));
     EXPECT_EQ(senders.sends, 1);
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-using MOR::ConnectionObjectsSlot;
+using ZulPlugin::ConnectionObjectsSlot;
 
 // The objects, standing in for the framework's side: they count their
 // creations and destructions, and creation takes a while, so that a caller

@@ -2,7 +2,7 @@
 // the connection tests (its texts stop being valid when the record is reset).
 #pragma once
 
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,5 +1,5 @@
 // The framework boundary as a host and framework built for the Microsoft C++
-// ABI cross it: msvc_abi_host.exe (clang in MSVC mode, no runtime, lld-link)
+// ABI cross it: plugin_host_msvc.exe (clang in MSVC mode, no runtime, lld-link)
 // in an installation of its own, with the plug-in, the stand-in framework and
 // the stand-in core library beside it. What the host reports, and what
 // reached the SDK library (the stand-in's journal).
@@ -51,7 +51,7 @@ class MsvcHostInstallation : private TestSupport::StandInScratch {
 public:
     explicit MsvcHostInstallation(const std::wstring& pluginFolder) {
         const std::wstring programs = TestSupport::TestProgramFolder();
-        host_ = TestSupport::CopyFromTestProgramFolder(L"msvc_abi_host.exe", folder_);
+        host_ = TestSupport::CopyFromTestProgramFolder(L"plugin_host_msvc.exe", folder_);
         TestSupport::CopyFromTestProgramFolder(L"mor_api-i.dll", folder_);
         TestSupport::CopyInto(programs + pluginFolder + L"\\ZULConnection.dll", folder_, L"ZULConnection.dll");
         TestSupport::PlaceStandIn(folder_, L"5.3.4.0");
@@ -156,9 +156,9 @@ TEST(FrameworkBoundaryTest, NothingThrownBehindTheBoundaryReachesTheHost) {
 // A host that loads, uses and frees the plug-in again and again: every cycle
 // works, and what the process holds after the last cycle is what it held after
 // the first, also when the event comes on a thread of the host's that outlives
-// every unload. Each load used to leave two TLS slots (three with a session),
-// two handles and 75 KiB, and a process has about a thousand TLS slots: the
-// host aborted near its 350th cycle.
+// every unload. A load that gave nothing back would leave two TLS slots (three
+// with a session), two handles and 75 KiB, and a process has about a thousand
+// TLS slots: the host would abort near its 350th cycle.
 TEST(FrameworkBoundaryTest, AHostThatLoadsUsesAndFreesThePluginAgainAndAgainKeepsNothingOfIt) {
     const struct {
         std::string kind;

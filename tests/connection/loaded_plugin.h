@@ -7,7 +7,7 @@
 
 #include "base/windows_first.h"
 
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 #include "plugin_library.h"
 #include "support/platform_files.h"
 

@@ -62,7 +62,7 @@ TEST(WorkdataEventAttributes, TheListenersOwnComeFirstAndLaterPairsReplaceEarlie
                        pair.second != nullptr ? std::optional(Units(pair.second)) : std::nullopt);
         }
         const ZulWorkdataEventReader reader = event.Reader();
-        EXPECT_EQ(Listed(MOR::WorkdataEventAttributes(TextOf(c.hostProductId), reader)), c.expected);
+        EXPECT_EQ(Listed(ZulPlugin::WorkdataEventAttributes(TextOf(c.hostProductId), reader)), c.expected);
     }
 }
 
@@ -70,7 +70,7 @@ TEST(WorkdataEventAttributes, ReadsOnlyThePairsAskingTheCountAgainAfterEveryPair
     Event event(std::string("Reader"));
     event.Pair(Units(u"a"), Units(u"1")).Pair(Units(u"b"), Units(u"2")).RefuseIndex(1);
     const ZulWorkdataEventReader reader = event.Reader();
-    EXPECT_EQ(Listed(MOR::WorkdataEventAttributes(TextOf("P"), reader)),
+    EXPECT_EQ(Listed(ZulPlugin::WorkdataEventAttributes(TextOf("P"), reader)),
               "MOR.EventListener=ZULWorkdataEventListener\nMOR.HostProductName=P\na=1\n")
         << "a pair the event does not give is left out";
     EXPECT_EQ(event.Questions(), (std::vector<std::string>{"count", "pair 0", "count", "pair 1", "count"}));
@@ -83,7 +83,7 @@ TEST(WorkdataEventCore, TheCoreHoldsTypeScopeAndTheComponentFacetWithItsKeysAndN
         {Sdk::SdkString(), Sdk::SdkString::FromCString("unnamed")},
         {Sdk::SdkString::FromCString(""), Sdk::SdkString::FromCString("empty name")},
     };
-    Sdk::Facet::Core core = MOR::WorkdataEventCore(TextOf("Comp.A"), TextOf("Reader"), attributes);
+    Sdk::Facet::Core core = ZulPlugin::WorkdataEventCore(TextOf("Comp.A"), TextOf("Reader"), attributes);
     auto* component = core.Facet(Sdk::Facet::Component::TypeName(), Sdk::Facet::FacetMode::Find);
     ASSERT_NE(component, nullptr);
     EXPECT_EQ(&component->Data(), &core.Data()) << "the component shares the core's object";
@@ -93,7 +93,7 @@ TEST(WorkdataEventCore, TheCoreHoldsTypeScopeAndTheComponentFacetWithItsKeysAndN
 }
 
 TEST(WorkdataEventCore, NullTextsAreSentAsEmptyStrings) {
-    Sdk::Facet::Core core = MOR::WorkdataEventCore(TextOf(nullptr), TextOf(nullptr), {});
+    Sdk::Facet::Core core = ZulPlugin::WorkdataEventCore(TextOf(nullptr), TextOf(nullptr), {});
     EXPECT_EQ(Compact(std::move(core).TakeJson(Sdk::JsonValue())),
               R"({"component_id":"","component_name":"","component_type":"MOR.Component",)"
               R"("facets":["component"],"scope":"C","type":"C"})");

@@ -43,7 +43,7 @@ TEST(TrackWorkdataEventTest, AnEventWithoutPairsInProcessSendsTheListenersOwnAtt
     const Listener listener(true, "zs-1", "Comp.A");
     Event event(std::string("Reader"));
     ZulWorkdataEventReader reader = event.Reader();
-    EXPECT_EQ(MOR::TrackWorkdataEvent(senders, listener.Fields(), &reader), 0);
+    EXPECT_EQ(ZulPlugin::TrackWorkdataEvent(senders, listener.Fields(), &reader), 0);
     EXPECT_EQ(TrackedRequest(senders),
               "{" + kStamp +
                   R"(,"component_attributes":{"MOR.EventListener":"ZULWorkdataEventListener"},)"
@@ -72,7 +72,7 @@ TEST(TrackWorkdataEventTest, UnprocessedEventsAreNeitherReadNorSent) {
         Event event(std::string("Reader"));
         event.Pair(Units(u"a"), Units(u"1"));
         ZulWorkdataEventReader reader = event.Reader();
-        EXPECT_EQ(MOR::TrackWorkdataEvent(senders, listener.Fields(), c.nullEvent ? nullptr : &reader), -1);
+        EXPECT_EQ(ZulPlugin::TrackWorkdataEvent(senders, listener.Fields(), c.nullEvent ? nullptr : &reader), -1);
         EXPECT_TRUE(event.Questions().empty());
         EXPECT_TRUE(senders.Taken().empty());
     }
@@ -115,7 +115,7 @@ TEST(TrackWorkdataEventTest, PairsBecomeTheAttributesInByteOrderAndALaterNameRep
                        value ? std::optional(Units(value->c_str())) : std::nullopt);
         }
         ZulWorkdataEventReader reader = event.Reader();
-        EXPECT_EQ(MOR::TrackWorkdataEvent(senders, listener.Fields(), &reader), 0);
+        EXPECT_EQ(ZulPlugin::TrackWorkdataEvent(senders, listener.Fields(), &reader), 0);
         EXPECT_EQ(Attributes(senders), c.attributes);
     }
 }
@@ -128,7 +128,7 @@ TEST(TrackWorkdataEventTest, TheCountIsAskedAgainAfterEveryPairAndARefusedIndexI
     event.Pair(Units(u"a"), Units(u"1")).Pair(Units(u"b"), Units(u"2")).GrowAfter(3, Units(u"c"), Units(u"3"));
     event.RefuseIndex(1);
     ZulWorkdataEventReader reader = event.Reader();
-    EXPECT_EQ(MOR::TrackWorkdataEvent(senders, listener.Fields(), &reader), 0);
+    EXPECT_EQ(ZulPlugin::TrackWorkdataEvent(senders, listener.Fields(), &reader), 0);
     EXPECT_EQ(Attributes(senders), R"({"MOR.EventListener":"ZULWorkdataEventListener","a":"1","c":"3"})");
     EXPECT_EQ(event.Questions(),
               (std::vector<std::string>{"name", "count", "pair 0", "count", "pair 1", "count", "pair 2", "count"}));
@@ -148,7 +148,7 @@ TEST(TrackWorkdataEventTest, OutOfProcessTheHostSessionGoesAlongAsMoreData) {
         const Listener listener(false, "zs-1", "Comp.A", nullptr, c.hostSessionId);
         Event event(std::string("Reader"));
         ZulWorkdataEventReader reader = event.Reader();
-        EXPECT_EQ(MOR::TrackWorkdataEvent(senders, listener.Fields(), &reader), 0);
+        EXPECT_EQ(ZulPlugin::TrackWorkdataEvent(senders, listener.Fields(), &reader), 0);
         const std::string request = TrackedRequest(senders);
         ASSERT_FALSE(request.empty());
         EXPECT_EQ(Compact(FindMember(Parsed(request), "_moreData")), c.moreData);
@@ -160,7 +160,7 @@ TEST(TrackWorkdataEventTest, ANullComponentNameIsSentAsTheEmptyString) {
     const Listener listener(true, "zs-1", "Comp.A");
     Event event(std::nullopt);
     ZulWorkdataEventReader reader = event.Reader();
-    EXPECT_EQ(MOR::TrackWorkdataEvent(senders, listener.Fields(), &reader), 0);
+    EXPECT_EQ(ZulPlugin::TrackWorkdataEvent(senders, listener.Fields(), &reader), 0);
     const std::string request = TrackedRequest(senders);
     ASSERT_FALSE(request.empty());
     EXPECT_EQ(Compact(FindMember(Parsed(request), "component_name")), R"("")");
@@ -186,7 +186,7 @@ TEST(TrackWorkdataEventTest, ReturnsTheCodeOfTrackEvent) {
         const Listener listener(true, "zs-1", "Comp.A");
         Event event(std::string("Reader"));
         ZulWorkdataEventReader reader = event.Reader();
-        EXPECT_EQ(MOR::TrackWorkdataEvent(senders, listener.Fields(), &reader), c.code);
+        EXPECT_EQ(ZulPlugin::TrackWorkdataEvent(senders, listener.Fields(), &reader), c.code);
     }
 }
 
@@ -198,7 +198,7 @@ TEST(TrackWorkdataEventTest, TwoListenersDifferOnlyInTheComponentId) {
         Event event(std::string("Reader"));
         event.Pair(Units(u"a"), Units(u"1"));
         ZulWorkdataEventReader reader = event.Reader();
-        EXPECT_EQ(MOR::TrackWorkdataEvent(senders, listener->Fields(), &reader), 0);
+        EXPECT_EQ(ZulPlugin::TrackWorkdataEvent(senders, listener->Fields(), &reader), 0);
     }
     const std::vector<Exchange> exchanges = senders.CompactExchanges();
     ASSERT_EQ(exchanges.size(), 2u);
@@ -216,7 +216,7 @@ TEST(TrackWorkdataEventTest, AnExceptionOnTheRoadDropsTheEventAndEndsThere) {
     Event event(std::string("Reader"));
     event.Pair(Units(u"a"), Units(u"1"));
     ZulWorkdataEventReader reader = event.Reader();
-    EXPECT_EQ(MOR::TrackWorkdataEvent(senders, listener.Fields(), &reader), -1);
+    EXPECT_EQ(ZulPlugin::TrackWorkdataEvent(senders, listener.Fields(), &reader), -1);
     EXPECT_EQ(senders.sends, 1);
 }
 

@@ -5,7 +5,7 @@
 
 #include "connector_calls.h"
 #include "loaded_plugin.h"
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 #include "plugin_library.h"
 #include "support/platform_files.h"
 

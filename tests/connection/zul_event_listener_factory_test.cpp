@@ -6,7 +6,7 @@
 
 #include "connector_calls.h"
 #include "loaded_plugin.h"
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 
 #include <gtest/gtest.h>
 

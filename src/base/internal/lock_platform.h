@@ -1,5 +1,5 @@
 // What RecursiveLock's portable part (recursive_lock.cpp) asks of its platform
-// file (recursive_lock_win32.cpp, recursive_lock_std.cpp), inline where the
+// file (recursive_lock_win32.cpp, recursive_lock_native.cpp), inline where the
 // fast path reads it. Not installed.
 #pragma once
 

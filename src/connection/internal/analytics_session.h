@@ -6,7 +6,7 @@
 #include "commands/command_senders.h"
 #include "connection/internal/framework_boundary.h"
 
-namespace MOR {
+namespace ZulPlugin {
 
 // Sends "Initialize" with the host framework's product identity (a product
 // facet with its five fixed values) and hands the session id to sink: the
@@ -18,4 +18,4 @@ void StartAnalyticsSession(Quellon::ZULDesktopSDK::CommandSenders& senders, ZulT
 // and anything thrown inside go nowhere.
 void EndAnalyticsSession(Quellon::ZULDesktopSDK::CommandSenders& senders, ZulText sessionId) noexcept;
 
-}  // namespace MOR
+}  // namespace ZulPlugin

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <mutex>
 
-namespace MOR {
+namespace ZulPlugin {
 
 class ConnectionObjectsSlot {
 public:
@@ -44,4 +44,4 @@ private:
     void* storage_ = nullptr;
 };
 
-}  // namespace MOR
+}  // namespace ZulPlugin

@@ -1,11 +1,12 @@
 // The narrow interface between the plug-in's objects as the framework sees
 // them (ZULConnection, the listener factory, the session manager and the
-// workdata listeners, compiled for the Microsoft C++ ABI like the framework)
-// and the plug-in's work behind them (MinGW-built like the SDK client, and
-// built natively for the tests). Only plain functions and plain data cross it:
-// texts as pointer and length, a pair count and an accessor, callbacks. No C++
-// object, no exception and no allocation that the other side frees. Every
-// function is noexcept: whatever is thrown behind it ends there.
+// workdata listeners, in the framework's namespace MOR; compiled for the
+// Microsoft C++ ABI like the framework, in the files named *_msvc) and the
+// plug-in's work behind them (namespace ZulPlugin; MinGW-built like the SDK
+// client, and built natively for the tests). Only plain functions and plain
+// data cross it: texts as pointer and length, a pair count and an accessor,
+// callbacks. No C++ object, no exception and no allocation that the other side
+// frees. Every function is noexcept: whatever is thrown behind it ends there.
 #pragma once
 
 #include <stddef.h>

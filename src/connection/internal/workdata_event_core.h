@@ -10,7 +10,7 @@
 #include "facets/component_facet.h"
 #include "facets/facet_core.h"
 
-namespace MOR {
+namespace ZulPlugin {
 
 // The attributes of an event for a listener: its own first ("MOR.HostProductName"
 // with its host product id unless that is empty, "MOR.EventListener" with
@@ -30,4 +30,4 @@ namespace MOR {
     const ZulText& componentId, const ZulText& componentName,
     const Quellon::ZULDesktopSDK::Facet::Component::AttributeMap& attributes);
 
-}  // namespace MOR
+}  // namespace ZulPlugin

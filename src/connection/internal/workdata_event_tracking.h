@@ -9,7 +9,7 @@
 #include "commands/command_senders.h"
 #include "connection/internal/framework_boundary.h"
 
-namespace MOR {
+namespace ZulPlugin {
 
 // −1 with nothing read, built or sent for a null event, or for a listener
 // without a session id or component id. Otherwise the event is read (its
@@ -19,4 +19,4 @@ namespace MOR {
 [[nodiscard]] int TrackWorkdataEvent(Quellon::ZULDesktopSDK::CommandSenders& senders,
                                      const ZulListenerFields& listener, const ZulWorkdataEventReader* event) noexcept;
 
-}  // namespace MOR
+}  // namespace ZulPlugin

@@ -1,11 +1,11 @@
 // The stand-in connector's state, in MinGW-built code: the answers it gives,
 // the record of every call, the registered objects (as addresses) and the
 // host's own listeners. The framework's classes reach it through
-// stand_in_state.h; hosts and tests through the control functions.
+// standin_state.h; hosts and tests through the control functions.
 #include "base/windows_first.h"
 
-#include "mor/framework_stand_in.h"
-#include "stand_in_state.h"
+#include "mor/framework_standin.h"
+#include "standin_state.h"
 
 #include <deque>
 #include <mutex>

@@ -1,6 +1,6 @@
 // The heap-held data of the stand-in's framework classes, in MinGW-built code:
 // their blocks and the pair lists of NameValuePairSetW.
-#include "stand_in_state.h"
+#include "standin_state.h"
 
 #include <optional>
 #include <string>

@@ -233,7 +233,7 @@ TEST(DoctorReport, EveryLabelStandsWholeBeforeTheOneTextColumn) {
     }
     EXPECT_GT(labelled, 20u);
 
-    // Without that row the layout is the narrowest one, as every report had before.
+    // Without that row the layout is the narrowest one.
     Diagnosis noPath = scratch.diagnosis;
     for (DataFolderOutcome& outcome : noPath.outcomes) {
         outcome.slp.match = SlpMatch{};

@@ -1,9 +1,9 @@
 // What the stand-in's framework classes use in place of a C++ library: they are
 // compiled for the Microsoft C++ ABI without one, and their heap is the
-// MinGW-built state's (stand_in_state.h).
+// MinGW-built state's (standin_state.h).
 #pragma once
 
-#include "stand_in_state.h"
+#include "standin_state.h"
 
 #include <stddef.h>
 

@@ -3,7 +3,7 @@
 // ABI (compiled as its framework side is, cmake/ZulMsvcAbi.cmake), for the
 // stand-in framework to call it as a host's framework would.
 #include "connection/zul_connection.h"
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 
 extern "C" MorStandInExport RoadPluginConnect() {
     return reinterpret_cast<MorStandInExport>(&MOR::ZULConnection::Connect);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connection/internal/zul_event_listener_factory.h"
-#include "connection/internal/zul_session_manager.h"
+#include "connection/internal/zul_event_listener_factory_msvc.h"
+#include "connection/internal/zul_session_manager_msvc.h"
 
 namespace MOR {
 

@@ -1,6 +1,6 @@
-#include "connection/internal/zul_session_manager.h"
+#include "connection/internal/zul_session_manager_msvc.h"
 
-#include "connection/internal/framework_side.h"
+#include "connection/internal/framework_side_msvc.h"
 
 namespace MOR {
 
@@ -18,6 +18,6 @@ UTF8String ZULSessionManager::StartSession() {
     return sessionId;
 }
 
-void ZULSessionManager::EndSession(const UTF8String& sessionId) { ZulEndSession(FrameworkSide::TextOf(sessionId)); }
+void ZULSessionManager::EndSession(const UTF8String& sessionId) { ZulEndSession(ZulPlugin::FrameworkSide::TextOf(sessionId)); }
 
 }  // namespace MOR

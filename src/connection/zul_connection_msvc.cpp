@@ -1,6 +1,6 @@
 #include "connection/zul_connection.h"
 
-#include "connection/internal/zul_connection_objects.h"
+#include "connection/internal/zul_connection_objects_msvc.h"
 
 namespace MOR {
 

@@ -1,6 +1,6 @@
-#include "connection/internal/zul_workdata_event_listener.h"
+#include "connection/internal/zul_workdata_event_listener_msvc.h"
 
-#include "connection/internal/framework_side.h"
+#include "connection/internal/framework_side_msvc.h"
 #include "mor/name_value_pair_set.h"
 #include "mor/utf16_string.h"
 
@@ -8,8 +8,8 @@ namespace MOR {
 
 namespace {
 
-using FrameworkSide::Late;
-using FrameworkSide::TextOf;
+using ZulPlugin::FrameworkSide::Late;
+using ZulPlugin::FrameworkSide::TextOf;
 
 // The vtable pointer is the first word of every object with virtual functions.
 const void* VtableOf(const void* object) {

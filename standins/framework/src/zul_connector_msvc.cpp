@@ -2,8 +2,8 @@
 // state (connector_state.cpp), which sees the texts' Value() only.
 #include "mor/zul_connector.h"
 
-#include "stand_in_state.h"
-#include "mor/framework_stand_in.h"
+#include "standin_state.h"
+#include "mor/framework_standin.h"
 
 namespace MOR {
 

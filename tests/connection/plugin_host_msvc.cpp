@@ -6,11 +6,11 @@
 // framework's C control functions only tell it which objects the plug-in
 // registered and stand for the framework's own session bookkeeping.
 //
-//   msvc_abi_host.exe              the whole road once
-//   msvc_abi_host.exe failures     with the test variant of the plug-in: one
+//   plugin_host_msvc.exe              the whole road once
+//   plugin_host_msvc.exe failures     with the test variant of the plug-in: one
 //                                  allocation behind the boundary fails in each
 //                                  call, which must still return as documented
-//   msvc_abi_host.exe cycles <count> <kind> [<mark>]
+//   plugin_host_msvc.exe cycles <count> <kind> [<mark>]
 //                                  <count> cycles of loading, using and freeing
 //                                  the plug-in; kind "load" (load and free),
 //                                  "connect" (connect and disconnect between),
@@ -24,12 +24,12 @@
 // It loads ZULConnection.dll from its own folder and writes one line per
 // outcome, "<label> <value>", to its standard output; the exit status is 0
 // when it got through to the end.
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 #include "mor/translation_event_listener_factory.h"
 #include "mor/workdata_event.h"
 #include "mor/zul_connector.h"
 #include "mor/zul_session_manager_interface.h"
-#include "process_holdings.h"
+#include "process_holdings_msvc.h"
 
 #include <stddef.h>
 

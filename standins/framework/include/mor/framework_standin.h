@@ -15,9 +15,9 @@
 #endif
 
 #ifdef MOR_API_BUILDING
-#define MOR_STAND_IN_API  // listed in the stand-in's module-definition file
+#define MOR_STANDIN_API  // listed in the stand-in's module-definition file
 #else
-#define MOR_STAND_IN_API __declspec(dllimport)
+#define MOR_STANDIN_API __declspec(dllimport)
 #endif
 
 #ifdef __cplusplus
@@ -53,50 +53,50 @@ typedef struct MorStandInConnectorCall {
 // Forgets every recorded call and the registered objects, destroys the host's
 // own listeners (MorStandInForeignListener), and restores the default answers:
 // empty texts, in process, Initialize status 0.
-MOR_STAND_IN_API void MorStandInResetConnector(void);
+MOR_STANDIN_API void MorStandInResetConnector(void);
 
 // What the connector answers from now on. A null text makes an empty string.
-MOR_STAND_IN_API void MorStandInSetHostZULSessionId(const char* text);
-MOR_STAND_IN_API void MorStandInSetHostProductId(const char* text);
-MOR_STAND_IN_API void MorStandInSetZULSessionIdForMOR(const char* text);
-MOR_STAND_IN_API void MorStandInSetIsInProcess(bool inProcess);
-MOR_STAND_IN_API void MorStandInSetInitializeStatus(int status);
+MOR_STANDIN_API void MorStandInSetHostZULSessionId(const char* text);
+MOR_STANDIN_API void MorStandInSetHostProductId(const char* text);
+MOR_STANDIN_API void MorStandInSetZULSessionIdForMOR(const char* text);
+MOR_STANDIN_API void MorStandInSetIsInProcess(bool inProcess);
+MOR_STANDIN_API void MorStandInSetInitializeStatus(int status);
 
-MOR_STAND_IN_API size_t MorStandInConnectorCallCount(void);
+MOR_STANDIN_API size_t MorStandInConnectorCallCount(void);
 // Copies call index (in call order) into out; false when there is none.
-MOR_STAND_IN_API bool MorStandInGetConnectorCall(size_t index, MorStandInConnectorCall* out);
+MOR_STANDIN_API bool MorStandInGetConnectorCall(size_t index, MorStandInConnectorCall* out);
 // Name of a call kind, for printing ("Initialize", ...).
-MOR_STAND_IN_API const char* MorStandInConnectorCallName(MorStandInConnectorCallKind kind);
+MOR_STANDIN_API const char* MorStandInConnectorCallName(MorStandInConnectorCallKind kind);
 
 // The objects of the latest Initialize, as the framework holds them (an
 // ITranslationEventListenerFactory* and an IZULSessionManager*): null before
 // any, and after UnInitialize has let go of them.
-MOR_STAND_IN_API void* MorStandInRegisteredFactory(void);
-MOR_STAND_IN_API void* MorStandInRegisteredSessionManager(void);
+MOR_STANDIN_API void* MorStandInRegisteredFactory(void);
+MOR_STANDIN_API void* MorStandInRegisteredSessionManager(void);
 
 // What a host does: calls the plug-in's exported Connect (the address found
 // under its exported name) with the flag and two framework strings made from
 // the texts (null makes an empty string), and returns its status.
 typedef void (*MorStandInExport)(void);
-MOR_STAND_IN_API int MorStandInConnect(MorStandInExport connect, bool flag, const char* first, const char* second);
+MOR_STANDIN_API int MorStandInConnect(MorStandInExport connect, bool flag, const char* first, const char* second);
 
 // What the framework does with the registered objects. Each answers false,
 // with nothing called, when the connector holds no such object.
 // A text handed to a sink is valid only during the call; it may be null.
 typedef void (*MorStandInTextSink)(void* context, const char* text);
 // StartSession(); sink gets the returned string's Value().
-MOR_STAND_IN_API bool MorStandInStartSession(MorStandInTextSink sink, void* context);
+MOR_STANDIN_API bool MorStandInStartSession(MorStandInTextSink sink, void* context);
 // EndSession(a string made from sessionId).
-MOR_STAND_IN_API bool MorStandInEndSession(const char* sessionId);
+MOR_STANDIN_API bool MorStandInEndSession(const char* sessionId);
 
 // A listener as the framework holds it (an ITranslationEventListener*).
 typedef struct MorStandInListener MorStandInListener;
 
 // CreateListener(a string made from componentId); *listener gets what the
 // factory returned (null too).
-MOR_STAND_IN_API bool MorStandInCreateListener(const char* componentId, MorStandInListener** listener);
+MOR_STANDIN_API bool MorStandInCreateListener(const char* componentId, MorStandInListener** listener);
 // ReleaseListener(*listener): the factory may set *listener to null.
-MOR_STAND_IN_API bool MorStandInReleaseListener(MorStandInListener** listener);
+MOR_STANDIN_API bool MorStandInReleaseListener(MorStandInListener** listener);
 
 typedef enum MorStandInListenerOperation {
     MorStandInListenerFlags = 0,
@@ -111,29 +111,29 @@ typedef enum MorStandInListenerOperation {
 // Calls one operation of a listener (not null): text (a string made from it)
 // and number go to the operations that take them. The result of ListenerFlags
 // and PendingWork, 0 for the others.
-MOR_STAND_IN_API int MorStandInNotify(MorStandInListener* listener, MorStandInListenerOperation operation,
+MOR_STANDIN_API int MorStandInNotify(MorStandInListener* listener, MorStandInListenerOperation operation,
                                       const char* text, int number);
 
 // A workdata event of the framework (a WorkdataEvent), owned by the caller.
 typedef struct MorStandInEvent MorStandInEvent;
-MOR_STAND_IN_API MorStandInEvent* MorStandInNewEvent(const char* componentName);
+MOR_STANDIN_API MorStandInEvent* MorStandInNewEvent(const char* componentName);
 // Appends a pair (null value: ""); names may be null, empty or repeated.
-MOR_STAND_IN_API void MorStandInAddPair(MorStandInEvent* event, const wchar_t* name, const wchar_t* value);
+MOR_STANDIN_API void MorStandInAddPair(MorStandInEvent* event, const wchar_t* name, const wchar_t* value);
 // OnWorkdataEvent(event) on the listener; a null event is delivered as null.
-MOR_STAND_IN_API void MorStandInDeliverEvent(MorStandInListener* listener, MorStandInEvent* event);
+MOR_STANDIN_API void MorStandInDeliverEvent(MorStandInListener* listener, MorStandInEvent* event);
 // How often the event was asked for its pairs (GetNameValuePairs).
-MOR_STAND_IN_API int MorStandInEventPairReads(const MorStandInEvent* event);
+MOR_STANDIN_API int MorStandInEventPairReads(const MorStandInEvent* event);
 // Reads the event as a listener does (its component name, its pairs copied
 // out and each one read), to measure what those calls cost. Not counted.
-MOR_STAND_IN_API void MorStandInReadEvent(MorStandInEvent* event);
-MOR_STAND_IN_API void MorStandInFreeEvent(MorStandInEvent* event);
+MOR_STANDIN_API void MorStandInReadEvent(MorStandInEvent* event);
+MOR_STANDIN_API void MorStandInFreeEvent(MorStandInEvent* event);
 
 // A listener of the host's own, which a plug-in's factory must leave alone:
 // it answers ListenerFlags 0 and PendingWork 3 (no listener of the plug-in
 // does) and does nothing else. The stand-in keeps it until the next reset.
-MOR_STAND_IN_API MorStandInListener* MorStandInForeignListener(void);
+MOR_STANDIN_API MorStandInListener* MorStandInForeignListener(void);
 // How many of those were destroyed by anything but a reset.
-MOR_STAND_IN_API int MorStandInForeignListenersDestroyed(void);
+MOR_STANDIN_API int MorStandInForeignListenersDestroyed(void);
 
 #ifdef __cplusplus
 }

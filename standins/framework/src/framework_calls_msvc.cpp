@@ -2,12 +2,12 @@
 // Connect): compiled for the Microsoft C++ ABI, as a framework built with MSVC
 // is, so that every call into the plug-in's objects goes through their
 // vtables and exports exactly as such a framework's would.
-#include "mor/framework_stand_in.h"
+#include "mor/framework_standin.h"
 #include "mor/translation_event_listener_factory.h"
 #include "mor/workdata_event.h"
 #include "mor/zul_connector.h"
 #include "mor/zul_session_manager_interface.h"
-#include "msvc_side.h"
+#include "state_heap_msvc.h"
 
 namespace MOR {
 

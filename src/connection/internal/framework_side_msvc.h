@@ -10,7 +10,7 @@
 
 #include <stddef.h>
 
-namespace MOR::FrameworkSide {
+namespace ZulPlugin::FrameworkSide {
 
 // new (BoundaryHeap{}) T(...): a T in memory of the plug-in's heap behind the
 // boundary, or null (nothing constructed) when there is none; a deleting
@@ -21,8 +21,8 @@ struct BoundaryHeap {};
 struct InPlace {};
 
 // The framework's texts in the narrow interface's form, pointing into them.
-ZulText TextOf(const UTF8String& text);
-ZulUtf16Text TextOf(const UTF16String& text);
+ZulText TextOf(const MOR::UTF8String& text);
+ZulUtf16Text TextOf(const MOR::UTF16String& text);
 
 // A framework object made when first needed, in storage of the holder's own,
 // and destroyed with the holder. Not thread-safe.
@@ -52,16 +52,16 @@ private:
     T* object_ = nullptr;
 };
 
-}  // namespace MOR::FrameworkSide
+}  // namespace ZulPlugin::FrameworkSide
 
-inline void* operator new(size_t size, MOR::FrameworkSide::BoundaryHeap) noexcept { return ZulBoundaryAllocate(size); }
-inline void operator delete(void* block, MOR::FrameworkSide::BoundaryHeap) noexcept { ZulBoundaryFree(block); }
-inline void* operator new(size_t, void* where, MOR::FrameworkSide::InPlace) noexcept { return where; }
-inline void operator delete(void*, void*, MOR::FrameworkSide::InPlace) noexcept {}
+inline void* operator new(size_t size, ZulPlugin::FrameworkSide::BoundaryHeap) noexcept { return ZulBoundaryAllocate(size); }
+inline void operator delete(void* block, ZulPlugin::FrameworkSide::BoundaryHeap) noexcept { ZulBoundaryFree(block); }
+inline void* operator new(size_t, void* where, ZulPlugin::FrameworkSide::InPlace) noexcept { return where; }
+inline void operator delete(void*, void*, ZulPlugin::FrameworkSide::InPlace) noexcept {}
 
 template <typename T>
 template <typename Make>
-T& MOR::FrameworkSide::Late<T>::MakeWith(Make make) {
+T& ZulPlugin::FrameworkSide::Late<T>::MakeWith(Make make) {
     Reset();
     object_ = new (storage_, InPlace{}) T(make());
     return *object_;

@@ -1,6 +1,6 @@
 // What a process holds that a module loaded and freed again could leave
 // behind: thread-local and fiber-local slots, handles and memory. For the
-// host built for the Microsoft ABI without any runtime (msvc_abi_host.cpp),
+// host built for the Microsoft ABI without any runtime (plugin_host_msvc.cpp),
 // so the few kernel32 functions and structures it reads are declared here
 // from their documented signatures and layouts (x64).
 #pragma once

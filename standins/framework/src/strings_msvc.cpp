@@ -1,6 +1,6 @@
 #include "mor/utf16_string.h"
 #include "mor/utf8_string.h"
-#include "msvc_side.h"
+#include "state_heap_msvc.h"
 
 namespace MOR {
 

@@ -1,7 +1,7 @@
-#include "connection/internal/zul_event_listener_factory.h"
+#include "connection/internal/zul_event_listener_factory_msvc.h"
 
-#include "connection/internal/framework_side.h"
-#include "connection/internal/zul_workdata_event_listener.h"
+#include "connection/internal/framework_side_msvc.h"
+#include "connection/internal/zul_workdata_event_listener_msvc.h"
 #include "mor/zul_connector.h"
 
 namespace MOR {
@@ -15,7 +15,7 @@ ITranslationEventListener* ZULEventListenerFactory::CreateListener(const UTF8Str
     const UTF8String sessionId = ZULConnector::ZULSessionIdForMOR();
     const bool inProcess = ZULConnector::IsInProcess();
     // A failed allocation gives null, not an exception that would reach the framework.
-    return new (FrameworkSide::BoundaryHeap{})
+    return new (ZulPlugin::FrameworkSide::BoundaryHeap{})
         ZULWorkdataEventListener(inProcess, sessionId, componentId, hostProductId, hostSessionId);
 }
 

@@ -1,6 +1,6 @@
 #include "mor/name_value_pair_set.h"
 
-#include "stand_in_state.h"
+#include "standin_state.h"
 
 namespace MOR {
 

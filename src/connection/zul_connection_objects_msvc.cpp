@@ -1,6 +1,6 @@
-#include "connection/internal/zul_connection_objects.h"
+#include "connection/internal/zul_connection_objects_msvc.h"
 
-#include "connection/internal/framework_side.h"
+#include "connection/internal/framework_side_msvc.h"
 #include "mor/zul_connector.h"
 
 namespace MOR {
@@ -12,7 +12,7 @@ alignas(ZULConnectionObjects) unsigned char storage[sizeof(ZULConnectionObjects)
 // Set by Create under the boundary's lock; read once the boundary answered that the objects are ready.
 ZULConnectionObjects* objects = nullptr;
 
-void Create(void* where) { objects = new (where, FrameworkSide::InPlace{}) ZULConnectionObjects; }
+void Create(void* where) { objects = new (where, ZulPlugin::FrameworkSide::InPlace{}) ZULConnectionObjects; }
 
 void Destroy(void*) {
     objects->~ZULConnectionObjects();
