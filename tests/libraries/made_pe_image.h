@@ -1,5 +1,6 @@
 // PE images made byte by byte for the tests of the table readers: the
-// headers of a DLL with one section, which a test fills with its table.
+// headers of a DLL with one section, and a DLL whose section holds an export
+// table, an import table or both.
 #pragma once
 
 #include <cstddef>
@@ -80,6 +81,68 @@ inline Image MakeHeaders(std::uint32_t sectionSize, bool sixtyFour, std::uint16_
 inline void SetDirectory(Image& image, bool sixtyFour, std::size_t index, std::uint32_t rva, std::uint32_t size) {
     image.Put32(RvaCountAt(sixtyFour) + 4 + index * 8, rva);
     image.Put32(RvaCountAt(sixtyFour) + 8 + index * 8, size);
+}
+
+// What MakeDll puts in the section, in this order: the export directory, its
+// name table and the names (when exportTable or exports is not empty), then
+// the import table, an entry per library and the closing empty one, and the
+// libraries' names (when imports is not empty). So the last part's names end
+// the file, and any shortened copy cuts one of them.
+struct DllTables {
+    bool exportTable = false;           // the directory entry names the export directory
+    std::vector<std::string> exports;
+    std::vector<std::string> imports;   // each entry's address table points at the section's start
+};
+
+constexpr std::size_t kExportDirectorySize = 40;
+constexpr std::size_t kImportEntrySize = 20;
+
+inline Image MakeDll(const DllTables& tables, bool sixtyFour = true, std::uint16_t machine = 0x8664,
+                     std::uint16_t characteristics = kDllCharacteristics) {
+    const bool exportPart = tables.exportTable || !tables.exports.empty();
+    const std::uint32_t exportDirectory = kSectionRva;
+    const std::uint32_t nameTable = exportDirectory + (exportPart ? kExportDirectorySize : 0);
+    const std::uint32_t firstExportName = nameTable + static_cast<std::uint32_t>(tables.exports.size() * 4);
+    std::uint32_t importTable = firstExportName;
+    for (const std::string& name : tables.exports) {
+        importTable += static_cast<std::uint32_t>(name.size() + 1);
+    }
+    const std::uint32_t importEntries =
+        tables.imports.empty() ? 0 : static_cast<std::uint32_t>((tables.imports.size() + 1) * kImportEntrySize);
+    const std::uint32_t firstImportName = importTable + importEntries;
+    std::uint32_t end = firstImportName;
+    for (const std::string& name : tables.imports) {
+        end += static_cast<std::uint32_t>(name.size() + 1);
+    }
+    const std::uint32_t exportSize = importTable - kSectionRva;
+    Image image = MakeHeaders(end - kSectionRva, sixtyFour, machine, characteristics);
+    if (tables.exportTable) {
+        SetDirectory(image, sixtyFour, 0, exportDirectory, exportSize);
+    }
+    if (exportPart) {
+        const auto count = static_cast<std::uint32_t>(tables.exports.size());
+        image.Put32(Raw(exportDirectory) + 20, count);  // NumberOfFunctions
+        image.Put32(Raw(exportDirectory) + 24, count);  // NumberOfNames
+        image.Put32(Raw(exportDirectory) + 32, nameTable);
+        std::uint32_t nameAt = firstExportName;
+        for (std::size_t i = 0; i < tables.exports.size(); ++i) {
+            image.Put32(Raw(nameTable) + i * 4, nameAt);
+            image.PutText(Raw(nameAt), tables.exports[i]);
+            nameAt += static_cast<std::uint32_t>(tables.exports[i].size() + 1);
+        }
+    }
+    if (!tables.imports.empty()) {
+        SetDirectory(image, sixtyFour, 1, importTable, importEntries);
+        std::uint32_t nameAt = firstImportName;
+        for (std::size_t i = 0; i < tables.imports.size(); ++i) {
+            const std::size_t entry = Raw(importTable) + i * kImportEntrySize;
+            image.Put32(entry + 12, nameAt);
+            image.Put32(entry + 16, kSectionRva);
+            image.PutText(Raw(nameAt), tables.imports[i]);
+            nameAt += static_cast<std::uint32_t>(tables.imports[i].size() + 1);
+        }
+    }
+    return image;
 }
 
 }  // namespace MadePeImage

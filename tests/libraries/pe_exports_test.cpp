@@ -32,28 +32,10 @@ using namespace MadePeImage;
 // the names (the names last, so that any shortened copy cuts one).
 Image MakeImage(const std::vector<std::string>& names, bool sixtyFour = true, bool withExports = true,
                 std::uint16_t machine = kMachineAmd64) {
-    // The export directory at the section's start, then the name table, then the names.
-    const std::uint32_t directory = kSectionRva;
-    const std::uint32_t nameTable = directory + 40;
-    std::uint32_t nameAt = nameTable + static_cast<std::uint32_t>(names.size() * 4);
-    std::uint32_t end = nameAt;
-    for (const std::string& name : names) {
-        end += static_cast<std::uint32_t>(name.size() + 1);
-    }
-    const std::uint32_t sectionSize = end - kSectionRva;
-    Image image = MakeHeaders(sectionSize, sixtyFour, machine);
-    if (withExports) {
-        SetDirectory(image, sixtyFour, 0, directory, sectionSize);
-    }
-    image.Put32(Raw(directory) + 20, static_cast<std::uint32_t>(names.size()));  // NumberOfFunctions
-    image.Put32(Raw(directory) + 24, static_cast<std::uint32_t>(names.size()));  // NumberOfNames
-    image.Put32(Raw(directory) + 32, nameTable);                                 // AddressOfNames
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        image.Put32(Raw(nameTable) + i * 4, nameAt);
-        image.PutText(Raw(nameAt), names[i]);
-        nameAt += static_cast<std::uint32_t>(names[i].size() + 1);
-    }
-    return image;
+    DllTables tables;
+    tables.exportTable = withExports;
+    tables.exports = names;
+    return MakeDll(tables, sixtyFour, machine);
 }
 
 const std::vector<std::string> kNames{"FreeMessage_ZulSDKCore", "InitializeEx_ZulSDKCore", "ProcessMessage_ZulSDKCore"};

@@ -26,29 +26,15 @@ using namespace Quellon::ZULDesktopSDK;
 using namespace MadePeImage;
 
 constexpr std::uint16_t kAmd64 = 0x8664;
-constexpr std::size_t kEntrySize = 20;
+constexpr std::size_t kEntrySize = kImportEntrySize;
 
 // An image whose one section holds the import table (an entry per name and
 // the closing empty one), then the names, last, so that any shortened copy
-// cuts one. Each entry's address table points at the section's start, which
-// only has to be there.
+// cuts one.
 Image MakeImage(const std::vector<std::string>& libraries, bool sixtyFour = true) {
-    const std::uint32_t table = kSectionRva;
-    std::uint32_t nameAt = table + static_cast<std::uint32_t>((libraries.size() + 1) * kEntrySize);
-    std::uint32_t end = nameAt;
-    for (const std::string& name : libraries) {
-        end += static_cast<std::uint32_t>(name.size() + 1);
-    }
-    Image image = MakeHeaders(end - kSectionRva, sixtyFour, sixtyFour ? kAmd64 : 0x14C);
-    SetDirectory(image, sixtyFour, 1, table, static_cast<std::uint32_t>((libraries.size() + 1) * kEntrySize));
-    for (std::size_t i = 0; i < libraries.size(); ++i) {
-        const std::size_t entry = Raw(table) + i * kEntrySize;
-        image.Put32(entry + 12, nameAt);
-        image.Put32(entry + 16, kSectionRva);
-        image.PutText(Raw(nameAt), libraries[i]);
-        nameAt += static_cast<std::uint32_t>(libraries[i].size() + 1);
-    }
-    return image;
+    DllTables tables;
+    tables.imports = libraries;
+    return MakeDll(tables, sixtyFour, sixtyFour ? kAmd64 : 0x14C);
 }
 
 const std::vector<std::string> kLibraries{"KERNEL32.dll", "mor_api-i.dll", "msvcrt.dll"};
