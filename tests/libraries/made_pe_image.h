@@ -83,6 +83,24 @@ inline void SetDirectory(Image& image, bool sixtyFour, std::size_t index, std::u
     image.Put32(RvaCountAt(sixtyFour) + 8 + index * 8, size);
 }
 
+// Hands check each copy of image cut short, at every size below its own, in
+// a block of its own, so that a read past the copy's end leaves the block.
+template <typename Check>
+void ForEachShortenedCopy(const Image& image, Check check) {
+    for (std::size_t size = 0; size < image.bytes.size(); ++size) {
+        const std::vector<std::uint8_t> shortened(image.bytes.begin(),
+                                                  image.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        check(shortened);
+    }
+}
+
+// One way to break a made image, and the problem a reader must then give.
+struct BrokenImageCase {
+    const char* name;
+    void (*breakIt)(Image&);
+    const char* problem;
+};
+
 // What MakeDll puts in the section, in this order: the export directory, its
 // name table and the names (when exportTable or exports is not empty), then
 // the import table, an entry per library and the closing empty one, and the

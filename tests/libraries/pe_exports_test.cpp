@@ -60,25 +60,17 @@ TEST(PeExports, AnImageWithoutAnExportTableExportsNothing) {
 }
 
 TEST(PeExports, EveryShortenedCopyIsRefusedWithoutAReadBeyondIt) {
-    const Image image = MakeImage(kNames);
-    for (std::size_t size = 0; size < image.bytes.size(); ++size) {
-        // A copy of its own, so that a read past size lands outside the heap block.
-        const std::vector<std::uint8_t> shortened(image.bytes.begin(), image.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    ForEachShortenedCopy(MakeImage(kNames), [](const std::vector<std::uint8_t>& shortened) {
         const PeExportReading reading = ReadPeExports(shortened.data(), shortened.size());
-        EXPECT_FALSE(reading.valid) << size << " bytes";
-        EXPECT_FALSE(reading.problem.empty()) << size << " bytes";
-        EXPECT_TRUE(reading.names.empty()) << size << " bytes";
-    }
+        EXPECT_FALSE(reading.valid) << shortened.size() << " bytes";
+        EXPECT_FALSE(reading.problem.empty()) << shortened.size() << " bytes";
+        EXPECT_TRUE(reading.names.empty()) << shortened.size() << " bytes";
+    });
     EXPECT_FALSE(ReadPeExports(nullptr, 100).valid);
 }
 
 TEST(PeExports, BrokenFieldsAreRefusedWithTheirProblem) {
-    struct Case {
-        const char* name;
-        void (*breakIt)(Image&);
-        const char* problem;
-    };
-    const Case cases[] = {
+    const BrokenImageCase cases[] = {
         {"no MZ", [](Image& i) { i.Put16(0, 0x4D5A); }, "not an MZ executable"},
         {"the new header beyond the file", [](Image& i) { i.Put32(0x3C, 0xFFFFFFF0u); }, "no PE signature"},
         {"no PE signature", [](Image& i) { i.Put32(kNewHeader, 0x00004551); }, "no PE signature"},
@@ -105,7 +97,7 @@ TEST(PeExports, BrokenFieldsAreRefusedWithTheirProblem) {
          },
          "its sections overlap, which no image's may"},
     };
-    for (const Case& c : cases) {
+    for (const BrokenImageCase& c : cases) {
         SCOPED_TRACE(c.name);
         Image image = MakeImage(kNames);
         c.breakIt(image);

@@ -70,26 +70,17 @@ TEST(PeImports, TheTableEndsAtTheFirstEntryWithoutANameOrAnAddressTableAsTheLoad
 }
 
 TEST(PeImports, EveryShortenedCopyIsRefusedWithoutAReadBeyondIt) {
-    const Image image = MakeImage(kLibraries);
-    for (std::size_t size = 0; size < image.bytes.size(); ++size) {
-        // A copy of its own, so that a read past size lands outside the heap block.
-        const std::vector<std::uint8_t> shortened(image.bytes.begin(),
-                                                  image.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    ForEachShortenedCopy(MakeImage(kLibraries), [](const std::vector<std::uint8_t>& shortened) {
         const PeImportReading reading = ReadPeImports(shortened.data(), shortened.size());
-        EXPECT_FALSE(reading.valid) << size << " bytes";
-        EXPECT_FALSE(reading.problem.empty()) << size << " bytes";
-        EXPECT_TRUE(reading.libraries.empty()) << size << " bytes";
-    }
+        EXPECT_FALSE(reading.valid) << shortened.size() << " bytes";
+        EXPECT_FALSE(reading.problem.empty()) << shortened.size() << " bytes";
+        EXPECT_TRUE(reading.libraries.empty()) << shortened.size() << " bytes";
+    });
     EXPECT_FALSE(ReadPeImports(nullptr, 100).valid);
 }
 
 TEST(PeImports, BrokenFieldsAreRefusedWithTheirProblem) {
-    struct Case {
-        const char* name;
-        void (*breakIt)(Image&);
-        const char* problem;
-    };
-    const Case cases[] = {
+    const BrokenImageCase cases[] = {
         {"no MZ", [](Image& i) { i.Put16(0, 0x4D5A); }, "not an MZ executable"},
         {"a section table beyond the file", [](Image& i) { i.Put16(kFileHeader + 2, 0xFFFF); },
          "the section table is cut short"},
@@ -108,7 +99,7 @@ TEST(PeImports, BrokenFieldsAreRefusedWithTheirProblem) {
         {"a name without its end", [](Image& i) { i.bytes.back() = 'x'; },
          "an imported library's name lies outside the file"},
     };
-    for (const Case& c : cases) {
+    for (const BrokenImageCase& c : cases) {
         SCOPED_TRACE(c.name);
         Image image = MakeImage(kLibraries);
         c.breakIt(image);

@@ -727,6 +727,8 @@ const GivenFileCase kGivenFiles[] = {
     {"a 32-bit build of the plug-in",
      [](const std::wstring& f) { return MadeImage(f + L"\\ZULConnection.dll", false, 0x14C); }, 16, "otherMachine",
      "is a DLL for another machine (0x014C) than x64, which a 64-bit host cannot load"},
+    {"an empty file", [](const std::wstring& f) { return Written(f + L"\\ZULConnection.dll", ""); }, 16, "unreadable",
+     "is no plug-in: it cannot be read or is empty"},
     {"a file that does not exist", [](const std::wstring& f) { return f + L"\\ZULConnection.dll"; }, 8, "missing",
      "does not exist: check the path given for the plug-in's DLL (ZULConnection.dll)"},
     {"a folder",
