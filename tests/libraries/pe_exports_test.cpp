@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "made_pe_image.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -24,85 +26,16 @@ namespace {
 
 using namespace Quellon::ZULDesktopSDK;
 
-// A little-endian image under construction.
-struct Image {
-    std::vector<std::uint8_t> bytes;
-
-    void Put16(std::size_t at, std::uint16_t value) {
-        Grow(at + 2);
-        bytes[at] = static_cast<std::uint8_t>(value);
-        bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    }
-    void Put32(std::size_t at, std::uint32_t value) {
-        Grow(at + 4);
-        for (int i = 0; i < 4; ++i) {
-            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-        }
-    }
-    void PutText(std::size_t at, const std::string& text) {
-        Grow(at + text.size() + 1);
-        std::memcpy(bytes.data() + at, text.c_str(), text.size() + 1);
-    }
-    void Grow(std::size_t size) {
-        if (bytes.size() < size) {
-            bytes.resize(size, 0);
-        }
-    }
-};
-
-// Where the made image keeps its parts, for the tests that break them.
-constexpr std::size_t kNewHeader = 0x80;
-constexpr std::size_t kFileHeader = kNewHeader + 4;
-constexpr std::size_t kOptional = kFileHeader + 20;
-constexpr std::uint32_t kSectionRva = 0x1000;
-constexpr std::uint32_t kSectionRaw = 0x400;
+using namespace MadePeImage;
 
 // A DLL with one section that holds the export directory, the name table and
 // the names (the names last, so that any shortened copy cuts one).
 Image MakeImage(const std::vector<std::string>& names, bool sixtyFour = true, bool withExports = true,
                 std::uint16_t machine = kMachineAmd64) {
-    Image image;
-    image.Put16(0, 0x5A4D);
-    image.Put32(0x3C, static_cast<std::uint32_t>(kNewHeader));
-    image.Put32(kNewHeader, 0x00004550);
-    image.Put16(kFileHeader, machine);
-    image.Put16(kFileHeader + 2, 1);  // one section
-    const std::uint16_t optionalSize = sixtyFour ? 240 : 224;
-    image.Put16(kFileHeader + 16, optionalSize);
-    image.Put16(kFileHeader + 18, 0x2022);  // executable, large-address aware, DLL
-    image.Put16(kOptional, sixtyFour ? 0x20B : 0x10B);
-    image.Put32(kOptional + 60, kSectionRaw);  // SizeOfHeaders
-    const std::size_t rvaCountAt = kOptional + (sixtyFour ? 108 : 92);
-    image.Put32(rvaCountAt, 16);
-    const std::size_t sectionTable = kOptional + optionalSize;
-    // The export directory at the section's start, then the name table, then the names.
-    const std::uint32_t directory = kSectionRva;
-    const std::uint32_t nameTable = directory + 40;
-    std::uint32_t nameAt = nameTable + static_cast<std::uint32_t>(names.size() * 4);
-    std::uint32_t end = nameAt;
-    for (const std::string& name : names) {
-        end += static_cast<std::uint32_t>(name.size() + 1);
-    }
-    const std::uint32_t sectionSize = end - kSectionRva;
-    image.Put32(sectionTable + 8, sectionSize);     // VirtualSize
-    image.Put32(sectionTable + 12, kSectionRva);    // VirtualAddress
-    image.Put32(sectionTable + 16, sectionSize);    // SizeOfRawData
-    image.Put32(sectionTable + 20, kSectionRaw);    // PointerToRawData
-    if (withExports) {
-        image.Put32(rvaCountAt + 4, directory);
-        image.Put32(rvaCountAt + 8, sectionSize);
-    }
-    const auto raw = [](std::uint32_t rva) { return static_cast<std::size_t>(rva - kSectionRva + kSectionRaw); };
-    image.Put32(raw(directory) + 20, static_cast<std::uint32_t>(names.size()));  // NumberOfFunctions
-    image.Put32(raw(directory) + 24, static_cast<std::uint32_t>(names.size()));  // NumberOfNames
-    image.Put32(raw(directory) + 32, nameTable);                                 // AddressOfNames
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        image.Put32(raw(nameTable) + i * 4, nameAt);
-        image.PutText(raw(nameAt), names[i]);
-        nameAt += static_cast<std::uint32_t>(names[i].size() + 1);
-    }
-    image.Grow(raw(end));
-    return image;
+    DllTables tables;
+    tables.exportTable = withExports;
+    tables.exports = names;
+    return MakeDll(tables, sixtyFour, machine);
 }
 
 const std::vector<std::string> kNames{"FreeMessage_ZulSDKCore", "InitializeEx_ZulSDKCore", "ProcessMessage_ZulSDKCore"};
@@ -127,25 +60,17 @@ TEST(PeExports, AnImageWithoutAnExportTableExportsNothing) {
 }
 
 TEST(PeExports, EveryShortenedCopyIsRefusedWithoutAReadBeyondIt) {
-    const Image image = MakeImage(kNames);
-    for (std::size_t size = 0; size < image.bytes.size(); ++size) {
-        // A copy of its own, so that a read past size lands outside the heap block.
-        const std::vector<std::uint8_t> shortened(image.bytes.begin(), image.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    ForEachShortenedCopy(MakeImage(kNames), [](const std::vector<std::uint8_t>& shortened) {
         const PeExportReading reading = ReadPeExports(shortened.data(), shortened.size());
-        EXPECT_FALSE(reading.valid) << size << " bytes";
-        EXPECT_FALSE(reading.problem.empty()) << size << " bytes";
-        EXPECT_TRUE(reading.names.empty()) << size << " bytes";
-    }
+        EXPECT_FALSE(reading.valid) << shortened.size() << " bytes";
+        EXPECT_FALSE(reading.problem.empty()) << shortened.size() << " bytes";
+        EXPECT_TRUE(reading.names.empty()) << shortened.size() << " bytes";
+    });
     EXPECT_FALSE(ReadPeExports(nullptr, 100).valid);
 }
 
 TEST(PeExports, BrokenFieldsAreRefusedWithTheirProblem) {
-    struct Case {
-        const char* name;
-        void (*breakIt)(Image&);
-        const char* problem;
-    };
-    const Case cases[] = {
+    const BrokenImageCase cases[] = {
         {"no MZ", [](Image& i) { i.Put16(0, 0x4D5A); }, "not an MZ executable"},
         {"the new header beyond the file", [](Image& i) { i.Put32(0x3C, 0xFFFFFFF0u); }, "no PE signature"},
         {"no PE signature", [](Image& i) { i.Put32(kNewHeader, 0x00004551); }, "no PE signature"},
@@ -172,7 +97,7 @@ TEST(PeExports, BrokenFieldsAreRefusedWithTheirProblem) {
          },
          "its sections overlap, which no image's may"},
     };
-    for (const Case& c : cases) {
+    for (const BrokenImageCase& c : cases) {
         SCOPED_TRACE(c.name);
         Image image = MakeImage(kNames);
         c.breakIt(image);

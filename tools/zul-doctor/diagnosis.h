@@ -5,6 +5,7 @@
 #include "doctor_subject.h"
 #include "library_diagnosis.h"
 #include "mirror_diagnosis.h"
+#include "plugin_diagnosis.h"
 #include "sdk_folders_diagnosis.h"
 #include "slp_diagnosis.h"
 
@@ -22,23 +23,29 @@ struct DataFolderOutcome {
 
 struct Diagnosis {
     DoctorSubject subject;
-    SdkFolders folders;
-    std::vector<DataFolderOutcome> outcomes;  // one per entry of folders.dataFolders
+    PluginDiagnosis plugin;
+    SdkFolders folders;                       // for a plug-in only
+    std::vector<DataFolderOutcome> outcomes;  // one per entry of folders.dataFolders; none when no plug-in
 };
 
-// Exit statuses of zul-doctor: 0 when every library would answer commands;
-// otherwise the sum of the bits of the libraries that would not (in any
-// outcome of the write probe); kUsageError alone when the command line or its
-// files are wrong and nothing was diagnosed.
+// Exit statuses of zul-doctor: 0 when the plug-in would load and every
+// library would answer commands; otherwise the sum of the bits of the
+// libraries that would not (in any outcome of the write probe) and of
+// kPluginCannotLoad when the plug-in would not load. kUsageError alone when
+// the command line or its files are wrong (no plug-in or host file there),
+// kNotAPlugin alone when the plug-in's file is no plug-in: nothing else is
+// diagnosed then.
 inline constexpr int kCoreNotFound = 1;
 inline constexpr int kUiNotFound = 2;
 inline constexpr int kBeaconNotFound = 4;
 inline constexpr int kUsageError = 8;
+inline constexpr int kNotAPlugin = 16;
+inline constexpr int kPluginCannotLoad = 32;
 
 // The bit of the exit status that says library would not answer commands.
 [[nodiscard]] int NotFoundBit(SdkLibrary library);
 
-// The sum of the bits of the libraries that are not found in every outcome.
+// The exit status of the diagnosis, as above.
 [[nodiscard]] int ExitStatusOf(const Diagnosis& diagnosis);
 
 // The outcome of one data folder for the subject: a location cache of its
@@ -48,9 +55,11 @@ inline constexpr int kUsageError = 8;
 [[nodiscard]] DataFolderOutcome DiagnoseOutcome(const DoctorSubject& subject, const SdkFolders& folders,
                                                 const DataFolderChoice& dataFolder);
 
-// The whole diagnosis for the subject in this process's account. Loads
-// nothing; creates and writes nothing unless runWriteProbe, which runs the
-// plug-in's own write probe (one probe file written and deleted).
-[[nodiscard]] Diagnosis Diagnose(const DoctorSubject& subject, bool runWriteProbe);
+// The whole diagnosis for the subject in this process's account, with the
+// plug-in's (DiagnosePlugin): for a plug-in, the folders and every outcome;
+// for another file, nothing more. Loads nothing; creates and writes nothing
+// unless runWriteProbe, which runs the plug-in's own write probe (one probe
+// file written and deleted).
+[[nodiscard]] Diagnosis Diagnose(const DoctorSubject& subject, PluginDiagnosis plugin, bool runWriteProbe);
 
 }  // namespace Quellon::ZULDesktopSDK::Doctor

@@ -4,6 +4,8 @@
 
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"
 
+#include <utility>
+
 namespace Quellon::ZULDesktopSDK::Doctor {
 
 int NotFoundBit(SdkLibrary library) {
@@ -19,7 +21,14 @@ int NotFoundBit(SdkLibrary library) {
 }
 
 int ExitStatusOf(const Diagnosis& diagnosis) {
-    int status = 0;
+    const PluginFileKind kind = diagnosis.plugin.file.kind;
+    if (kind == PluginFileKind::Missing || kind == PluginFileKind::Folder) {
+        return kUsageError;
+    }
+    if (!IsThePlugin(diagnosis.plugin)) {
+        return kNotAPlugin;
+    }
+    int status = PluginLoads(diagnosis.plugin) ? 0 : kPluginCannotLoad;
     for (const DataFolderOutcome& outcome : diagnosis.outcomes) {
         for (const LibraryDiagnosis& library : outcome.libraries) {
             if (!IsFound(library)) {
@@ -46,9 +55,13 @@ DataFolderOutcome DiagnoseOutcome(const DoctorSubject& subject, const SdkFolders
     return outcome;
 }
 
-Diagnosis Diagnose(const DoctorSubject& subject, bool runWriteProbe) {
+Diagnosis Diagnose(const DoctorSubject& subject, PluginDiagnosis plugin, bool runWriteProbe) {
     Diagnosis diagnosis;
     diagnosis.subject = subject;
+    diagnosis.plugin = std::move(plugin);
+    if (!IsThePlugin(diagnosis.plugin)) {
+        return diagnosis;
+    }
     diagnosis.folders = DiagnoseSdkFolders(runWriteProbe);
     for (const DataFolderChoice& choice : diagnosis.folders.dataFolders) {
         diagnosis.outcomes.push_back(DiagnoseOutcome(subject, diagnosis.folders, choice));

@@ -55,8 +55,10 @@ const char* UsageText() {
            "                 written and deleted there) and report the folder it gives; without it nothing\n"
            "                 is written, and where the folder depends on the probe both outcomes are shown\n"
            "Exit status: 0 every library would answer commands; otherwise the sum of 1 (ZulSDKCore.dll),\n"
-           "2 (ZulSDKUI.dll) and 4 (BeaconCore.dll) for each that would not, in any outcome;\n"
-           "8 a wrong command line or a plug-in or host file that is not there.\n";
+           "2 (ZulSDKUI.dll) and 4 (BeaconCore.dll) for each that would not, in any outcome, and 32 when\n"
+           "the plug-in cannot load (a DLL it imports is not found); 8 a wrong command line or a plug-in or\n"
+           "host file that is not there; 16 a plug-in file that is no plug-in (not a 64-bit DLL exporting\n"
+           "Connect and Disconnect).\n";
 }
 
 const char* VersionText() { return "zul-doctor " ZULCONNECTION_VERSION " (ZULConnection " ZULCONNECTION_VERSION ")\n"; }

@@ -2,6 +2,8 @@
 
 #include "diagnosis_texts.h"
 #include "json/text_conversion.h"
+#include "library_verdicts.h"
+#include "plugin_texts.h"
 #include "shown_path.h"
 
 namespace Quellon::ZULDesktopSDK::Doctor {
@@ -283,15 +285,84 @@ JsonValue OutcomeJson(const DataFolderOutcome& outcome) {
     return json;
 }
 
+// A text member, or null for "".
+void SetOrNull(JsonValue& object, const char* key, const std::string& text) {
+    if (text.empty()) {
+        Member(object, key) = JsonValue();
+    } else {
+        Set(object, key, text);
+    }
+}
+
+JsonValue ImportJson(const ImportLookup& lookup) {
+    JsonValue json;
+    Set(json, "library", lookup.library);
+    Set(json, "found", lookup.found);
+    SetOrNull(json, "where", lookup.found ? SearchPlaceWord(lookup.place) : "");
+    SetOrNull(json, "file", WideToUtf8(lookup.file));
+    SetOrNull(json, "besidePlugin", WideToUtf8(lookup.besidePlugin));
+    return json;
+}
+
+JsonValue PluginCheckJson(const DoctorSubject& subject, const PluginDiagnosis& plugin) {
+    const PluginFileCheck& file = plugin.file;
+    JsonValue json;
+    Set(json, "file", subject.pluginFile);
+    Set(json, "kind", PluginFileKindWord(file.kind));
+    Set(json, "isPlugin", IsThePlugin(plugin));
+    Set(json, "description", PluginFileDescription(file));
+    SetOrNull(json, "problem", file.problem);
+    SetOrNull(json, "content", file.kind == PluginFileKind::NotAnImage ? FileContentWord(file.content) : "");
+    const bool image = file.kind == PluginFileKind::Program || file.kind == PluginFileKind::OtherMachine ||
+                       file.kind == PluginFileKind::NotThePlugin || file.kind == PluginFileKind::Plugin;
+    if (image) {
+        SetNumber(json, "machine", file.machine);
+    } else {
+        Member(json, "machine") = JsonValue();
+    }
+    Set(json, "exportsConnect", file.connect);
+    Set(json, "exportsDisconnect", file.disconnect);
+    SetOrNull(json, "sdkLibrary", file.sdkLibrary);
+    SetOrNull(json, "importProblem", IsThePlugin(plugin) && !file.imports.valid ? file.imports.problem : "");
+    Member(json, "imports") = JsonValue();
+    for (const ImportLookup& lookup : plugin.imports) {
+        Append(json, "imports", ImportJson(lookup));
+    }
+    Member(json, "searchOrder") = JsonValue();
+    for (const SearchFolder& folder : plugin.searchOrder) {
+        JsonValue item;
+        Set(item, "place", SearchPlaceWord(folder.place));
+        Set(item, "folder", folder.folder);
+        Append(json, "searchOrder", std::move(item));
+    }
+    Set(json, "loads", PluginLoads(plugin));
+    Set(json, "verdict", PluginVerdictText(plugin));
+    return json;
+}
+
+JsonValue VerdictJson(const LibraryVerdictLine& verdict) {
+    JsonValue json;
+    Set(json, "library", verdict.libraryFile);
+    Set(json, "foundInEveryOutcome", verdict.foundInEveryOutcome);
+    SetOrNull(json, "loads", WideToUtf8(verdict.loads));
+    Set(json, "text", verdict.text);
+    return json;
+}
+
 }  // namespace
 
 JsonValue DiagnosisJson(const Diagnosis& diagnosis) {
     JsonValue json;
     Member(json, "subject") = Subject(diagnosis.subject);
-    Member(json, "folders") = Folders(diagnosis.folders);
+    Member(json, "pluginCheck") = PluginCheckJson(diagnosis.subject, diagnosis.plugin);
+    Member(json, "folders") = IsThePlugin(diagnosis.plugin) ? Folders(diagnosis.folders) : JsonValue();
     Member(json, "outcomes") = JsonValue();
     for (const DataFolderOutcome& outcome : diagnosis.outcomes) {
         Append(json, "outcomes", OutcomeJson(outcome));
+    }
+    Member(json, "verdicts") = JsonValue();
+    for (const LibraryVerdictLine& verdict : LibraryVerdicts(diagnosis)) {
+        Append(json, "verdicts", VerdictJson(verdict));
     }
     SetNumber(json, "exitStatus", ExitStatusOf(diagnosis));
     return json;

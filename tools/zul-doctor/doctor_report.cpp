@@ -2,7 +2,10 @@
 
 #include "diagnosis_texts.h"
 #include "json/text_conversion.h"
+#include "library_verdicts.h"
+#include "plugin_texts.h"
 #include "shown_path.h"
+#include "storage/path_helpers.h"
 
 #include <algorithm>
 #include <iterator>
@@ -347,15 +350,63 @@ void Outcome(Lines& lines, const DataFolderOutcome& outcome, bool several) {
     }
 }
 
+// What the file given as the plug-in is, and where each DLL it imports is found.
+void Plugin(Lines& lines, const PluginDiagnosis& plugin) {
+    lines.Blank();
+    lines.Heading("Plug-in");
+    lines.Item("file", PluginFileDescription(plugin.file));
+    if (!IsThePlugin(plugin)) {
+        return;
+    }
+    if (!plugin.file.imports.valid) {
+        lines.Item("imports", "its import table cannot be read: " + plugin.file.imports.problem);
+        return;
+    }
+    // The system's own DLLs in one line, so that the others stand out.
+    std::string system;
+    std::wstring systemFolder;
+    const char* label = "imports";
+    for (const ImportLookup& lookup : plugin.imports) {
+        if (lookup.found && lookup.place == SearchPlace::SystemFolder) {
+            system += (system.empty() ? "" : ", ") + lookup.library;
+            systemFolder = ParentFolder(lookup.file);
+            continue;
+        }
+        lines.Item(label, ImportLookupText(lookup));
+        label = "";
+    }
+    if (!system.empty()) {
+        lines.Item(label, system + ": " + SearchPlaceDescription(SearchPlace::SystemFolder) + " " + U(systemFolder));
+    } else if (plugin.imports.empty()) {
+        lines.Item(label, "none");
+    }
+    lines.More("(looked for as the loader does when the host loads the plug-in by its full path: in the host's");
+    lines.More("folder, the system folders, the host's current folder, which only the host knows, and on PATH)");
+}
+
+// One line for the plug-in and one for each library: what a reader does first.
+void Verdicts(Lines& lines, const Diagnosis& diagnosis) {
+    lines.Blank();
+    lines.Heading("Verdict");
+    lines.Item("plug-in", PluginVerdictText(diagnosis.plugin));
+    for (const LibraryVerdictLine& verdict : LibraryVerdicts(diagnosis)) {
+        lines.Item(verdict.libraryFile.c_str(), verdict.text);
+    }
+}
+
 }  // namespace
 
 std::string TextReport(const Diagnosis& diagnosis) {
     Lines lines;
     Subject(lines, diagnosis.subject);
-    Folders(lines, diagnosis.folders);
+    Plugin(lines, diagnosis.plugin);
+    if (IsThePlugin(diagnosis.plugin)) {
+        Folders(lines, diagnosis.folders);
+    }
     for (const DataFolderOutcome& outcome : diagnosis.outcomes) {
         Outcome(lines, outcome, diagnosis.outcomes.size() > 1);
     }
+    Verdicts(lines, diagnosis);
     return std::move(lines).Text();
 }
 

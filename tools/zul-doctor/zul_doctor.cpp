@@ -9,6 +9,7 @@
 #include "doctor_arguments.h"
 #include "doctor_json.h"
 #include "doctor_report.h"
+#include "plugin_texts.h"
 #include "json/json_text.h"
 #include "json/text_conversion.h"
 #include "storage/data_folders.h"
@@ -16,6 +17,7 @@
 #include "storage/path_queries.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,13 +50,24 @@ int wmain(int argc, wchar_t** argv) {
     // The host defaults to this program, as the plug-in would see it inside it.
     const std::wstring host = parsed.hostFile.empty() ? ModuleFilePath(nullptr, false) : parsed.hostFile;
     const DoctorSubject subject = MakeSubject(parsed.pluginFile, host);
-    if (!IsFile(subject.pluginFile)) {
-        return UsageError("no plug-in file " + WideToUtf8(subject.pluginFile));
+    PluginDiagnosis plugin = DiagnosePlugin(subject.pluginFile, subject.pluginFolder, subject.hostFolder);
+    if (plugin.file.kind == PluginFileKind::Missing || plugin.file.kind == PluginFileKind::Folder) {
+        if (parsed.json) {
+            // A program that reads the report gets its one document, with the status.
+            Diagnosis nothing;
+            nothing.subject = subject;
+            nothing.plugin = std::move(plugin);
+            // The status says it even when the document cannot be written.
+            static_cast<void>(WriteOutput(OutputStream::Standard, ToJsonText(DiagnosisJson(nothing)) + "\n"));
+            return kUsageError;
+        }
+        return UsageError("no plug-in file: " + WideToUtf8(subject.pluginFile) + " " +
+                          PluginFileDescription(plugin.file));
     }
     if (!IsFile(subject.hostFile)) {
         return UsageError("no host file " + WideToUtf8(subject.hostFile));
     }
-    const Diagnosis diagnosis = Diagnose(subject, parsed.writeProbe);
+    const Diagnosis diagnosis = Diagnose(subject, std::move(plugin), parsed.writeProbe);
     const std::string text = parsed.json ? ToJsonText(DiagnosisJson(diagnosis)) + "\n" : TextReport(diagnosis);
     if (!WriteOutput(OutputStream::Standard, text)) {
         return kUsageError;

@@ -107,4 +107,60 @@ TEST(DoctorJson, AMachineWideDataFolderSaysWhetherThisProcessWouldMakeIt) {
     EXPECT_EQ(Type(FindMember(toMake, "reason")), JsonType::Null);
 }
 
+TEST(DoctorJson, ThePluginCheckAndTheVerdictsAreMembersOfTheirOwn) {
+    const DoctorTestSupport::ScratchDiagnosis scratch;
+    JsonValue document;
+    ASSERT_TRUE(ParseJsonText(ToJsonText(DiagnosisJson(scratch.diagnosis)), document));
+    const JsonValue& plugin = FindMember(document, "pluginCheck");
+    EXPECT_EQ(TextOf(FindMember(plugin, "kind")), "plugin");
+    EXPECT_TRUE(IsTrue(FindMember(plugin, "isPlugin")));
+    EXPECT_TRUE(IsTrue(FindMember(plugin, "loads")));
+    EXPECT_TRUE(IsTrue(FindMember(plugin, "exportsConnect")));
+    EXPECT_EQ(AsInt(FindMember(plugin, "machine")), 0x8664);
+    EXPECT_EQ(TextOf(FindMember(plugin, "verdict")), "loads: every DLL it imports is where the loader looks for the host");
+    bool kernel32 = false;
+    for (std::size_t i = 0; i < Size(FindMember(plugin, "imports")); ++i) {
+        const JsonValue& library = FindElement(FindMember(plugin, "imports"), static_cast<int>(i));
+        EXPECT_TRUE(IsTrue(FindMember(library, "found"))) << ToJsonText(library);
+        if (lstrcmpiW(Utf8ToWide(TextOf(FindMember(library, "library"))).c_str(), L"KERNEL32.dll") == 0) {
+            kernel32 = true;
+            EXPECT_EQ(TextOf(FindMember(library, "where")), "systemFolder");
+        }
+    }
+    EXPECT_TRUE(kernel32) << ToJsonText(plugin);
+    EXPECT_EQ(TextOf(FindMember(FindElement(FindMember(plugin, "searchOrder"), 0), "place")), "hostFolder");
+
+    const JsonValue& verdicts = FindMember(document, "verdicts");
+    ASSERT_EQ(Size(verdicts), 3u);
+    EXPECT_TRUE(IsPath(FindMember(FindElement(verdicts, 0), "loads"), scratch.binCore));
+    EXPECT_TRUE(IsTrue(FindMember(FindElement(verdicts, 0), "foundInEveryOutcome")));
+    EXPECT_EQ(TextOf(FindMember(FindElement(verdicts, 0), "text")), "loads " + TextOf(FindMember(FindElement(verdicts, 0), "loads")));
+    const JsonValue& ui = FindElement(verdicts, 1);
+    EXPECT_EQ(TextOf(FindMember(ui, "library")), "ZulSDKUI.dll");
+    EXPECT_FALSE(IsTrue(FindMember(ui, "foundInEveryOutcome")));
+    EXPECT_EQ(Type(FindMember(ui, "loads")), JsonType::Null);
+    EXPECT_EQ(TextOf(FindMember(ui, "text")).rfind("none would load: no copy where the plug-in looks; put ZulSDKUI.dll in ", 0), 0u);
+}
+
+TEST(DoctorJson, AFileThatIsNoPluginHasNoFoldersOutcomesOrVerdicts) {
+    const DoctorTestSupport::ScratchDiagnosis scratch;
+    Diagnosis diagnosis;
+    diagnosis.subject = MakeSubject(scratch.binCore, scratch.host + L"\\host.exe");
+    diagnosis.plugin =
+        DiagnosePlugin(diagnosis.subject.pluginFile, diagnosis.subject.pluginFolder, diagnosis.subject.hostFolder);
+    JsonValue document;
+    ASSERT_TRUE(ParseJsonText(ToJsonText(DiagnosisJson(diagnosis)), document));
+    EXPECT_EQ(AsInt(FindMember(document, "exitStatus")), kNotAPlugin);
+    for (const char* none : {"folders", "outcomes", "verdicts"}) {
+        EXPECT_TRUE(HasMember(document, none)) << none;
+        EXPECT_EQ(Type(FindMember(document, none)), JsonType::Null) << none;
+    }
+    const JsonValue& plugin = FindMember(document, "pluginCheck");
+    EXPECT_EQ(TextOf(FindMember(plugin, "kind")), "notThePlugin");
+    EXPECT_EQ(TextOf(FindMember(plugin, "sdkLibrary")), "ZulSDKCore.dll");
+    EXPECT_FALSE(IsTrue(FindMember(plugin, "exportsConnect")));
+    EXPECT_EQ(Type(FindMember(plugin, "imports")), JsonType::Null) << "a file that is no plug-in has its imports left alone";
+    EXPECT_EQ(TextOf(FindMember(plugin, "verdict")).rfind("not a plug-in: the file is the SDK library ZulSDKCore.dll", 0), 0u);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "libraries/internal/slp_file.h"
 #include "libraries/library_trust.h"
 #include "scratch_diagnosis.h"
+#include "support/child_process.h"
 
 #include <string>
 #include <vector>
@@ -241,6 +242,92 @@ TEST(DoctorReport, EveryLabelStandsWholeBeforeTheOneTextColumn) {
     const std::string narrow = TextReport(noPath);
     EXPECT_EQ(narrow.find("product library path  "), std::string::npos);
     EXPECT_EQ(TextColumn(narrow), 21u);
+}
+
+// The rows after the report's "Verdict" heading; fails the test without one.
+std::vector<std::string> VerdictRows(const std::string& report) {
+    const std::size_t heading = report.find("\nVerdict\n");
+    EXPECT_NE(heading, std::string::npos) << report;
+    return heading == std::string::npos ? std::vector<std::string>()
+                                        : TestSupport::Lines(report.substr(heading + std::string("\nVerdict\n").size()));
+}
+
+TEST(DoctorReport, TheReportEndsWithOneVerdictLineForThePluginAndEachLibrary) {
+    const DoctorTestSupport::ScratchDiagnosis scratch;
+    const std::string report = TextReport(scratch.diagnosis);
+    const std::string noCopy = "none would load: no copy where the plug-in looks; put ZulSDKUI.dll in the SDK bin folder " +
+                               U(scratch.bin) + " (where the SDK's installer puts it), or beside the plug-in in " +
+                               U(scratch.plugin);
+    EXPECT_EQ(VerdictRows(report),
+              (std::vector<std::string>{
+                  "  " + Label(report, "plug-in") + "loads: every DLL it imports is where the loader looks for the host",
+                  "  " + Label(report, "ZulSDKCore.dll") + "loads " + U(scratch.binCore),
+                  "  " + Label(report, "ZulSDKUI.dll") + noCopy,
+                  "  " + Label(report, "BeaconCore.dll") + "loads " + U(scratch.hostBeacon),
+              }));
+
+    // Where the outcomes of the write probe differ, one line says both; where they agree, it says it once.
+    Diagnosis twoWays = scratch.diagnosis;
+    twoWays.folders.dataFolders = {{WriteProbeCase::Succeeds, scratch.data}, {WriteProbeCase::Fails, scratch.other}};
+    twoWays.outcomes[0].dataFolder = twoWays.folders.dataFolders[0];
+    twoWays.outcomes.push_back(DiagnoseOutcome(twoWays.subject, twoWays.folders, twoWays.folders.dataFolders[1]));
+    LibraryDiagnosis& uiIfFails = twoWays.outcomes[1].libraries[1];
+    uiIfFails.verdict = LibraryVerdict::Found;
+    uiIfFails.walk = {WalkStepDiagnosis{}};
+    uiIfFails.walk[0].step.file = scratch.host + L"\\ZulSDKUI.dll";
+    uiIfFails.answering = 0;
+    const std::vector<std::string> rows = VerdictRows(TextReport(twoWays));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1], "  " + Label(report, "ZulSDKCore.dll") + "loads " + U(scratch.binCore));
+    EXPECT_EQ(rows[2], "  " + Label(report, "ZulSDKUI.dll") + "if the write probe succeeds: " + noCopy +
+                           "; if the write probe fails: loads " + U(scratch.host) + "\\ZulSDKUI.dll");
+}
+
+TEST(DoctorReport, AVerdictOnCopiesThatDoNotAnswerNamesTheFirstAndWhatIsWrongWithIt) {
+    const DoctorTestSupport::ScratchDiagnosis scratch;
+    const struct {
+        StepOutcome outcome;
+        const char* says;
+    } cases[] = {
+        {StepOutcome::NoMessageFunction,
+         "has no ProcessMessage_ZulSDKUI; put a whole ZulSDKUI.dll of the SDK in its place"},
+        {StepOutcome::NotLoaded, "is no 64-bit image the loader takes; put the 64-bit ZulSDKUI.dll in its place"},
+    };
+    for (const auto& c : cases) {
+        Diagnosis diagnosis = scratch.diagnosis;
+        LibraryDiagnosis& ui = diagnosis.outcomes[0].libraries[1];
+        ui.verdict = LibraryVerdict::Unusable;
+        WalkStepDiagnosis absent;
+        absent.step.file = scratch.bin + L"\\ZulSDKUI.dll";
+        WalkStepDiagnosis broken;
+        broken.step.file = scratch.plugin + L"\\ZulSDKUI.dll";
+        broken.exists = true;
+        broken.outcome = c.outcome;
+        ui.walk = {absent, broken};
+        const std::vector<std::string> rows = VerdictRows(TextReport(diagnosis));
+        ASSERT_EQ(rows.size(), 4u);
+        const std::string expected = c.outcome == StepOutcome::NotLoaded ? "none would load: " : "none would answer commands: ";
+        EXPECT_EQ(rows[2], "  " + Label(TextReport(diagnosis), "ZulSDKUI.dll") + expected + U(scratch.plugin) +
+                               "\\ZulSDKUI.dll " + c.says);
+    }
+}
+
+TEST(DoctorReport, AFileThatIsNoPluginGetsItsBlockAndVerdictAndNothingElse) {
+    const DoctorTestSupport::ScratchDiagnosis scratch;
+    const std::wstring scenario = scratch.host + L"\\scenario.json";
+    ASSERT_TRUE(TestSupport::WriteFileBytes(scenario, "{\"steps\": []}\n"));
+    Diagnosis diagnosis;
+    diagnosis.subject = MakeSubject(scenario, scratch.host + L"\\host.exe");
+    diagnosis.plugin = DiagnosePlugin(diagnosis.subject.pluginFile, diagnosis.subject.pluginFolder,
+                                      diagnosis.subject.hostFolder);
+    EXPECT_EQ(ExitStatusOf(diagnosis), kNotAPlugin);
+    const std::string report = TextReport(diagnosis);
+    const std::string says = "is no Windows DLL but a JSON text, perhaps a scenario: zul-doctor takes the plug-in's DLL "
+                             "(ZULConnection.dll) first, then the host's program";
+    Find(report, "\nPlug-in\n  " + Label(report, "file") + says + "\n");
+    EXPECT_EQ(VerdictRows(report), std::vector<std::string>{"  " + Label(report, "plug-in") + "not a plug-in: the file " + says});
+    EXPECT_EQ(report.find("Folders"), std::string::npos) << report;
+    EXPECT_EQ(report.find(".dll: "), std::string::npos) << "no library block: " << report;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 //   UI           no copy
 //   beacon       5.3.2.0 in the host's folder
 //   environment  shipped in the plug-in's folder, no mirror yet
+//   plug-in      the probe plug-in as ZULConnection.dll, which loads
 #pragma once
 
 #include "base/windows_first.h"
@@ -52,8 +53,12 @@ public:
         shippedEnvironment = plugin + L"\\zuldesktopsdk.env";
         EXPECT_TRUE(WriteFileBytes(shippedEnvironment, "env=1\n"));
 
-        const Doctor::DoctorSubject subject = Doctor::MakeSubject(plugin + L"\\ZULConnection.dll", host + L"\\host.exe");
+        // The probe plug-in, which exports the plug-in's entry points and imports system DLLs alone.
+        const std::wstring pluginFile =
+            CopyInto(TestProgramFolder() + L"\\doctor_probe_plugin.dll", plugin, L"ZULConnection.dll");
+        const Doctor::DoctorSubject subject = Doctor::MakeSubject(pluginFile, host + L"\\host.exe");
         diagnosis.subject = subject;
+        diagnosis.plugin = Doctor::DiagnosePlugin(subject.pluginFile, subject.pluginFolder, subject.hostFolder);
         diagnosis.folders = folders_;
         diagnosis.outcomes.push_back(Doctor::DiagnoseOutcome(subject, folders_, folders_.dataFolders.front()));
     }

@@ -9,6 +9,7 @@
 #include "json/json_text.h"
 #include "json/json_value.h"
 #include "json/text_conversion.h"
+#include "libraries/made_pe_image.h"
 #include "support/child_process.h"
 #include "support/platform_files.h"
 #include "support/process_tokens.h"
@@ -762,6 +763,257 @@ TEST(ZulDoctor, VersionPrintsTheReleaseAndStatus0) {
     const ProgramRun doctor = RunProgram(DoctorProgram(), L"--version", output / L"doctor.txt");
     EXPECT_EQ(doctor.exitCode, 0u) << doctor.output;
     EXPECT_EQ(doctor.output, "zul-doctor " ZUL_EXPECTED_VERSION " (ZULConnection " ZUL_EXPECTED_VERSION ")\n");
+}
+
+// ------------------------------------------ the file given as the plug-in, and what it imports
+
+// A file the user may give where the plug-in belongs, made in folder; its path.
+struct GivenFileCase {
+    const char* name;
+    std::wstring (*make)(const std::wstring& folder);
+    DWORD status;
+    const char* kind;
+    const char* says;  // in both reports
+};
+
+std::wstring Written(const std::wstring& path, const std::string& content) {
+    EXPECT_TRUE(WriteFileBytes(path, content));
+    return path;
+}
+
+std::wstring MadeImage(const std::wstring& path, bool sixtyFour, std::uint16_t machine) {
+    MadePeImage::DllTables tables;
+    tables.exportTable = true;
+    tables.exports = {"?Connect@ZULConnection@MOR@@SA?AW4ZULConnectionStatusEnum@2@_NAEBVUTF8String@2@1@Z",
+                      "?Disconnect@ZULConnection@MOR@@SAXXZ"};
+    tables.imports = {"KERNEL32.dll"};
+    const MadePeImage::Image image = MadePeImage::MakeDll(tables, sixtyFour, machine);
+    return Written(path, std::string(image.bytes.begin(), image.bytes.end()));
+}
+
+const GivenFileCase kGivenFiles[] = {
+    {"a scenario",
+     [](const std::wstring& f) { return Written(f + L"\\demo-scenario.json", "{\n    \"steps\": []\n}\n"); }, 16,
+     "notAnImage",
+     "is no Windows DLL but a JSON text, perhaps a scenario: zul-doctor takes the plug-in's DLL (ZULConnection.dll) "
+     "first, then the host's program"},
+    {"a text", [](const std::wstring& f) { return Written(f + L"\\README.txt", "Put the plug-in beside the host.\n"); },
+     16, "notAnImage", "is no Windows DLL but a text"},
+    {"the host's program, given first",
+     [](const std::wstring& f) { return CopyInto(TestProgramFolder() + L"\\doctor_probe_host.exe", f, L"host.exe"); },
+     16, "program", "is a Windows program, not a DLL (the host, perhaps)"},
+    {"an SDK library given in its place", [](const std::wstring& f) { return PlaceStandIn(f, L"5.3.4.0"); }, 16,
+     "notThePlugin",
+     "is the SDK library ZulSDKCore.dll, not the plug-in: it does not export "
+     "?Connect@ZULConnection@MOR@@SA?AW4ZULConnectionStatusEnum@2@_NAEBVUTF8String@2@1@Z and "
+     "?Disconnect@ZULConnection@MOR@@SAXXZ"},
+    {"another DLL", [](const std::wstring& f) { return PlaceZulDep(f); }, 16, "notThePlugin",
+     "is a 64-bit DLL but not the plug-in: it does not export ?Connect@"},
+    {"a 32-bit build of the plug-in",
+     [](const std::wstring& f) { return MadeImage(f + L"\\ZULConnection.dll", false, 0x14C); }, 16, "otherMachine",
+     "is a DLL for another machine (0x014C) than x64, which a 64-bit host cannot load"},
+    {"an empty file", [](const std::wstring& f) { return Written(f + L"\\ZULConnection.dll", ""); }, 16, "unreadable",
+     "is no plug-in: it cannot be read or is empty"},
+    {"a file that does not exist", [](const std::wstring& f) { return f + L"\\ZULConnection.dll"; }, 8, "missing",
+     "does not exist: check the path given for the plug-in's DLL (ZULConnection.dll)"},
+    {"a folder",
+     [](const std::wstring& f) {
+         MakeFolders(f + L"\\plugin");
+         return f + L"\\plugin";
+     },
+     8, "folder", "is a folder, not the plug-in's DLL: give the path of ZULConnection.dll in it"},
+};
+
+void PrintTo(const GivenFileCase& c, std::ostream* out) { *out << c.name; }
+
+class DoctorGivenFileTest : public testing::TestWithParam<GivenFileCase> {};
+
+TEST_P(DoctorGivenFileTest, AFileThatIsNoPluginIsSaidToBeSoInBothReportsWithItsOwnStatus) {
+    const GivenFileCase& c = GetParam();
+    ScratchFolder scratch;
+    ScratchFolder output;
+    const std::wstring host = CopyInto(TestProgramFolder() + L"\\doctor_probe_host.exe", scratch / L"host", L"host.exe");
+    const std::wstring given = c.make(scratch.Path());
+    const std::wstring arguments = Quote(given) + L" " + Quote(host);
+
+    const ProgramRun text = RunProgram(DoctorProgram(), arguments, output / L"doctor.txt");
+    EXPECT_EQ(text.exitCode, c.status) << text.output;
+    if (c.status == 16) {
+        EXPECT_NE(text.output.find("  plug-in            " + Narrow(given) + "\n"), std::string::npos) << text.output;
+        const std::size_t block = text.output.find("\nPlug-in\n  file  ");
+        ASSERT_NE(block, std::string::npos) << text.output;
+        const std::size_t label = block + std::string("\nPlug-in\n").size();
+        EXPECT_EQ(text.output.find(c.says, block), text.output.find_first_not_of(' ', label + std::string("  file").size()))
+            << "the file row says what the file is: " << text.output;
+        const std::size_t verdict = text.output.find("\nVerdict\n  plug-in  ");
+        ASSERT_NE(verdict, std::string::npos) << text.output;
+        EXPECT_NE(text.output.find("not a plug-in: the file " + std::string(c.says), verdict), std::string::npos)
+            << text.output;
+        EXPECT_EQ(text.output.find("\nFolders\n"), std::string::npos) << "nothing else is diagnosed: " << text.output;
+    } else {
+        EXPECT_NE(text.output.find("zul-doctor: no plug-in file: " + Narrow(given) + " " + c.says), std::string::npos)
+            << text.output;
+        EXPECT_NE(text.output.find("usage: zul-doctor.exe"), std::string::npos) << text.output;
+    }
+
+    const ProgramRun json = RunProgram(DoctorProgram(), L"--json " + arguments, output / L"doctor.json");
+    EXPECT_EQ(json.exitCode, c.status);
+    const JsonValue report = ParseDoctorJson(json);  // the document alone, also with status 8
+    EXPECT_EQ(AsInt(FindMember(report, "exitStatus")), static_cast<int>(c.status));
+    const JsonValue& plugin = FindMember(report, "pluginCheck");
+    EXPECT_EQ(Text(FindMember(plugin, "kind")).ToStdString(), c.kind) << json.output;
+    EXPECT_FALSE(IsTrue(FindMember(plugin, "isPlugin")));
+    EXPECT_NE(Text(FindMember(plugin, "description")).ToStdString().find(c.says), std::string::npos) << json.output;
+    EXPECT_TRUE(SamePathText(TextPath(FindMember(plugin, "file")), given));
+    EXPECT_EQ(Type(FindMember(report, "outcomes")), JsonType::Null);
+    EXPECT_EQ(Type(FindMember(report, "verdicts")), JsonType::Null);
+}
+
+std::string GivenFileCaseName(const testing::TestParamInfo<GivenFileCase>& info) { return TestNameOf(info.param.name); }
+
+INSTANTIATE_TEST_SUITE_P(GivenFiles, DoctorGivenFileTest, testing::ValuesIn(kGivenFiles), GivenFileCaseName);
+
+// Where the framework's mor_api-i.dll lies beside the real plug-in and a host.
+struct ImportCase {
+    const char* name;
+    const wchar_t* morApiFolder;  // template ({scratch}, {host}, {plugin}); nullptr: nowhere
+    const wchar_t* morApiName;
+    bool pluginBesideHost;        // the plug-in in the host's own folder
+    const char* foundWhere;       // the doctor's word; nullptr: not found, the plug-in cannot load
+    bool besidePlugin = false;    // the doctor names the copy beside the plug-in that the loader passes over
+};
+
+const ImportCase kImportCases[] = {
+    {"beside the host", L"{host}", L"mor_api-i.dll", false, "hostFolder"},
+    {"nowhere", nullptr, L"mor_api-i.dll", false, nullptr},
+    {"renamed beside the host", L"{host}", L"mor_api-i.dll.old", false, nullptr},
+    {"beside the plug-in only, where the loader does not look", L"{plugin}", L"mor_api-i.dll", false, nullptr, true},
+    {"in a folder on PATH", L"{scratch}\\path", L"mor_api-i.dll", false, "path"},
+    {"with the plug-in in the host's folder", L"{host}", L"mor_api-i.dll", true, "hostFolder"},
+};
+
+void PrintTo(const ImportCase& c, std::ostream* out) { *out << c.name; }
+
+class DoctorImportTest : public testing::TestWithParam<ImportCase> {};
+
+// The doctor's answer is held to the loader's: a host in the same folder, with
+// the same PATH and an empty current folder, loads the plug-in by its path.
+TEST_P(DoctorImportTest, TheDoctorSaysThePluginCannotLoadExactlyWhenTheLoaderRefusesItAndNamesTheMissingDll) {
+    const ImportCase& c = GetParam();
+    ScratchFolder scratch;
+    ScratchFolder output;
+    ScratchFolder current;
+    Folders folders;
+    folders.scratch = scratch.Path();
+    folders.host = scratch / L"host";
+    folders.plugin = c.pluginBesideHost ? folders.host : scratch / L"plugin";
+    const std::wstring host = CopyInto(TestProgramFolder() + L"\\doctor_probe_host.exe", folders.host, L"host.exe");
+    const std::wstring plugin = CopyFromTestProgramFolder(L"ZULConnection.dll", folders.plugin);
+    if (c.morApiFolder != nullptr) {
+        static_cast<void>(CopyInto(TestProgramFolder() + L"\\mor_api-i.dll", folders.Expand(c.morApiFolder), c.morApiName));
+    }
+    wchar_t system[MAX_PATH] = {};
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    ChildSettings settings;
+    settings.currentFolder = current.Path();
+    settings.path = std::wstring(system) + L";" + windows + L";" + folders.Expand(L"{scratch}\\path");
+    const bool loads = c.foundWhere != nullptr;
+
+    const ProbeOutput loader =
+        RunProbeProgram(host, L"--load " + Quote(plugin) + L" " + Quote(output / L"load.txt"), output / L"load.txt",
+                        "probe host", settings);
+    ASSERT_EQ(loader.exitCode, 0u);
+    EXPECT_EQ(loader.result, loads ? "0\n" : "126\n") << "Windows' loader itself: 126 is ERROR_MOD_NOT_FOUND";
+
+    const ProgramRun doctor = RunProgram(DoctorProgram(), L"--json " + Quote(plugin) + L" " + Quote(host),
+                                         output / L"doctor.json", settings);
+    const JsonValue report = ParseDoctorJson(doctor);
+    const JsonValue& check = FindMember(report, "pluginCheck");
+    EXPECT_EQ(Text(FindMember(check, "kind")).ToStdString(), "plugin") << "the built plug-in is a plug-in";
+    EXPECT_EQ(IsTrue(FindMember(check, "loads")), loads) << ToJsonText(check);
+    EXPECT_EQ(AsInt(FindMember(report, "exitStatus")) & 32, loads ? 0 : 32);
+    EXPECT_EQ(AsInt(FindMember(report, "exitStatus")) & 16, 0);
+    EXPECT_EQ(doctor.exitCode, static_cast<DWORD>(AsInt(FindMember(report, "exitStatus"))));
+    const JsonValue* morApi = nullptr;
+    const JsonValue& imports = FindMember(check, "imports");
+    for (std::size_t i = 0; i < Size(imports); ++i) {
+        const JsonValue& library = FindElement(imports, static_cast<int>(i));
+        if (Text(FindMember(library, "library")).ToStdString() == "mor_api-i.dll") {
+            morApi = &library;
+        } else {
+            EXPECT_TRUE(IsTrue(FindMember(library, "found"))) << ToJsonText(library);
+        }
+    }
+    ASSERT_NE(morApi, nullptr) << ToJsonText(check);
+    EXPECT_EQ(IsTrue(FindMember(*morApi, "found")), loads);
+    if (loads) {
+        EXPECT_EQ(Text(FindMember(*morApi, "where")).ToStdString(), c.foundWhere);
+        EXPECT_TRUE(SamePathText(TextPath(FindMember(*morApi, "file")),
+                                 folders.Expand(c.morApiFolder) + L"\\mor_api-i.dll"));
+    }
+    EXPECT_EQ(Type(FindMember(*morApi, "besidePlugin")) != JsonType::Null, c.besidePlugin) << ToJsonText(*morApi);
+
+    const ProgramRun text = RunProgram(DoctorProgram(), Quote(plugin) + L" " + Quote(host), output / L"doctor.txt", settings);
+    EXPECT_EQ(text.exitCode, doctor.exitCode);
+    const std::size_t verdict = text.output.find("\nVerdict\n  plug-in  ");
+    ASSERT_NE(verdict, std::string::npos) << text.output;
+    if (loads) {
+        EXPECT_NE(text.output.find("loads: every DLL it imports is where the loader looks for the host", verdict),
+                  std::string::npos)
+            << text.output;
+    } else {
+        EXPECT_NE(text.output.find("mor_api-i.dll: NOT FOUND beside the host, in the system folders or on PATH"),
+                  std::string::npos)
+            << text.output;
+        EXPECT_NE(text.output.find("cannot load: Windows does not find mor_api-i.dll, which it imports; put it beside "
+                                   "the host's program (or in a folder on PATH)",
+                                   verdict),
+                  std::string::npos)
+            << text.output;
+        EXPECT_EQ(text.output.find(", not beside the plug-in", verdict) != std::string::npos, c.besidePlugin);
+    }
+}
+
+std::string ImportCaseName(const testing::TestParamInfo<ImportCase>& info) { return TestNameOf(info.param.name); }
+
+INSTANTIATE_TEST_SUITE_P(MorApi, DoctorImportTest, testing::ValuesIn(kImportCases), ImportCaseName);
+
+TEST(ZulDoctor, TheTextReportEndsWithAVerdictLineForThePluginAndEachLibrary) {
+    const SearchCase& c = SearchCases().front();  // version comes before priority: the core alone
+    DoctorCase setup(c);
+    const ProgramRun doctor = setup.RunDoctor(L"--write-probe");
+    const std::vector<std::string> lines = Lines(doctor.output);
+    ASSERT_GE(lines.size(), 5u) << doctor.output;
+    const std::vector<std::string> last(lines.end() - 5, lines.end());
+    EXPECT_EQ(last[0], "Verdict") << doctor.output;
+    const char* labels[] = {"  plug-in  ", "  ZulSDKCore.dll  ", "  ZulSDKUI.dll  ", "  BeaconCore.dll  "};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(last[static_cast<std::size_t>(i) + 1].rfind(labels[i], 0), 0u) << last[static_cast<std::size_t>(i) + 1];
+    }
+    const auto textOf = [](const std::string& line) { return line.substr(line.find_first_not_of(' ', line.find("  ", 2))); };
+    EXPECT_EQ(textOf(last[1]), "loads: every DLL it imports is where the loader looks for the host");
+    EXPECT_EQ(textOf(last[2]), "loads " + WideToUtf8(setup.Paths().host) + "\\ZulSDKCore.dll");
+    // The places to put a copy, the most preferred first: the product library path that slp.json gives.
+    const std::string product = " in the product library path " + WideToUtf8(setup.Paths().scratch) +
+                                "\\product that slp.json names for the host, ";
+    const std::string plugin = " (where the SDK's installer puts it), or beside the plug-in in " +
+                               WideToUtf8(setup.Paths().plugin);
+    EXPECT_EQ(textOf(last[3]), "none would load: no copy where the plug-in looks; put ZulSDKUI.dll" + product +
+                                   "the SDK bin folder " + WideToUtf8(setup.Paths().bin) + plugin);
+    EXPECT_EQ(textOf(last[4]), "none would load: no copy where the plug-in looks; put BeaconCore.dll" + product +
+                                   "the beacon bin folder " + WideToUtf8(setup.Paths().beacon) + plugin);
+
+    // The same lines are the JSON document's verdicts.
+    const JsonValue report = ParseDoctorJson(setup.RunDoctor(L"--json --write-probe"));
+    const JsonValue& verdicts = FindMember(report, "verdicts");
+    ASSERT_EQ(Size(verdicts), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Text(FindMember(FindElement(verdicts, i), "text")).ToStdString(),
+                  textOf(last[static_cast<std::size_t>(i) + 2]));
+    }
+    EXPECT_EQ(Text(FindMember(FindMember(report, "pluginCheck"), "verdict")).ToStdString(), textOf(last[1]));
 }
 
 TEST(DoctorSnapshot, SeesAProbeFileThatWasWrittenAndDeletedAgain) {
