@@ -43,6 +43,8 @@ public:
         }
         return *value.node_;
     }
+    // value (null on entry) becomes the owner of node, which nothing else owns.
+    static void Adopt(JsonValue& value, Node* node) noexcept { value.node_ = node; }
 };
 
 }  // namespace Quellon::ZULDesktopSDK
