@@ -1,11 +1,10 @@
 #include "json/internal/json_reader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <new>
-#include <tuple>
 
 #include "json/internal/json_node.h"
 #include "json/internal/rapidjson_config.h"
@@ -18,13 +17,13 @@ namespace {
 
 using Node = JsonNodeAccess::Node;
 using rapidjson::SizeType;
+using JsonDetail::MemberSlot;
 
 void ResetNode(Node& node) noexcept {
     node.type = JsonType::Container;
     node.number = 0.0;
     node.text.clear();
-    node.elements.clear();
-    node.members.clear();
+    node.children.Clear();
 }
 
 std::string_view UpToNul(const char* text, std::size_t length) noexcept {
@@ -32,74 +31,100 @@ std::string_view UpToNul(const char* text, std::size_t length) noexcept {
     return std::string_view(text, nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : length);
 }
 
-// The elements read of the arrays still open, each array's after those of the
-// arrays around it: at its end an array takes its own, at their exact count,
-// into an element vector sized once. Owns the nodes it holds (null for a null
-// element). Its first elements lie inside it, so that a small text takes no
-// heap block; more go to the heap through HeapAllocator, which throws
-// std::bad_alloc where the heap has no room.
-class PendingElements {
+void ReleaseNode(Node* node) noexcept {
+    JsonValue owner;
+    JsonNodeAccess::Adopt(owner, node);
+}
+void ReleaseSlot(MemberSlot* slot) noexcept { MemberSlot::Destroy(slot); }
+
+// The elements (or member slots) read of the containers still open, each
+// container's after those of the containers around it: at its end a container
+// takes its own, at their exact count, into a block sized once. Owns what it
+// holds (a null entry stands for a null element). Its first entries lie inside
+// it, so that a small text takes no heap block; more go to the heap through
+// HeapAllocator, which throws std::bad_alloc where the heap has no room.
+template <typename T, void (*Release)(T*) noexcept>
+class Pending {
 public:
-    PendingElements() = default;
-    PendingElements(const PendingElements&) = delete;
-    PendingElements& operator=(const PendingElements&) = delete;
-    ~PendingElements() {
-        ReleaseFrom(0);
+    Pending() = default;
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    ~Pending() {
+        for (std::size_t i = 0; i < size_; ++i) {
+            if (items_[i] != nullptr) {
+                Release(items_[i]);
+            }
+        }
         if (items_ != inline_) {
             HeapAllocator::Free(items_);
         }
     }
 
     [[nodiscard]] std::size_t Size() const noexcept { return size_; }
-    // Appends a null element and returns it, for the caller to fill.
-    Node*& Push() {
+    // Appends a null entry and returns it, for the caller to fill.
+    T*& Push() {
         if (size_ == capacity_) {
             Grow();
         }
         items_[size_] = nullptr;
         return items_[size_++];
     }
-    // The elements from first on move into elements, which is empty.
-    template <typename Elements>
-    void MoveFrom(std::size_t first, Elements& elements) {
-        elements.resize(size_ - first);  // null handles; may throw, with nothing moved yet
-        for (std::size_t i = first; i < size_; ++i) {
-            JsonNodeAccess::Adopt(elements[i - first], items_[i]);
-        }
-        size_ = first;
-    }
+    // The entries from first on; the caller takes them over and then calls Forget(first).
+    [[nodiscard]] T** From(std::size_t first) noexcept { return items_ + first; }
+    void Forget(std::size_t first) noexcept { size_ = first; }
 
 private:
-    void ReleaseFrom(std::size_t first) noexcept {
-        for (std::size_t i = first; i < size_; ++i) {
-            JsonValue owner;
-            JsonNodeAccess::Adopt(owner, items_[i]);
-        }
-        size_ = first;
-    }
     void Grow() {
         const std::size_t capacity = capacity_ * 2;
         HeapAllocator heap;
-        void* grown = items_ == inline_ ? heap.Malloc(capacity * sizeof(Node*))
-                                        : heap.Realloc(items_, capacity_ * sizeof(Node*), capacity * sizeof(Node*));
+        void* grown = items_ == inline_ ? heap.Malloc(capacity * sizeof(T*))
+                                        : heap.Realloc(items_, capacity_ * sizeof(T*), capacity * sizeof(T*));
         if (items_ == inline_) {
             std::memcpy(grown, inline_, sizeof inline_);
         }
-        items_ = static_cast<Node**>(grown);
+        items_ = static_cast<T**>(grown);
         capacity_ = capacity;
     }
 
-    static constexpr std::size_t kInlineElements = 32;
-    Node* inline_[kInlineElements];
-    Node** items_ = inline_;
+    static constexpr std::size_t kInlineEntries = 32;
+    T* inline_[kInlineEntries];
+    T** items_ = inline_;
     std::size_t size_ = 0;
-    std::size_t capacity_ = kInlineElements;
+    std::size_t capacity_ = kInlineEntries;
 };
 
-// The handler of RapidJSON's reader: each value goes straight into its place
-// in the tree under root, which starts reset. Refuses (and so ends the parse)
-// an object or array nested deeper than kMaxJsonDepth before the reader
-// recurses into it, which bounds the reader's recursion.
+// Sorts an object's slots into key byte order, keeping slots of the same key
+// in the order read. Most objects come in order, or nearly, and are small.
+void SortByKey(MemberSlot** slots, std::size_t count) {
+    const auto less = [](const MemberSlot* a, const MemberSlot* b) {
+        return CompareBytes(a->KeyView(), b->KeyView()) < 0;
+    };
+    std::size_t sorted = 1;
+    while (sorted < count && less(slots[sorted - 1], slots[sorted])) {
+        ++sorted;
+    }
+    if (sorted >= count) {
+        return;
+    }
+    if (count > 32) {
+        std::stable_sort(slots, slots + count, less);
+        return;
+    }
+    for (std::size_t i = sorted; i < count; ++i) {
+        MemberSlot* slot = slots[i];
+        std::size_t j = i;
+        for (; j > 0 && less(slot, slots[j - 1]); --j) {
+            slots[j] = slots[j - 1];
+        }
+        slots[j] = slot;
+    }
+}
+
+// The handler of RapidJSON's reader: each value goes into its place in the
+// tree under root, which starts reset; a container gets its elements or
+// members at its end, all at once. Refuses (and so ends the parse) an object
+// or array nested deeper than kMaxJsonDepth before the reader recurses into
+// it, which bounds the reader's recursion.
 class TreeBuilder {
 public:
     explicit TreeBuilder(Node& root) noexcept : root_(root) {}
@@ -108,10 +133,9 @@ public:
         if (depth_ == 0) {
             root_.type = JsonType::Null;
         } else if (frames_.Top().array) {
-            static_cast<void>(pending_.Push());
-        } else {
-            *slot_ = JsonValue();  // a repeated key: the last one wins
+            static_cast<void>(elements_.Push());
         }
+        // else the member's slot holds a null handle already
         return true;
     }
     bool Bool(bool value) {
@@ -134,30 +158,40 @@ public:
     }
     bool StartObject() { return Open(false); }
     bool Key(const char* text, SizeType length, bool) {
-        auto& members = frames_.Top().node->members;
-        const std::string_view key = UpToNul(text, length);
-        // Keys that come in order go to the end without a search.
-        auto place = members.end();
-        if (!members.empty() && !(std::prev(place)->first < key)) {
-            place = members.lower_bound(key);
-        }
-        if (place == members.end() || place->first != key) {
-            place = members.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(key),
-                                         std::forward_as_tuple());
-        }
-        slot_ = &place->second;
+        MemberSlot*& slot = members_.Push();
+        slot = MemberSlot::Make(UpToNul(text, length));
+        slot_ = &slot->value;
         return true;
     }
     bool EndObject(SizeType) {
-        static_cast<void>(frames_.Pop());
-        --depth_;
+        const Frame frame = Close();
+        const std::size_t count = members_.Size() - frame.first;
+        MemberSlot** slots = members_.From(frame.first);
+        SortByKey(slots, count);
+        frame.node->children.ReserveMembers(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + 1 < count && slots[i + 1]->KeyView() == slots[i]->KeyView()) {
+                MemberSlot::Destroy(slots[i]);  // a repeated key: the last one wins
+            } else {
+                frame.node->children.AppendSlot(slots[i]);  // in order, into the room reserved
+            }
+        }
+        members_.Forget(frame.first);
         return true;
     }
     bool StartArray() { return Open(true); }
     bool EndArray(SizeType) {
-        const Frame frame = frames_.Pop();
-        --depth_;
-        pending_.MoveFrom(frame.firstElement, frame.node->elements);
+        const Frame frame = Close();
+        const std::size_t count = elements_.Size() - frame.first;
+        if (count != 0) {
+            frame.node->children.AppendNullElements(count);
+            JsonValue* elements = frame.node->children.Elements();
+            Node** nodes = elements_.From(frame.first);
+            for (std::size_t i = 0; i < count; ++i) {
+                JsonNodeAccess::Adopt(elements[i], nodes[i]);
+            }
+            elements_.Forget(frame.first);
+        }
         return true;
     }
 
@@ -165,7 +199,7 @@ private:
     struct Frame {
         Node* node;
         bool array;
-        std::size_t firstElement;  // of an array, in pending_
+        std::size_t first;  // of its elements or member slots in the pending ones
     };
 
     bool Number(double value) {
@@ -175,21 +209,16 @@ private:
         return true;
     }
 
-    // The node the value just read goes into, reset: the root, a new element
-    // of the open array, or the slot of the key just read (reusing the node a
-    // repeated key left there).
+    // The node the value just read goes into: the root, a new element of the
+    // open array, or a new node in the slot of the key just read.
     Node& Place() {
         if (depth_ == 0) {
             return root_;
         }
         if (frames_.Top().array) {
-            Node*& element = pending_.Push();
+            Node*& element = elements_.Push();
             element = new Node;
             return *element;
-        }
-        if (Node* node = JsonNodeAccess::Get(*slot_)) {
-            ResetNode(*node);
-            return *node;
         }
         return JsonNodeAccess::Ensure(*slot_);
     }
@@ -200,16 +229,21 @@ private:
         }
         Node& node = Place();
         node.type = JsonType::Container;
-        frames_.Push({&node, array, pending_.Size()});
+        frames_.Push({&node, array, array ? elements_.Size() : members_.Size()});
         ++depth_;
         return true;
+    }
+    Frame Close() noexcept {
+        --depth_;
+        return frames_.Pop();
     }
 
     Node& root_;
     SmallStack<Frame> frames_;
     int depth_ = 0;
     JsonValue* slot_ = nullptr;  // of the key just read
-    PendingElements pending_;
+    Pending<Node, ReleaseNode> elements_;
+    Pending<MemberSlot, ReleaseSlot> members_;
 };
 
 // The reader's stack, which holds each text until the handler copies it,

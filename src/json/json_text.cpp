@@ -173,11 +173,9 @@ bool WrittenAsItIs(std::string_view text) noexcept {
 // no depth of tree can exhaust the call stack. False when the writer refused a
 // value; the text then ends there.
 [[nodiscard]] bool WriteTree(const Node& root, PoolTextWriter& writer, TextOutput& output) {
-    using MemberPosition = decltype(root.members.begin());
     struct Frame {
         const Node* node;
-        MemberPosition member;  // the next member of an object
-        std::size_t element;    // the next element of an array
+        std::size_t next;  // the next member of an object, or element of an array
     };
     SmallStack<Frame> frames;
     std::string repaired;
@@ -186,12 +184,12 @@ bool WrittenAsItIs(std::string_view text) noexcept {
         if (node == nullptr) {
             return writer.Null();
         }
-        if (!node->members.empty()) {
-            frames.Push({node, node->members.begin(), 0});
+        if (node->children.MemberCount() != 0) {
+            frames.Push({node, 0});
             return writer.StartObject();
         }
-        if (!node->elements.empty()) {
-            frames.Push({node, MemberPosition(), 0});
+        if (node->children.ElementCount() != 0) {
+            frames.Push({node, 0});
             return writer.StartArray();
         }
         return WriteScalar(*node, repaired, writer, output);
@@ -202,29 +200,30 @@ bool WrittenAsItIs(std::string_view text) noexcept {
     while (!frames.Empty()) {
         // The frame is not used after open, whose push may move it.
         Frame& frame = frames.Top();
-        const Node& node = *frame.node;
-        if (!node.members.empty()) {
-            if (frame.member == node.members.end()) {
+        const JsonDetail::NodeChildren& children = frame.node->children;
+        const std::size_t next = frame.next++;
+        if (const std::size_t members = children.MemberCount(); members != 0) {
+            if (next == members) {
                 static_cast<void>(frames.Pop());  // the object just finished
-                if (!writer.EndObject(static_cast<SizeType>(node.members.size()))) {
+                if (!writer.EndObject(static_cast<SizeType>(members))) {
                     return false;
                 }
                 continue;
             }
-            const auto member = frame.member++;
+            const JsonDetail::MemberSlot& member = *children.Members()[next];
             // The writer's prefix tells a key from a value by its place.
-            if (!WriteText(member->first, repaired, writer, output) || !open(JsonNodeAccess::Get(member->second))) {
+            if (!WriteText(member.KeyView(), repaired, writer, output) || !open(JsonNodeAccess::Get(member.value))) {
                 return false;
             }
         } else {
-            if (frame.element == node.elements.size()) {
+            if (next == children.ElementCount()) {
                 static_cast<void>(frames.Pop());  // the array just finished
-                if (!writer.EndArray(static_cast<SizeType>(node.elements.size()))) {
+                if (!writer.EndArray(static_cast<SizeType>(next))) {
                     return false;
                 }
                 continue;
             }
-            if (!open(JsonNodeAccess::Get(node.elements[frame.element++]))) {
+            if (!open(JsonNodeAccess::Get(children.Elements()[next]))) {
                 return false;
             }
         }
