@@ -1,0 +1,110 @@
+// The heap calls of the program, counted in bytes (heap_bytes.h). Every call
+// from our code and, on Windows, from the statically linked runtime lands
+// here; operator new and delete are replaced to go through malloc and free.
+#include "heap_bytes.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <malloc.h>
+
+namespace {
+
+std::atomic<std::size_t> bytes{0};
+std::atomic<std::size_t> blocks{0};
+std::atomic<std::size_t> peak{0};
+
+std::size_t UsableSize(void* block) {
+#ifdef _WIN32
+    return _msize(block);
+#else
+    return malloc_usable_size(block);
+#endif
+}
+
+// Plain reads and writes: the programs that count allocate on one thread.
+void Took(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    const std::size_t now = bytes.load(std::memory_order_relaxed) + UsableSize(block);
+    bytes.store(now, std::memory_order_relaxed);
+    blocks.store(blocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (now > peak.load(std::memory_order_relaxed)) {
+        peak.store(now, std::memory_order_relaxed);
+    }
+}
+void Gave(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    bytes.store(bytes.load(std::memory_order_relaxed) - UsableSize(block), std::memory_order_relaxed);
+    blocks.store(blocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+extern "C" {
+void* __real_malloc(std::size_t size);
+void* __real_calloc(std::size_t count, std::size_t size);
+void* __real_realloc(void* block, std::size_t size);
+void __real_free(void* block);
+
+void* __wrap_malloc(std::size_t size) {
+    void* block = __real_malloc(size);
+    Took(block);
+    return block;
+}
+void* __wrap_calloc(std::size_t count, std::size_t size) {
+    void* block = __real_calloc(count, size);
+    Took(block);
+    return block;
+}
+void* __wrap_realloc(void* block, std::size_t size) {
+    const std::size_t before = block != nullptr ? UsableSize(block) : 0;
+    void* moved = __real_realloc(block, size);
+    if (moved == nullptr) {
+        if (size == 0 && block != nullptr) {
+            bytes.store(bytes.load(std::memory_order_relaxed) - before, std::memory_order_relaxed);
+            blocks.store(blocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        }
+        return nullptr;  // a refused realloc leaves the block as it was
+    }
+    if (block != nullptr) {
+        bytes.store(bytes.load(std::memory_order_relaxed) - before, std::memory_order_relaxed);
+        blocks.store(blocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
+    Took(moved);
+    return moved;
+}
+void __wrap_free(void* block) {
+    Gave(block);
+    __real_free(block);
+}
+}
+
+void* operator new(std::size_t size) {
+    if (void* block = std::malloc(size != 0 ? size : 1)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size != 0 ? size : 1); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size != 0 ? size : 1); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+namespace Quellon::ZULDesktopSDK::Bench {
+
+std::size_t HeapBytesInUse() { return bytes.load(std::memory_order_relaxed); }
+std::size_t HeapBlocksInUse() { return blocks.load(std::memory_order_relaxed); }
+std::size_t HeapBytesPeak() { return peak.load(std::memory_order_relaxed); }
+void ResetHeapBytesPeak() { peak.store(bytes.load(std::memory_order_relaxed), std::memory_order_relaxed); }
+
+}  // namespace Quellon::ZULDesktopSDK::Bench
