@@ -1,10 +1,15 @@
 // The heap calls of the program, counted in bytes (heap_bytes.h). Every call
 // from our code and, on Windows, from the statically linked runtime lands
-// here; operator new and delete are replaced to go through malloc and free.
+// here; operator new and delete are replaced to go through malloc and free,
+// the aligned forms too, which count the bytes asked for (their padding is
+// the heap's business, as a heap's own headers are).
 #include "heap_bytes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <malloc.h>
@@ -99,6 +104,66 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+namespace {
+
+// An aligned block: taken with room to align it, its start and size kept
+// just before it.
+struct AlignedHeader {
+    void* start;
+    std::size_t size;
+};
+
+void* AlignedBlock(std::size_t size, std::align_val_t alignment) {
+    const auto align = std::max(static_cast<std::size_t>(alignment), sizeof(AlignedHeader));
+    void* start = __real_malloc(size + align + sizeof(AlignedHeader));
+    if (start == nullptr) {
+        return nullptr;
+    }
+    const auto address = (reinterpret_cast<std::uintptr_t>(start) + sizeof(AlignedHeader) + align - 1) & ~(align - 1);
+    const AlignedHeader header{start, size};
+    std::memcpy(reinterpret_cast<void*>(address - sizeof header), &header, sizeof header);
+    const std::size_t now = bytes.load(std::memory_order_relaxed) + size;
+    bytes.store(now, std::memory_order_relaxed);
+    blocks.store(blocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (now > peak.load(std::memory_order_relaxed)) {
+        peak.store(now, std::memory_order_relaxed);
+    }
+    return reinterpret_cast<void*>(address);
+}
+
+void FreeAligned(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    AlignedHeader header;
+    std::memcpy(&header, static_cast<unsigned char*>(block) - sizeof header, sizeof header);
+    bytes.store(bytes.load(std::memory_order_relaxed) - header.size, std::memory_order_relaxed);
+    blocks.store(blocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    __real_free(header.start);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    if (void* block = AlignedBlock(size, alignment)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return AlignedBlock(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return AlignedBlock(size, alignment);
+}
+void operator delete(void* block, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(block); }
 
 namespace Quellon::ZULDesktopSDK::Bench {
 

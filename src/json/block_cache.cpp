@@ -77,6 +77,8 @@ void FreeBlock(void* block, std::size_t size) noexcept {
     ::operator delete(block);
 }
 
+bool BlockCachingOn() noexcept { return UsableCache() != nullptr; }
+
 void SetBlockCachesEnabled(bool enabled) noexcept { cachesEnabled.store(enabled, std::memory_order_relaxed); }
 
 }  // namespace Quellon::ZULDesktopSDK::JsonDetail

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 
+#include "json/internal/block_cache.h"
 #include "json/internal/json_node.h"
+#include "json/internal/node_slabs.h"
 #include "json/internal/rapidjson_config.h"
 #include "json/internal/small_stack.h"
 #include "json/json_text.h"
@@ -19,11 +22,21 @@ using Node = JsonNodeAccess::Node;
 using rapidjson::SizeType;
 using JsonDetail::MemberSlot;
 
-void ResetNode(Node& node) noexcept {
-    node.type = JsonType::Container;
-    node.number = 0.0;
-    node.text.clear();
-    node.children.Clear();
+// The node of target, made fresh (as Null) when target is null or its node
+// holds a text, which nothing clears; else reset: type Container, number 0,
+// no children.
+Node& ResetRoot(JsonValue& target) {
+    Node* node = JsonNodeAccess::Get(target);
+    if (node == nullptr || node->HasText()) {
+        JsonValue fresh;
+        JsonNodeAccess::Adopt(fresh, Node::Make());
+        MoveAssign(target, fresh);
+        node = JsonNodeAccess::Get(target);
+    }
+    node->type = JsonType::Container;
+    node->number = 0.0;
+    node->children.Clear();
+    return *node;
 }
 
 std::string_view UpToNul(const char* text, std::size_t length) noexcept {
@@ -127,11 +140,13 @@ void SortByKey(MemberSlot** slots, std::size_t count) {
 // it, which bounds the reader's recursion.
 class TreeBuilder {
 public:
-    explicit TreeBuilder(Node& root) noexcept : root_(root) {}
+    // target holds a reset node (ResetRoot). The tree's blocks come from
+    // arena when there is one.
+    TreeBuilder(JsonValue& target, SlabArena* arena) noexcept : target_(target), arena_(arena) {}
 
     bool Null() {
         if (depth_ == 0) {
-            root_.type = JsonType::Null;
+            JsonNodeAccess::Get(target_)->type = JsonType::Null;
         } else if (frames_.Top().array) {
             static_cast<void>(elements_.Push());
         }
@@ -151,15 +166,24 @@ public:
     bool Double(double value) { return Number(value); }
     bool RawNumber(const char*, SizeType, bool) { return false; }  // only with a flag these parses lack
     bool String(const char* text, SizeType length, bool) {
-        Node& node = Place();
-        node.type = JsonType::String;
-        node.text = UpToNul(text, length);
+        Node* node = Node::Make(UpToNul(text, length), arena_);
+        node->type = JsonType::String;
+        JsonValue made;
+        JsonNodeAccess::Adopt(made, node);
+        if (depth_ == 0) {
+            MoveAssign(target_, made);
+        } else if (frames_.Top().array) {
+            Node*& element = elements_.Push();
+            element = JsonNodeAccess::Take(made);
+        } else {
+            MoveAssign(*slot_, made);
+        }
         return true;
     }
     bool StartObject() { return Open(false); }
     bool Key(const char* text, SizeType length, bool) {
         MemberSlot*& slot = members_.Push();
-        slot = MemberSlot::Make(UpToNul(text, length));
+        slot = MemberSlot::Make(UpToNul(text, length), arena_);
         slot_ = &slot->value;
         return true;
     }
@@ -168,7 +192,7 @@ public:
         const std::size_t count = members_.Size() - frame.first;
         MemberSlot** slots = members_.From(frame.first);
         SortByKey(slots, count);
-        frame.node->children.ReserveMembers(count);
+        frame.node->children.ReserveMembers(count, arena_);
         for (std::size_t i = 0; i < count; ++i) {
             if (i + 1 < count && slots[i + 1]->KeyView() == slots[i]->KeyView()) {
                 MemberSlot::Destroy(slots[i]);  // a repeated key: the last one wins
@@ -184,7 +208,7 @@ public:
         const Frame frame = Close();
         const std::size_t count = elements_.Size() - frame.first;
         if (count != 0) {
-            frame.node->children.AppendNullElements(count);
+            frame.node->children.AppendNullElements(count, arena_);
             JsonValue* elements = frame.node->children.Elements();
             Node** nodes = elements_.From(frame.first);
             for (std::size_t i = 0; i < count; ++i) {
@@ -213,14 +237,15 @@ private:
     // open array, or a new node in the slot of the key just read.
     Node& Place() {
         if (depth_ == 0) {
-            return root_;
+            return *JsonNodeAccess::Get(target_);
         }
         if (frames_.Top().array) {
             Node*& element = elements_.Push();
-            element = new Node;
+            element = Node::Make(std::string_view(), arena_);
             return *element;
         }
-        return JsonNodeAccess::Ensure(*slot_);
+        JsonNodeAccess::Adopt(*slot_, Node::Make(std::string_view(), arena_));  // a new slot's null handle
+        return *JsonNodeAccess::Get(*slot_);
     }
 
     bool Open(bool array) {
@@ -238,7 +263,8 @@ private:
         return frames_.Pop();
     }
 
-    Node& root_;
+    JsonValue& target_;
+    SlabArena* arena_;
     SmallStack<Frame> frames_;
     int depth_ = 0;
     JsonValue* slot_ = nullptr;  // of the key just read
@@ -254,8 +280,7 @@ constexpr std::size_t kLentStackBytes = 1024;
 }  // namespace
 
 bool ReadJsonText(std::string_view text, JsonValue& target) {
-    Node& root = JsonNodeAccess::Ensure(target);
-    ResetNode(root);
+    static_cast<void>(ResetRoot(target));
     bool parsed = false;
     try {
         if (!text.empty()) {
@@ -263,7 +288,13 @@ bool ReadJsonText(std::string_view text, JsonValue& target) {
             ParseStackAllocator stack(firstStackBlocks, sizeof firstStackBlocks);
             rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ParseStackAllocator> reader(
                 &stack, kReaderStackBytes);
-            TreeBuilder builder(root);
+            // A large text's blocks come from slabs; not where blocks must come
+            // from the heap one by one (caching off, or a sanitizer watching freed memory).
+            std::optional<SlabArena> arena;
+            if (text.size() >= kSlabParseTextBytes && BlockCachingOn()) {
+                arena.emplace();
+            }
+            TreeBuilder builder(target, arena ? &*arena : nullptr);
             // Over the NUL-terminated text: the reader takes a NUL as the end
             // of the text wherever it meets one, as it does the end of a text
             // of a given length, and unlike Parse(text, length) it skips no
@@ -274,13 +305,11 @@ bool ReadJsonText(std::string_view text, JsonValue& target) {
     } catch (const RapidJsonAssertion&) {
         parsed = false;
     } catch (...) {
-        ResetNode(root);
-        root.type = JsonType::Null;
+        ResetRoot(target).type = JsonType::Null;
         throw;
     }
     if (!parsed) {
-        ResetNode(root);
-        root.type = JsonType::Null;
+        ResetRoot(target).type = JsonType::Null;
     }
     return parsed;
 }

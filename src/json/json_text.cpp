@@ -142,8 +142,8 @@ bool WrittenAsItIs(std::string_view text) noexcept {
 
 // Writes a node without members or elements, by its text or else its type.
 [[nodiscard]] bool WriteScalar(const Node& node, std::string& repaired, PoolTextWriter& writer, TextOutput& output) {
-    if (!node.text.empty()) {
-        return WriteText(node.text, repaired, writer, output);
+    if (node.HasText()) {
+        return WriteText(node.TextView(), repaired, writer, output);
     }
     switch (node.type) {
         case JsonType::Null:

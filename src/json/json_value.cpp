@@ -71,9 +71,9 @@ int CompareCText(const char* a, const char* b) noexcept {
 
 // The comparison of two scalar nodes (neither has members or elements).
 int CompareScalars(const Node& a, const Node& b) noexcept {
-    if ((a.type == JsonType::String && b.type == JsonType::String) || (!a.text.empty() && !b.text.empty())) {
-        const int lengths = SaturatingDifference(a.text.size(), b.text.size());
-        return lengths != 0 ? lengths : CompareCText(a.text.c_str(), b.text.c_str());
+    if ((a.type == JsonType::String && b.type == JsonType::String) || (a.HasText() && b.HasText())) {
+        const int lengths = SaturatingDifference(a.TextSize(), b.TextSize());
+        return lengths != 0 ? lengths : CompareCText(a.Text(), b.Text());
     }
     const int types = static_cast<int>(a.type) - static_cast<int>(b.type);
     if (types != 0) {
@@ -112,7 +112,7 @@ public:
                     return;
                 }
                 if (!HasChildren(*child)) {
-                    delete child;
+                    Node::Destroy(child);
                     return;
                 }
                 setNext(child, pending);
@@ -126,7 +126,7 @@ public:
             for (std::size_t i = 0, count = node->children.MemberCount(); i < count; ++i) {
                 detach(members[i]->value);
             }
-            delete node;
+            Node::Destroy(node);
         }
     }
 
@@ -145,13 +145,10 @@ public:
         jobs.Push({source, &result});
         while (!jobs.Empty()) {
             const Job job = jobs.Pop();
-            Node* copy = new Node;
+            Node* copy = Node::Make(job.from->TextView());
             job.to->node_ = copy;
             copy->type = job.from->type;
             copy->number = job.from->number;
-            if (!job.from->text.empty()) {
-                copy->text = job.from->text.View();
-            }
             const auto& from = job.from->children;
             if (const std::size_t count = from.ElementCount(); count != 0) {
                 // Sized once, so the slots handed to later jobs never move.
@@ -293,11 +290,8 @@ JsonValue JsonValue::FromNumber(unsigned long long value) { return FromNumber(st
 
 JsonValue JsonValue::FromText(const char* text) {
     JsonValue result;
-    Node& node = EnsureNode(result);
-    node.type = JsonType::String;
-    if (text != nullptr) {
-        node.text = std::string_view(text);
-    }
+    result.node_ = Node::Make(text != nullptr ? std::string_view(text) : std::string_view());
+    result.node_->type = JsonType::String;
     return result;
 }
 
@@ -445,7 +439,7 @@ JsonValue FindValue(const JsonValue& value, const JsonValue& item) {
         }
     }
     const Node* itemNode = NodeOf(item);
-    if (itemNode != nullptr && children.Find(itemNode->text.View()) != nullptr) {
+    if (itemNode != nullptr && children.Find(itemNode->TextView()) != nullptr) {
         return item;
     }
     return JsonValue();
@@ -513,7 +507,7 @@ JsonType Type(const JsonValue& value) noexcept {
 
 SdkString Text(const JsonValue& value) {
     const Node* node = NodeOf(value);
-    return node != nullptr ? SdkString::FromCString(node->text.c_str()) : SdkString();
+    return node != nullptr ? SdkString::FromCString(node->Text()) : SdkString();
 }
 
 std::int32_t AsInt(const JsonValue& value) {
@@ -536,7 +530,7 @@ bool IsTrue(const JsonValue& value) {
     if (node == nullptr) {
         return false;
     }
-    if (node->type == JsonType::Boolean || (!HasChildren(*node) && node->text.empty())) {
+    if (node->type == JsonType::Boolean || (!HasChildren(*node) && !node->HasText())) {
         return node->number != 0;  // NaN counts as true
     }
     return true;

@@ -64,6 +64,10 @@ void FreeBlock(void* block, std::size_t size) noexcept;
 // On by default.
 void SetBlockCachesEnabled(bool enabled) noexcept;
 
+// True when blocks freed on the calling thread go to its cache: caching is
+// on and the thread has a cache (see ThreadBlockCache).
+[[nodiscard]] bool BlockCachingOn() noexcept;
+
 // The calling thread's cache, made on its first use; null when the thread has
 // none (caching is off, the thread's cache is being given back, the module is
 // unloading, or the sanitizer that watches freed memory is on: a block taken

@@ -2,13 +2,14 @@
 // operations and the JSON text conversion). Not installed: everything else
 // works through the operations of json/json_value.h.
 //
-// A node is 32 bytes; what it holds beyond its type and number lives in
-// blocks of their own, made only when used: its text, and its children (its
-// elements in one block with their count, and an index of its member slots
-// sorted by key). Every block comes from the thread's cache
-// (json/internal/block_cache.h) or, when larger, from the heap. Most values
-// of a document are numbers, short texts or small containers, which this
-// keeps to one or two blocks each.
+// A node is 24 bytes with its text after it in the same block; its children
+// live in a block of their own, made only when used (its elements in one
+// block with their count, and an index of its member slots sorted by key).
+// Every block comes from the thread's cache (json/internal/block_cache.h) or,
+// when larger, from the heap, or, made by the parse of a large text, from its
+// slabs (json/internal/node_slabs.h); each block knows which. Most values of
+// a document are numbers, short texts or small containers, which this keeps
+// to one or two blocks each.
 #pragma once
 
 #include <cstddef>
@@ -20,73 +21,49 @@
 
 #include "json/inline_text.h"
 #include "json/internal/block_cache.h"
+#include "json/internal/node_slabs.h"
 #include "json/json_value.h"
 
 namespace Quellon::ZULDesktopSDK {
 
 namespace JsonDetail {
 
-// A node's text: null when empty, else one block with the length, the bytes
-// and a NUL. Owns its block.
-class NodeText {
-public:
-    NodeText() noexcept = default;
-    NodeText(const NodeText& other) : NodeText() { *this = other.View(); }
-    NodeText& operator=(const NodeText&) = delete;
-    ~NodeText() { clear(); }
-
-    [[nodiscard]] bool empty() const noexcept { return block_ == nullptr; }
-    [[nodiscard]] std::size_t size() const noexcept { return block_ != nullptr ? block_->size : 0; }
-    // The bytes and a NUL; "" when empty. Valid until the next change.
-    [[nodiscard]] const char* c_str() const noexcept { return block_ != nullptr ? Bytes(block_) : ""; }
-    [[nodiscard]] std::string_view View() const noexcept { return std::string_view(c_str(), size()); }
-    operator std::string_view() const noexcept { return View(); }
-
-    // text must not lie inside this text.
-    NodeText& operator=(std::string_view text) {
-        Block* made = nullptr;
-        if (!text.empty()) {
-            made = static_cast<Block*>(AllocateBlock(BlockSize(text.size())));
-            made->size = text.size();
-            std::memcpy(Bytes(made), text.data(), text.size());
-            Bytes(made)[text.size()] = '\0';
-        }
-        clear();
-        block_ = made;
-        return *this;
+// A block of size bytes: from arena when there is one and the block is small
+// enough (fromSlab then says so), else from the thread's cache or the heap.
+inline void* AllocateNodeBlock(std::size_t size, SlabArena* arena, bool& fromSlab) {
+    fromSlab = arena != nullptr && size <= kLargestSlabBlock;
+    return fromSlab ? arena->Allocate(size) : AllocateBlock(size);
+}
+inline void FreeNodeBlock(void* block, std::size_t size, bool fromSlab) noexcept {
+    if (fromSlab) {
+        FreeSlabBlock(block);
+    } else {
+        FreeBlock(block, size);
     }
-    void clear() noexcept {
-        if (block_ != nullptr) {
-            FreeBlock(block_, BlockSize(block_->size));
-            block_ = nullptr;
-        }
-    }
+}
 
-private:
-    struct Block {
-        std::size_t size;
-    };
-    static constexpr std::size_t BlockSize(std::size_t size) noexcept { return sizeof(Block) + size + 1; }
-    static char* Bytes(Block* block) noexcept { return reinterpret_cast<char*>(block + 1); }
-    static const char* Bytes(const Block* block) noexcept { return reinterpret_cast<const char*>(block + 1); }
-
-    Block* block_ = nullptr;
-};
+// The flag a size or capacity carries in its top bit when its block came from a slab.
+constexpr std::uint32_t kSlabFlag32 = 0x80000000u;
+constexpr std::size_t kSlabFlag = ~(~std::size_t{0} >> 1);
 
 // One member: its value's handle and its key, whose bytes and NUL follow it
 // in the same block. A slot never moves while its member lives, so that a
 // reference to its handle stays valid.
 struct MemberSlot {
     JsonValue value;
-    std::size_t keySize;
 
     [[nodiscard]] const char* Key() const noexcept { return reinterpret_cast<const char*>(this + 1); }
-    [[nodiscard]] std::string_view KeyView() const noexcept { return std::string_view(Key(), keySize); }
+    [[nodiscard]] std::size_t KeySize() const noexcept { return keyBits & ~kSlabFlag; }
+    [[nodiscard]] std::string_view KeyView() const noexcept { return std::string_view(Key(), KeySize()); }
 
-    // A slot with the key and a null handle.
-    static MemberSlot* Make(std::string_view key) {
-        void* block = AllocateBlock(BlockSize(key.size()));
-        auto* slot = new (block) MemberSlot{JsonValue(), key.size()};
+    // A slot with the key and a null handle, from arena when given.
+    static MemberSlot* Make(std::string_view key, SlabArena* arena = nullptr) {
+        if (key.size() >= kSlabFlag) {
+            throw std::bad_alloc();
+        }
+        bool fromSlab = false;
+        void* block = AllocateNodeBlock(BlockSize(key.size()), arena, fromSlab);
+        auto* slot = new (block) MemberSlot{JsonValue(), key.size() | (fromSlab ? kSlabFlag : 0)};
         char* bytes = reinterpret_cast<char*>(slot + 1);
         std::memcpy(bytes, key.data(), key.size());
         bytes[key.size()] = '\0';
@@ -94,10 +71,13 @@ struct MemberSlot {
     }
     // Releases the slot's value and the slot.
     static void Destroy(MemberSlot* slot) noexcept {
-        const std::size_t size = BlockSize(slot->keySize);
+        const std::size_t size = BlockSize(slot->KeySize());
+        const bool fromSlab = (slot->keyBits & kSlabFlag) != 0;
         slot->~MemberSlot();
-        FreeBlock(slot, size);
+        FreeNodeBlock(slot, size, fromSlab);
     }
+
+    std::size_t keyBits;  // the key's size, and kSlabFlag for a block of a slab
 
 private:
     static constexpr std::size_t BlockSize(std::size_t keySize) noexcept { return sizeof(MemberSlot) + keySize + 1; }
@@ -130,19 +110,19 @@ public:
     // Appends a null element and returns it (valid until the next append).
     JsonValue& AppendElement() {
         const std::size_t count = ElementCount();
-        if (block_ == nullptr || count == block_->elementCapacity) {
-            GrowElements(count < 4 ? 4 : count * 2);
+        if (count == ElementCapacity()) {
+            GrowElements(count < 4 ? 4 : count * 2, nullptr);
         }
         JsonValue* element = new (&ElementsOf(block_)[count]) JsonValue();
         ++block_->elementCount;
         return *element;
     }
-    // Appends count null elements, the block sized for exactly that many
-    // more when it has no room.
-    void AppendNullElements(std::size_t count) {
+    // Appends count null elements, the block sized for exactly that many more
+    // (from arena when given) when it has no room.
+    void AppendNullElements(std::size_t count, SlabArena* arena = nullptr) {
         const std::size_t old = ElementCount();
-        if (block_ == nullptr || block_->elementCapacity - old < count) {
-            GrowElements(old + count);
+        if (ElementCapacity() - old < count) {
+            GrowElements(old + count, arena);
         }
         JsonValue* elements = ElementsOf(block_);
         for (std::size_t i = old; i < old + count; ++i) {
@@ -199,10 +179,11 @@ public:
     }
     // Takes slot as the last member; its key must sort after every other.
     void AppendSlot(MemberSlot* slot) { InsertSlot(MemberCount(), slot); }
-    // Room for count members in all without growing the index again.
-    void ReserveMembers(std::size_t count) {
+    // Room for count members in all without growing the index again (an
+    // index from arena when given).
+    void ReserveMembers(std::size_t count, SlabArena* arena = nullptr) {
         if (count > MemberCapacity()) {
-            GrowMembers(count);
+            GrowMembers(count, arena);
         }
     }
     // Erases (and releases) the member at position.
@@ -256,25 +237,23 @@ public:
         for (std::size_t i = 0; i < block_->memberCount; ++i) {
             MemberSlot::Destroy(block_->members[i]);
         }
-        if (block_->members != nullptr) {
-            FreeBlock(block_->members, block_->memberCapacity * sizeof(MemberSlot*));
-        }
-        FreeBlock(block_, BlockSize(block_->elementCapacity));
+        FreeIndex();
+        FreeNodeBlock(block_, BlockSize(ElementCapacity()), (block_->elementBits & kSlabFlag32) != 0);
         block_ = nullptr;
     }
 
 private:
     struct Block {
-        MemberSlot** members;  // memberCapacity entries, null when none
+        MemberSlot** members;        // the index: MemberCapacity entries, null when none
         std::uint32_t memberCount;
-        std::uint32_t memberCapacity;
+        std::uint32_t memberBits;    // the index's capacity, and kSlabFlag32 for a block of a slab
         std::uint32_t elementCount;
-        std::uint32_t elementCapacity;
-        // elementCapacity element handles follow
+        std::uint32_t elementBits;   // the element capacity, and kSlabFlag32 for a block of a slab
+        // the element handles follow
     };
     static_assert(sizeof(Block) % alignof(JsonValue) == 0, "the element handles follow the header");
 
-    static constexpr std::size_t kMostEntries = 0xFFFFFFFFu;
+    static constexpr std::size_t kMostEntries = kSlabFlag32 - 1;
     static constexpr std::size_t BlockSize(std::size_t elements) noexcept {
         return sizeof(Block) + elements * sizeof(JsonValue);
     }
@@ -282,45 +261,59 @@ private:
     static const JsonValue* ElementsOf(const Block* block) noexcept {
         return reinterpret_cast<const JsonValue*>(block + 1);
     }
-    [[nodiscard]] std::size_t MemberCapacity() const noexcept { return block_ != nullptr ? block_->memberCapacity : 0; }
+    [[nodiscard]] std::size_t ElementCapacity() const noexcept {
+        return block_ != nullptr ? (block_->elementBits & ~kSlabFlag32) : 0;
+    }
+    [[nodiscard]] std::size_t MemberCapacity() const noexcept {
+        return block_ != nullptr ? (block_->memberBits & ~kSlabFlag32) : 0;
+    }
+    void FreeIndex() noexcept {
+        if (block_->members != nullptr) {
+            FreeNodeBlock(block_->members, MemberCapacity() * sizeof(MemberSlot*),
+                          (block_->memberBits & kSlabFlag32) != 0);
+        }
+    }
 
     // The block with room for capacity elements, its handles moved bytewise.
-    void GrowElements(std::size_t capacity) {
+    void GrowElements(std::size_t capacity, SlabArena* arena) {
         if (capacity > kMostEntries) {
             throw std::bad_alloc();
         }
-        auto* grown = static_cast<Block*>(AllocateBlock(BlockSize(capacity)));
+        bool fromSlab = false;
+        auto* grown = static_cast<Block*>(AllocateNodeBlock(BlockSize(capacity), arena, fromSlab));
         if (block_ != nullptr) {
             std::memcpy(static_cast<void*>(grown), static_cast<const void*>(block_),
                         BlockSize(block_->elementCount));
-            FreeBlock(block_, BlockSize(block_->elementCapacity));
+            FreeNodeBlock(block_, BlockSize(ElementCapacity()), (block_->elementBits & kSlabFlag32) != 0);
         } else {
             *grown = Block{nullptr, 0, 0, 0, 0};
         }
-        grown->elementCapacity = static_cast<std::uint32_t>(capacity);
+        grown->elementBits = static_cast<std::uint32_t>(capacity) | (fromSlab ? kSlabFlag32 : 0);
         block_ = grown;
     }
-    void GrowMembers(std::size_t capacity) {
+    void GrowMembers(std::size_t capacity, SlabArena* arena) {
         if (capacity > kMostEntries) {
             throw std::bad_alloc();
         }
         if (block_ == nullptr) {
-            GrowElements(0);
+            GrowElements(0, arena);
         }
-        auto** grown = static_cast<MemberSlot**>(AllocateBlock(capacity * sizeof(MemberSlot*)));
+        bool fromSlab = false;
+        auto** grown =
+            static_cast<MemberSlot**>(AllocateNodeBlock(capacity * sizeof(MemberSlot*), arena, fromSlab));
         if (block_->members != nullptr) {
             std::memcpy(grown, block_->members, block_->memberCount * sizeof(MemberSlot*));
-            FreeBlock(block_->members, block_->memberCapacity * sizeof(MemberSlot*));
+            FreeIndex();
         }
         block_->members = grown;
-        block_->memberCapacity = static_cast<std::uint32_t>(capacity);
+        block_->memberBits = static_cast<std::uint32_t>(capacity) | (fromSlab ? kSlabFlag32 : 0);
     }
     // Takes slot at position; the slot is released when there is no memory for it.
     void InsertSlot(std::size_t position, MemberSlot* slot) {
         const std::size_t count = MemberCount();
         if (count == MemberCapacity()) {
             try {
-                GrowMembers(count < 4 ? 4 : count * 2);
+                GrowMembers(count < 4 ? 4 : count * 2, nullptr);
             } catch (...) {
                 MemberSlot::Destroy(slot);
                 throw;
@@ -337,24 +330,71 @@ private:
 
 }  // namespace JsonDetail
 
+// A node and its text, which follows it in the same block: what a node holds
+// at most besides its children. The text is fixed when the node is made;
+// nothing changes it afterwards.
 struct JsonValue::Node {
-    static void* operator new(std::size_t size) { return JsonDetail::AllocateBlock(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { JsonDetail::FreeBlock(block, size); }
+    // A node (of type Null, number 0, no children) with text, from the
+    // thread's cache or the heap, or from arena when given. std::bad_alloc
+    // also for a text of 2 GiB or more.
+    static Node* Make(std::string_view text = std::string_view(), JsonDetail::SlabArena* arena = nullptr) {
+        if (text.size() >= JsonDetail::kSlabFlag32) {
+            throw std::bad_alloc();
+        }
+        bool fromSlab = false;
+        void* block = JsonDetail::AllocateNodeBlock(BlockSize(text.size()), arena, fromSlab);
+        Node* node = new (block) Node;
+        if (!text.empty()) {
+            char* bytes = reinterpret_cast<char*>(node + 1);
+            std::memcpy(bytes, text.data(), text.size());
+            bytes[text.size()] = '\0';
+        }
+        node->textBits = static_cast<std::uint32_t>(text.size()) | (fromSlab ? JsonDetail::kSlabFlag32 : 0);
+        return node;
+    }
+    // Releases the node's children (their handles, unless detached before)
+    // and frees it.
+    static void Destroy(Node* node) noexcept {
+        const std::size_t size = BlockSize(node->TextSize());
+        const bool fromSlab = (node->textBits & JsonDetail::kSlabFlag32) != 0;
+        node->~Node();
+        JsonDetail::FreeNodeBlock(node, size, fromSlab);
+    }
 
     // Members and elements: what the node holds beyond its type, number and text.
     [[nodiscard]] bool HasChildren() const noexcept { return !children.Empty(); }
+    [[nodiscard]] bool HasText() const noexcept { return TextSize() != 0; }
+    [[nodiscard]] std::size_t TextSize() const noexcept { return textBits & ~JsonDetail::kSlabFlag32; }
+    // The text and a NUL; "" when there is none.
+    [[nodiscard]] const char* Text() const noexcept {
+        return HasText() ? reinterpret_cast<const char*>(this + 1) : "";
+    }
+    [[nodiscard]] std::string_view TextView() const noexcept { return std::string_view(Text(), TextSize()); }
 
     JsonType type = JsonType::Null;
+
+private:
+    // The text's size, and kSlabFlag32 for a block of a slab; beside the type,
+    // where the double's alignment leaves room.
+    std::uint32_t textBits = 0;
+
+public:
     double number = 0.0;
-    JsonDetail::NodeText text;
     JsonDetail::NodeChildren children;
+
+private:
+    Node() noexcept = default;
+    ~Node() = default;
+    static constexpr std::size_t BlockSize(std::size_t textSize) noexcept {
+        return sizeof(Node) + (textSize != 0 ? textSize + 1 : 0);
+    }
 };
 
 // The one door to a handle's node.
 class JsonNodeAccess {
 public:
     using Node = JsonValue::Node;
-    static_assert(sizeof(Node) == 32, "a node is 32 bytes");
+    static_assert(sizeof(Node) == 24, "a node is 24 bytes, its text after it");
 
     // The node, owned by the handle; null for a null handle.
     static const Node* Get(const JsonValue& value) noexcept { return value.node_; }
@@ -362,12 +402,14 @@ public:
     // The node, after creating a Null node in a null handle. Owned by the handle.
     static Node& Ensure(JsonValue& value) {
         if (value.node_ == nullptr) {
-            value.node_ = new Node;
+            value.node_ = Node::Make();
         }
         return *value.node_;
     }
     // value (null on entry) becomes the owner of node, which nothing else owns.
     static void Adopt(JsonValue& value, Node* node) noexcept { value.node_ = node; }
+    // The node, which the caller now owns; value becomes null.
+    static Node* Take(JsonValue& value) noexcept { return std::exchange(value.node_, nullptr); }
 };
 
 }  // namespace Quellon::ZULDesktopSDK
