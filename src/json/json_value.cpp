@@ -101,6 +101,7 @@ public:
             std::memcpy(&link, &node->number, sizeof link);
             return link;
         };
+        JsonDetail::SlabFrees frees;  // a parsed tree lies mostly in runs of one slab
         Node* pending = root;
         setNext(root, nullptr);
         while (pending != nullptr) {
@@ -112,7 +113,7 @@ public:
                     return;
                 }
                 if (!HasChildren(*child)) {
-                    Node::Destroy(child);
+                    Node::Destroy(child, &frees);
                     return;
                 }
                 setNext(child, pending);
@@ -126,7 +127,7 @@ public:
             for (std::size_t i = 0, count = node->children.MemberCount(); i < count; ++i) {
                 detach(members[i]->value);
             }
-            Node::Destroy(node);
+            Node::Destroy(node, &frees);
         }
     }
 

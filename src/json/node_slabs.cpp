@@ -8,7 +8,7 @@ namespace {
 
 // At the start of each slab, which is aligned to its size, so that a block
 // finds it by its address. live counts the blocks given minus those freed:
-// frees subtract one each as they come, and the arena adds the blocks it gave
+// frees subtract as they come, and the arena adds the blocks it gave
 // when it lets the slab go, so that the count reaches 0 exactly once, after
 // the arena let go and the last block was freed, by whoever did the last of
 // the two. Before that it is 0 or below (in wrapping arithmetic) only while no
@@ -52,11 +52,26 @@ void SlabArena::Retire() noexcept {
     given_ = 0;
 }
 
-void FreeSlabBlock(void* block) noexcept {
-    void* slab = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabBytes - 1));
-    if (HeaderOf(slab)->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+namespace {
+
+void FreeSlabBlocks(void* slab, std::size_t count) noexcept {
+    if (HeaderOf(slab)->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
         FreeSlab(slab);
     }
+}
+
+}  // namespace
+
+void FreeSlabBlock(void* block) noexcept {
+    FreeSlabBlocks(reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabBytes - 1)), 1);
+}
+
+void SlabFrees::Flush() noexcept {
+    if (count_ != 0) {
+        FreeSlabBlocks(slab_, count_);
+    }
+    slab_ = nullptr;
+    count_ = 0;
 }
 
 }  // namespace Quellon::ZULDesktopSDK::JsonDetail

@@ -34,11 +34,14 @@ inline void* AllocateNodeBlock(std::size_t size, SlabArena* arena, bool& fromSla
     fromSlab = arena != nullptr && size <= kLargestSlabBlock;
     return fromSlab ? arena->Allocate(size) : AllocateBlock(size);
 }
-inline void FreeNodeBlock(void* block, std::size_t size, bool fromSlab) noexcept {
-    if (fromSlab) {
-        FreeSlabBlock(block);
-    } else {
+// Frees a block of AllocateNodeBlock; one of a slab through frees when given.
+inline void FreeNodeBlock(void* block, std::size_t size, bool fromSlab, SlabFrees* frees = nullptr) noexcept {
+    if (!fromSlab) {
         FreeBlock(block, size);
+    } else if (frees != nullptr) {
+        frees->Free(block);
+    } else {
+        FreeSlabBlock(block);
     }
 }
 
@@ -69,12 +72,12 @@ struct MemberSlot {
         bytes[key.size()] = '\0';
         return slot;
     }
-    // Releases the slot's value and the slot.
-    static void Destroy(MemberSlot* slot) noexcept {
+    // Releases the slot's value and the slot (a block of a slab through frees when given).
+    static void Destroy(MemberSlot* slot, SlabFrees* frees = nullptr) noexcept {
         const std::size_t size = BlockSize(slot->KeySize());
         const bool fromSlab = (slot->keyBits & kSlabFlag) != 0;
         slot->~MemberSlot();
-        FreeNodeBlock(slot, size, fromSlab);
+        FreeNodeBlock(slot, size, fromSlab, frees);
     }
 
     std::size_t keyBits;  // the key's size, and kSlabFlag for a block of a slab
@@ -225,8 +228,9 @@ public:
         return count - kept;
     }
 
-    // Releases every member and element, and the blocks.
-    void Clear() noexcept {
+    // Releases every member and element, and the blocks (those of a slab
+    // through frees when given).
+    void Clear(SlabFrees* frees = nullptr) noexcept {
         if (block_ == nullptr) {
             return;
         }
@@ -235,10 +239,10 @@ public:
             elements[i].~JsonValue();
         }
         for (std::size_t i = 0; i < block_->memberCount; ++i) {
-            MemberSlot::Destroy(block_->members[i]);
+            MemberSlot::Destroy(block_->members[i], frees);
         }
-        FreeIndex();
-        FreeNodeBlock(block_, BlockSize(ElementCapacity()), (block_->elementBits & kSlabFlag32) != 0);
+        FreeIndex(frees);
+        FreeNodeBlock(block_, BlockSize(ElementCapacity()), (block_->elementBits & kSlabFlag32) != 0, frees);
         block_ = nullptr;
     }
 
@@ -267,10 +271,10 @@ private:
     [[nodiscard]] std::size_t MemberCapacity() const noexcept {
         return block_ != nullptr ? (block_->memberBits & ~kSlabFlag32) : 0;
     }
-    void FreeIndex() noexcept {
+    void FreeIndex(SlabFrees* frees = nullptr) noexcept {
         if (block_->members != nullptr) {
             FreeNodeBlock(block_->members, MemberCapacity() * sizeof(MemberSlot*),
-                          (block_->memberBits & kSlabFlag32) != 0);
+                          (block_->memberBits & kSlabFlag32) != 0, frees);
         }
     }
 
@@ -353,12 +357,13 @@ struct JsonValue::Node {
         return node;
     }
     // Releases the node's children (their handles, unless detached before)
-    // and frees it.
-    static void Destroy(Node* node) noexcept {
+    // and frees it; blocks of a slab through frees when given.
+    static void Destroy(Node* node, JsonDetail::SlabFrees* frees = nullptr) noexcept {
         const std::size_t size = BlockSize(node->TextSize());
         const bool fromSlab = (node->textBits & JsonDetail::kSlabFlag32) != 0;
+        node->children.Clear(frees);
         node->~Node();
-        JsonDetail::FreeNodeBlock(node, size, fromSlab);
+        JsonDetail::FreeNodeBlock(node, size, fromSlab, frees);
     }
 
     // Members and elements: what the node holds beyond its type, number and text.

@@ -61,4 +61,34 @@ private:
 // its last block. Thread-safe.
 void FreeSlabBlock(void* block) noexcept;
 
+// Frees of blocks of slabs, gathered while they fall in one slab, so that a
+// run of them costs one atomic decrement: for a walk that frees a tree. A
+// block counts as freed when the run ends (the next slab, Flush or the end of
+// this object), and must not be used after Free. Belongs to one thread.
+class SlabFrees {
+public:
+    SlabFrees() noexcept = default;
+    SlabFrees(const SlabFrees&) = delete;
+    SlabFrees& operator=(const SlabFrees&) = delete;
+    ~SlabFrees() { Flush(); }
+
+    void Free(void* block) noexcept {
+        void* slab = SlabOf(block);
+        if (slab != slab_) {
+            Flush();
+            slab_ = slab;
+        }
+        ++count_;
+    }
+    void Flush() noexcept;
+
+private:
+    static void* SlabOf(void* block) noexcept {
+        return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabBytes - 1));
+    }
+
+    void* slab_ = nullptr;
+    std::size_t count_ = 0;
+};
+
 }  // namespace Quellon::ZULDesktopSDK::JsonDetail
