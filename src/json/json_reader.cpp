@@ -20,7 +20,6 @@ namespace {
 
 using Node = JsonNodeAccess::Node;
 using rapidjson::SizeType;
-using JsonDetail::MemberSlot;
 
 // The node of target, made fresh (as Null) when target is null or its node
 // holds a text, which nothing clears; else reset: type Container, number 0,
@@ -39,9 +38,19 @@ Node& ResetRoot(JsonValue& target) {
     return *node;
 }
 
+// A NUL comes only from a \u0000 escape. Most texts are short, where a call
+// of memchr costs more than the bytes it looks at.
 std::string_view UpToNul(const char* text, std::size_t length) noexcept {
-    const void* nul = std::memchr(text, '\0', length);
-    return std::string_view(text, nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : length);
+    if (length > 32) {
+        const void* nul = std::memchr(text, '\0', length);
+        return std::string_view(
+            text, nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : length);
+    }
+    std::size_t size = 0;
+    while (size < length && text[size] != '\0') {
+        ++size;
+    }
+    return std::string_view(text, size);
 }
 
 void ReleaseNode(Node* node) noexcept {
@@ -140,9 +149,8 @@ void SortByKey(MemberSlot** slots, std::size_t count) {
 // it, which bounds the reader's recursion.
 class TreeBuilder {
 public:
-    // target holds a reset node (ResetRoot). The tree's blocks come from
-    // arena when there is one.
-    TreeBuilder(JsonValue& target, SlabArena* arena) noexcept : target_(target), arena_(arena) {}
+    // target holds a reset node (ResetRoot). The tree's blocks come through blocks.
+    TreeBuilder(JsonValue& target, NodeBlocks& blocks) noexcept : target_(target), blocks_(blocks) {}
 
     bool Null() {
         if (depth_ == 0) {
@@ -166,7 +174,7 @@ public:
     bool Double(double value) { return Number(value); }
     bool RawNumber(const char*, SizeType, bool) { return false; }  // only with a flag these parses lack
     bool String(const char* text, SizeType length, bool) {
-        Node* node = Node::Make(UpToNul(text, length), arena_);
+        Node* node = Node::Make(UpToNul(text, length), &blocks_);
         node->type = JsonType::String;
         JsonValue made;
         JsonNodeAccess::Adopt(made, node);
@@ -183,7 +191,7 @@ public:
     bool StartObject() { return Open(false); }
     bool Key(const char* text, SizeType length, bool) {
         MemberSlot*& slot = members_.Push();
-        slot = MemberSlot::Make(UpToNul(text, length), arena_);
+        slot = MemberSlot::Make(UpToNul(text, length), &blocks_);
         slot_ = &slot->value;
         return true;
     }
@@ -192,7 +200,7 @@ public:
         const std::size_t count = members_.Size() - frame.first;
         MemberSlot** slots = members_.From(frame.first);
         SortByKey(slots, count);
-        frame.node->children.ReserveMembers(count, arena_);
+        frame.node->children.ReserveMembers(count, &blocks_);
         for (std::size_t i = 0; i < count; ++i) {
             if (i + 1 < count && slots[i + 1]->KeyView() == slots[i]->KeyView()) {
                 MemberSlot::Destroy(slots[i]);  // a repeated key: the last one wins
@@ -208,7 +216,7 @@ public:
         const Frame frame = Close();
         const std::size_t count = elements_.Size() - frame.first;
         if (count != 0) {
-            frame.node->children.AppendNullElements(count, arena_);
+            frame.node->children.AppendNullElements(count, &blocks_);
             JsonValue* elements = frame.node->children.Elements();
             Node** nodes = elements_.From(frame.first);
             for (std::size_t i = 0; i < count; ++i) {
@@ -241,10 +249,10 @@ private:
         }
         if (frames_.Top().array) {
             Node*& element = elements_.Push();
-            element = Node::Make(std::string_view(), arena_);
+            element = Node::Make(std::string_view(), &blocks_);
             return *element;
         }
-        JsonNodeAccess::Adopt(*slot_, Node::Make(std::string_view(), arena_));  // a new slot's null handle
+        JsonNodeAccess::Adopt(*slot_, Node::Make(std::string_view(), &blocks_));  // a new slot's null handle
         return *JsonNodeAccess::Get(*slot_);
     }
 
@@ -264,7 +272,7 @@ private:
     }
 
     JsonValue& target_;
-    SlabArena* arena_;
+    NodeBlocks& blocks_;
     SmallStack<Frame> frames_;
     int depth_ = 0;
     JsonValue* slot_ = nullptr;  // of the key just read
@@ -290,11 +298,12 @@ bool ReadJsonText(std::string_view text, JsonValue& target) {
                 &stack, kReaderStackBytes);
             // A large text's blocks come from slabs; not where blocks must come
             // from the heap one by one (caching off, or a sanitizer watching freed memory).
+            NodeBlocks blocks{nullptr, CachingThreadCache()};
             std::optional<SlabArena> arena;
-            if (text.size() >= kSlabParseTextBytes && BlockCachingOn()) {
-                arena.emplace();
+            if (text.size() >= kSlabParseTextBytes && blocks.cache != nullptr) {
+                blocks.arena = &arena.emplace();
             }
-            TreeBuilder builder(target, arena ? &*arena : nullptr);
+            TreeBuilder builder(target, blocks);
             // Over the NUL-terminated text: the reader takes a NUL as the end
             // of the text wherever it meets one, as it does the end of a text
             // of a given length, and unlike Parse(text, length) it skips no

@@ -101,7 +101,8 @@ public:
             std::memcpy(&link, &node->number, sizeof link);
             return link;
         };
-        JsonDetail::SlabFrees frees;  // a parsed tree lies mostly in runs of one slab
+        // A parsed tree lies mostly in runs of one slab.
+        JsonDetail::NodeFrees frees{{}, JsonDetail::CachingThreadCache()};
         Node* pending = root;
         setNext(root, nullptr);
         while (pending != nullptr) {
@@ -143,17 +144,18 @@ public:
             JsonValue* to;
         };
         SmallStack<Job> jobs;
+        JsonDetail::NodeBlocks blocks{nullptr, JsonDetail::CachingThreadCache()};
         jobs.Push({source, &result});
         while (!jobs.Empty()) {
             const Job job = jobs.Pop();
-            Node* copy = Node::Make(job.from->TextView());
+            Node* copy = Node::Make(job.from->TextView(), &blocks);
             job.to->node_ = copy;
             copy->type = job.from->type;
             copy->number = job.from->number;
             const auto& from = job.from->children;
             if (const std::size_t count = from.ElementCount(); count != 0) {
                 // Sized once, so the slots handed to later jobs never move.
-                copy->children.AppendNullElements(count);
+                copy->children.AppendNullElements(count, &blocks);
                 JsonValue* to = copy->children.Elements();
                 for (std::size_t i = 0; i < count; ++i) {
                     if (from.Elements()[i].node_ != nullptr) {
@@ -162,10 +164,10 @@ public:
                 }
             }
             if (const std::size_t count = from.MemberCount(); count != 0) {
-                copy->children.ReserveMembers(count);
+                copy->children.ReserveMembers(count, &blocks);
                 for (std::size_t i = 0; i < count; ++i) {
                     const MemberSlot& member = *from.Members()[i];
-                    MemberSlot* slot = MemberSlot::Make(member.KeyView());
+                    MemberSlot* slot = MemberSlot::Make(member.KeyView(), &blocks);
                     copy->children.AppendSlot(slot);  // in key order, into the room reserved
                     if (member.value.node_ != nullptr) {
                         jobs.Push({member.value.node_, &slot->value});

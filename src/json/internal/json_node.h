@@ -28,20 +28,41 @@ namespace Quellon::ZULDesktopSDK {
 
 namespace JsonDetail {
 
-// A block of size bytes: from arena when there is one and the block is small
-// enough (fromSlab then says so), else from the thread's cache or the heap.
-inline void* AllocateNodeBlock(std::size_t size, SlabArena* arena, bool& fromSlab) {
-    fromSlab = arena != nullptr && size <= kLargestSlabBlock;
-    return fromSlab ? arena->Allocate(size) : AllocateBlock(size);
+// Where a walk that makes many blocks takes them: from its arena's slabs when
+// it has one (blocks small enough), else through the thread's cache, looked
+// up once for the walk, or from the heap.
+struct NodeBlocks {
+    SlabArena* arena = nullptr;
+    BlockCache* cache = nullptr;  // as CachingThreadCache gave it
+};
+// Where a walk that frees many blocks puts them: the runs of a slab gathered,
+// the rest into the thread's cache, looked up once for the walk, or the heap.
+struct NodeFrees {
+    SlabFrees slabs;
+    BlockCache* cache = nullptr;  // as CachingThreadCache gave it
+};
+
+// A block of size bytes, through blocks when given (fromSlab then says
+// whether it came from a slab), else from the thread's cache or the heap.
+inline void* AllocateNodeBlock(std::size_t size, NodeBlocks* blocks, bool& fromSlab) {
+    fromSlab = blocks != nullptr && blocks->arena != nullptr && size <= kLargestSlabBlock;
+    if (fromSlab) {
+        return blocks->arena->Allocate(size);
+    }
+    return blocks != nullptr ? AllocateBlock(size, blocks->cache) : AllocateBlock(size);
 }
-// Frees a block of AllocateNodeBlock; one of a slab through frees when given.
-inline void FreeNodeBlock(void* block, std::size_t size, bool fromSlab, SlabFrees* frees = nullptr) noexcept {
-    if (!fromSlab) {
-        FreeBlock(block, size);
-    } else if (frees != nullptr) {
-        frees->Free(block);
+// Frees a block of AllocateNodeBlock, through frees when given.
+inline void FreeNodeBlock(void* block, std::size_t size, bool fromSlab, NodeFrees* frees = nullptr) noexcept {
+    if (frees == nullptr) {
+        if (fromSlab) {
+            FreeSlabBlock(block);
+        } else {
+            FreeBlock(block, size);
+        }
+    } else if (fromSlab) {
+        frees->slabs.Free(block);
     } else {
-        FreeSlabBlock(block);
+        FreeBlock(block, size, frees->cache);
     }
 }
 
@@ -59,21 +80,21 @@ struct MemberSlot {
     [[nodiscard]] std::size_t KeySize() const noexcept { return keyBits & ~kSlabFlag; }
     [[nodiscard]] std::string_view KeyView() const noexcept { return std::string_view(Key(), KeySize()); }
 
-    // A slot with the key and a null handle, from arena when given.
-    static MemberSlot* Make(std::string_view key, SlabArena* arena = nullptr) {
+    // A slot with the key and a null handle, through blocks when given.
+    static MemberSlot* Make(std::string_view key, NodeBlocks* blocks = nullptr) {
         if (key.size() >= kSlabFlag) {
             throw std::bad_alloc();
         }
         bool fromSlab = false;
-        void* block = AllocateNodeBlock(BlockSize(key.size()), arena, fromSlab);
+        void* block = AllocateNodeBlock(BlockSize(key.size()), blocks, fromSlab);
         auto* slot = new (block) MemberSlot{JsonValue(), key.size() | (fromSlab ? kSlabFlag : 0)};
         char* bytes = reinterpret_cast<char*>(slot + 1);
         std::memcpy(bytes, key.data(), key.size());
         bytes[key.size()] = '\0';
         return slot;
     }
-    // Releases the slot's value and the slot (a block of a slab through frees when given).
-    static void Destroy(MemberSlot* slot, SlabFrees* frees = nullptr) noexcept {
+    // Releases the slot's value and the slot (through frees when given).
+    static void Destroy(MemberSlot* slot, NodeFrees* frees = nullptr) noexcept {
         const std::size_t size = BlockSize(slot->KeySize());
         const bool fromSlab = (slot->keyBits & kSlabFlag) != 0;
         slot->~MemberSlot();
@@ -121,11 +142,11 @@ public:
         return *element;
     }
     // Appends count null elements, the block sized for exactly that many more
-    // (from arena when given) when it has no room.
-    void AppendNullElements(std::size_t count, SlabArena* arena = nullptr) {
+    // (through blocks when given) when it has no room.
+    void AppendNullElements(std::size_t count, NodeBlocks* blocks = nullptr) {
         const std::size_t old = ElementCount();
         if (ElementCapacity() - old < count) {
-            GrowElements(old + count, arena);
+            GrowElements(old + count, blocks);
         }
         JsonValue* elements = ElementsOf(block_);
         for (std::size_t i = old; i < old + count; ++i) {
@@ -183,10 +204,10 @@ public:
     // Takes slot as the last member; its key must sort after every other.
     void AppendSlot(MemberSlot* slot) { InsertSlot(MemberCount(), slot); }
     // Room for count members in all without growing the index again (an
-    // index from arena when given).
-    void ReserveMembers(std::size_t count, SlabArena* arena = nullptr) {
+    // index through blocks when given).
+    void ReserveMembers(std::size_t count, NodeBlocks* blocks = nullptr) {
         if (count > MemberCapacity()) {
-            GrowMembers(count, arena);
+            GrowMembers(count, blocks);
         }
     }
     // Erases (and releases) the member at position.
@@ -228,9 +249,8 @@ public:
         return count - kept;
     }
 
-    // Releases every member and element, and the blocks (those of a slab
-    // through frees when given).
-    void Clear(SlabFrees* frees = nullptr) noexcept {
+    // Releases every member and element, and the blocks (through frees when given).
+    void Clear(NodeFrees* frees = nullptr) noexcept {
         if (block_ == nullptr) {
             return;
         }
@@ -271,7 +291,7 @@ private:
     [[nodiscard]] std::size_t MemberCapacity() const noexcept {
         return block_ != nullptr ? (block_->memberBits & ~kSlabFlag32) : 0;
     }
-    void FreeIndex(SlabFrees* frees = nullptr) noexcept {
+    void FreeIndex(NodeFrees* frees = nullptr) noexcept {
         if (block_->members != nullptr) {
             FreeNodeBlock(block_->members, MemberCapacity() * sizeof(MemberSlot*),
                           (block_->memberBits & kSlabFlag32) != 0, frees);
@@ -279,12 +299,12 @@ private:
     }
 
     // The block with room for capacity elements, its handles moved bytewise.
-    void GrowElements(std::size_t capacity, SlabArena* arena) {
+    void GrowElements(std::size_t capacity, NodeBlocks* blocks) {
         if (capacity > kMostEntries) {
             throw std::bad_alloc();
         }
         bool fromSlab = false;
-        auto* grown = static_cast<Block*>(AllocateNodeBlock(BlockSize(capacity), arena, fromSlab));
+        auto* grown = static_cast<Block*>(AllocateNodeBlock(BlockSize(capacity), blocks, fromSlab));
         if (block_ != nullptr) {
             std::memcpy(static_cast<void*>(grown), static_cast<const void*>(block_),
                         BlockSize(block_->elementCount));
@@ -295,16 +315,16 @@ private:
         grown->elementBits = static_cast<std::uint32_t>(capacity) | (fromSlab ? kSlabFlag32 : 0);
         block_ = grown;
     }
-    void GrowMembers(std::size_t capacity, SlabArena* arena) {
+    void GrowMembers(std::size_t capacity, NodeBlocks* blocks) {
         if (capacity > kMostEntries) {
             throw std::bad_alloc();
         }
         if (block_ == nullptr) {
-            GrowElements(0, arena);
+            GrowElements(0, blocks);
         }
         bool fromSlab = false;
         auto** grown =
-            static_cast<MemberSlot**>(AllocateNodeBlock(capacity * sizeof(MemberSlot*), arena, fromSlab));
+            static_cast<MemberSlot**>(AllocateNodeBlock(capacity * sizeof(MemberSlot*), blocks, fromSlab));
         if (block_->members != nullptr) {
             std::memcpy(grown, block_->members, block_->memberCount * sizeof(MemberSlot*));
             FreeIndex();
@@ -338,15 +358,15 @@ private:
 // at most besides its children. The text is fixed when the node is made;
 // nothing changes it afterwards.
 struct JsonValue::Node {
-    // A node (of type Null, number 0, no children) with text, from the
-    // thread's cache or the heap, or from arena when given. std::bad_alloc
+    // A node (of type Null, number 0, no children) with text, through blocks
+    // when given, else from the thread's cache or the heap. std::bad_alloc
     // also for a text of 2 GiB or more.
-    static Node* Make(std::string_view text = std::string_view(), JsonDetail::SlabArena* arena = nullptr) {
+    static Node* Make(std::string_view text = std::string_view(), JsonDetail::NodeBlocks* blocks = nullptr) {
         if (text.size() >= JsonDetail::kSlabFlag32) {
             throw std::bad_alloc();
         }
         bool fromSlab = false;
-        void* block = JsonDetail::AllocateNodeBlock(BlockSize(text.size()), arena, fromSlab);
+        void* block = JsonDetail::AllocateNodeBlock(BlockSize(text.size()), blocks, fromSlab);
         Node* node = new (block) Node;
         if (!text.empty()) {
             char* bytes = reinterpret_cast<char*>(node + 1);
@@ -357,8 +377,8 @@ struct JsonValue::Node {
         return node;
     }
     // Releases the node's children (their handles, unless detached before)
-    // and frees it; blocks of a slab through frees when given.
-    static void Destroy(Node* node, JsonDetail::SlabFrees* frees = nullptr) noexcept {
+    // and frees it; its blocks through frees when given.
+    static void Destroy(Node* node, JsonDetail::NodeFrees* frees = nullptr) noexcept {
         const std::size_t size = BlockSize(node->TextSize());
         const bool fromSlab = (node->textBits & JsonDetail::kSlabFlag32) != 0;
         node->children.Clear(frees);
