@@ -1,9 +1,10 @@
 // The heap calls of the program, counted in bytes (heap_bytes.h). Every call
 // from our code and, on Windows, from the statically linked runtime lands
-// here; operator new and delete are replaced to go through malloc and free,
-// the aligned forms too, which count the bytes asked for (their padding is
-// the heap's business, as a heap's own headers are).
+// here; operator new and delete are replaced to go through malloc and free
+// (heap_operators.h), the aligned forms too, which count the bytes asked for
+// (their padding is the heap's business, as a heap's own headers are).
 #include "heap_bytes.h"
+#include "heap_operators.h"
 
 #include <algorithm>
 #include <atomic>
@@ -89,22 +90,6 @@ void __wrap_free(void* block) {
 }
 }
 
-void* operator new(std::size_t size) {
-    if (void* block = std::malloc(size != 0 ? size : 1)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size != 0 ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size != 0 ? size : 1); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-
 namespace {
 
 // An aligned block: taken with room to align it, its start and size kept
@@ -114,8 +99,8 @@ struct AlignedHeader {
     std::size_t size;
 };
 
-void* AlignedBlock(std::size_t size, std::align_val_t alignment) {
-    const auto align = std::max(static_cast<std::size_t>(alignment), sizeof(AlignedHeader));
+void* AlignedBlock(std::size_t size, std::size_t alignment) noexcept {
+    const auto align = std::max(alignment, sizeof(AlignedHeader));
     void* start = __real_malloc(size + align + sizeof(AlignedHeader));
     if (start == nullptr) {
         return nullptr;
@@ -132,7 +117,7 @@ void* AlignedBlock(std::size_t size, std::align_val_t alignment) {
     return reinterpret_cast<void*>(address);
 }
 
-void FreeAligned(void* block) {
+void FreeAligned(void* block) noexcept {
     if (block == nullptr) {
         return;
     }
@@ -145,27 +130,10 @@ void FreeAligned(void* block) {
 
 }  // namespace
 
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    if (void* block = AlignedBlock(size, alignment)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return AlignedBlock(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return AlignedBlock(size, alignment);
-}
-void operator delete(void* block, std::align_val_t) noexcept { FreeAligned(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { FreeAligned(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { FreeAligned(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { FreeAligned(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(block); }
-
 namespace Quellon::ZULDesktopSDK::Bench {
+
+void* AlignedHeapBlock(std::size_t size, std::size_t alignment) noexcept { return AlignedBlock(size, alignment); }
+void FreeAlignedHeapBlock(void* block) noexcept { FreeAligned(block); }
 
 std::size_t HeapBytesInUse() { return bytes.load(std::memory_order_relaxed); }
 std::size_t HeapBlocksInUse() { return blocks.load(std::memory_order_relaxed); }

@@ -1,8 +1,8 @@
 // Counts every heap allocation of a benchmark program. The program is linked
 // with --wrap for malloc, calloc and realloc, so that calls from our code and
 // the statically linked runtime land here; operator new is replaced to go
-// through malloc, so that C++ allocations are counted once as well (the
-// aligned forms too).
+// through malloc (heap_operators.h), so that C++ allocations are counted once
+// as well, the aligned forms too.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <new>
 
 #include "bench_support.h"
+#include "heap_operators.h"
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
@@ -40,27 +41,12 @@ void* __wrap_realloc(void* block, std::size_t size) {
 }
 }
 
-void* operator new(std::size_t size) {
-    if (void* block = std::malloc(size != 0 ? size : 1)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size != 0 ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size != 0 ? size : 1); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+namespace Quellon::ZULDesktopSDK::Bench {
 
-// The aligned forms count as one allocation too: their block is taken through
-// malloc with room to align it, its start kept just before it.
-namespace {
-void* AlignedBlock(std::size_t size, std::align_val_t alignment) {
-    const std::size_t align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+// Taken through malloc, so that it counts as one allocation, with room to
+// align it; its start is kept just before it.
+void* AlignedHeapBlock(std::size_t size, std::size_t alignment) noexcept {
+    const std::size_t align = std::max(alignment, sizeof(void*));
     void* start = std::malloc(size + align + sizeof(void*));
     if (start == nullptr) {
         return nullptr;
@@ -69,34 +55,16 @@ void* AlignedBlock(std::size_t size, std::align_val_t alignment) {
     std::memcpy(reinterpret_cast<void*>(address - sizeof(void*)), &start, sizeof start);
     return reinterpret_cast<void*>(address);
 }
-void FreeAligned(void* block) {
+
+void FreeAlignedHeapBlock(void* block) noexcept {
     if (block != nullptr) {
         void* start = nullptr;
         std::memcpy(&start, static_cast<unsigned char*>(block) - sizeof start, sizeof start);
         std::free(start);
     }
 }
-}  // namespace
 
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    if (void* block = AlignedBlock(size, alignment)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return AlignedBlock(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return AlignedBlock(size, alignment);
-}
-void operator delete(void* block, std::align_val_t) noexcept { FreeAligned(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { FreeAligned(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { FreeAligned(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { FreeAligned(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(block); }
+}  // namespace Quellon::ZULDesktopSDK::Bench
 
 namespace Quellon::ZULDesktopSDK::Bench {
 std::uint64_t HeapAllocations() { return allocations.load(std::memory_order_relaxed); }
