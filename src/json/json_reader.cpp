@@ -24,11 +24,11 @@ using rapidjson::SizeType;
 // The node of target, made fresh (as Null) when target is null or its node
 // holds a text, which nothing clears; else reset: type Container, number 0,
 // no children.
-Node& ResetRoot(JsonValue& target) {
+Node& ResetRoot(JsonValue& target, NodeBlocks* blocks = nullptr) {
     Node* node = JsonNodeAccess::Get(target);
     if (node == nullptr || node->HasText()) {
         JsonValue fresh;
-        JsonNodeAccess::Adopt(fresh, Node::Make());
+        JsonNodeAccess::Adopt(fresh, Node::Make(std::string_view(), blocks));
         MoveAssign(target, fresh);
         node = JsonNodeAccess::Get(target);
     }
@@ -288,7 +288,8 @@ constexpr std::size_t kLentStackBytes = 1024;
 }  // namespace
 
 bool ReadJsonText(std::string_view text, JsonValue& target) {
-    static_cast<void>(ResetRoot(target));
+    NodeBlocks blocks{nullptr, CachingThreadCache()};
+    static_cast<void>(ResetRoot(target, &blocks));
     bool parsed = false;
     try {
         if (!text.empty()) {
@@ -298,7 +299,6 @@ bool ReadJsonText(std::string_view text, JsonValue& target) {
                 &stack, kReaderStackBytes);
             // A large text's blocks come from slabs; not where blocks must come
             // from the heap one by one (caching off, or a sanitizer watching freed memory).
-            NodeBlocks blocks{nullptr, CachingThreadCache()};
             std::optional<SlabArena> arena;
             if (text.size() >= kSlabParseTextBytes && blocks.cache != nullptr) {
                 blocks.arena = &arena.emplace();

@@ -262,67 +262,107 @@ public:
             MemberSlot::Destroy(block_->members[i], frees);
         }
         FreeIndex(frees);
-        FreeNodeBlock(block_, BlockSize(ElementCapacity()), (block_->elementBits & kSlabFlag32) != 0, frees);
+        FreeNodeBlock(block_, OwnBytes(), (block_->elementBits & kSlabFlag32) != 0, frees);
         block_ = nullptr;
     }
 
 private:
+    // While the node has no room for elements, the index lies in this block,
+    // where the elements would: an object takes one block less.
     struct Block {
         MemberSlot** members;        // the index: MemberCapacity entries, null when none
         std::uint32_t memberCount;
-        std::uint32_t memberBits;    // the index's capacity, and kSlabFlag32 for a block of a slab
+        std::uint32_t memberBits;    // the index's capacity, and kSlabFlag32 for an index block of a slab
         std::uint32_t elementCount;
         std::uint32_t elementBits;   // the element capacity, and kSlabFlag32 for a block of a slab
-        // the element handles follow
+        // the element handles follow, or the index
     };
     static_assert(sizeof(Block) % alignof(JsonValue) == 0, "the element handles follow the header");
 
     static constexpr std::size_t kMostEntries = kSlabFlag32 - 1;
-    static constexpr std::size_t BlockSize(std::size_t elements) noexcept {
-        return sizeof(Block) + elements * sizeof(JsonValue);
+    static constexpr std::size_t BlockSize(std::size_t entries) noexcept {
+        return sizeof(Block) + entries * sizeof(JsonValue);
     }
     static JsonValue* ElementsOf(Block* block) noexcept { return reinterpret_cast<JsonValue*>(block + 1); }
     static const JsonValue* ElementsOf(const Block* block) noexcept {
         return reinterpret_cast<const JsonValue*>(block + 1);
     }
+    static MemberSlot** InlineIndexOf(Block* block) noexcept { return reinterpret_cast<MemberSlot**>(block + 1); }
     [[nodiscard]] std::size_t ElementCapacity() const noexcept {
         return block_ != nullptr ? (block_->elementBits & ~kSlabFlag32) : 0;
     }
     [[nodiscard]] std::size_t MemberCapacity() const noexcept {
         return block_ != nullptr ? (block_->memberBits & ~kSlabFlag32) : 0;
     }
+    [[nodiscard]] bool IndexInline() const noexcept { return block_->members == InlineIndexOf(block_); }
+    // The bytes of this block: its header and its elements or its index.
+    [[nodiscard]] std::size_t OwnBytes() const noexcept {
+        return BlockSize(IndexInline() ? MemberCapacity() : ElementCapacity());
+    }
     void FreeIndex(NodeFrees* frees = nullptr) noexcept {
-        if (block_->members != nullptr) {
+        if (block_->members != nullptr && !IndexInline()) {
             FreeNodeBlock(block_->members, MemberCapacity() * sizeof(MemberSlot*),
                           (block_->memberBits & kSlabFlag32) != 0, frees);
         }
     }
 
-    // The block with room for capacity elements, its handles moved bytewise.
+    // The block with room for capacity elements, its handles moved bytewise;
+    // an index that lay in it moves to a block of its own.
     void GrowElements(std::size_t capacity, NodeBlocks* blocks) {
         if (capacity > kMostEntries) {
             throw std::bad_alloc();
         }
         bool fromSlab = false;
         auto* grown = static_cast<Block*>(AllocateNodeBlock(BlockSize(capacity), blocks, fromSlab));
-        if (block_ != nullptr) {
-            std::memcpy(static_cast<void*>(grown), static_cast<const void*>(block_),
-                        BlockSize(block_->elementCount));
-            FreeNodeBlock(block_, BlockSize(ElementCapacity()), (block_->elementBits & kSlabFlag32) != 0);
-        } else {
+        if (block_ == nullptr) {
             *grown = Block{nullptr, 0, 0, 0, 0};
+        } else {
+            *grown = *block_;
+            if (IndexInline()) {
+                bool indexFromSlab = false;
+                MemberSlot** index = nullptr;
+                try {
+                    index = static_cast<MemberSlot**>(
+                        AllocateNodeBlock(MemberCapacity() * sizeof(MemberSlot*), blocks, indexFromSlab));
+                } catch (...) {
+                    FreeNodeBlock(grown, BlockSize(capacity), fromSlab);
+                    throw;
+                }
+                std::memcpy(index, block_->members, block_->memberCount * sizeof(MemberSlot*));
+                grown->members = index;
+                grown->memberBits = static_cast<std::uint32_t>(MemberCapacity()) | (indexFromSlab ? kSlabFlag32 : 0);
+            } else {
+                std::memcpy(static_cast<void*>(ElementsOf(grown)), static_cast<const void*>(ElementsOf(block_)),
+                            block_->elementCount * sizeof(JsonValue));
+            }
+            FreeNodeBlock(block_, OwnBytes(), (block_->elementBits & kSlabFlag32) != 0);
         }
         grown->elementBits = static_cast<std::uint32_t>(capacity) | (fromSlab ? kSlabFlag32 : 0);
         block_ = grown;
     }
+    // Room for capacity members: in this block while it has no room for
+    // elements, else in an index block of its own.
     void GrowMembers(std::size_t capacity, NodeBlocks* blocks) {
         if (capacity > kMostEntries) {
             throw std::bad_alloc();
         }
-        if (block_ == nullptr) {
-            GrowElements(0, blocks);
-        }
         bool fromSlab = false;
+        if (block_ == nullptr || ElementCapacity() == 0) {
+            auto* grown = static_cast<Block*>(AllocateNodeBlock(BlockSize(capacity), blocks, fromSlab));
+            *grown = block_ != nullptr ? *block_ : Block{nullptr, 0, 0, 0, 0};
+            if (block_ != nullptr && block_->members != nullptr) {
+                std::memcpy(InlineIndexOf(grown), block_->members, block_->memberCount * sizeof(MemberSlot*));
+                FreeIndex();
+                FreeNodeBlock(block_, OwnBytes(), (block_->elementBits & kSlabFlag32) != 0);
+            } else if (block_ != nullptr) {
+                FreeNodeBlock(block_, OwnBytes(), (block_->elementBits & kSlabFlag32) != 0);
+            }
+            grown->members = InlineIndexOf(grown);
+            grown->memberBits = static_cast<std::uint32_t>(capacity);
+            grown->elementBits = fromSlab ? kSlabFlag32 : 0;
+            block_ = grown;
+            return;
+        }
         auto** grown =
             static_cast<MemberSlot**>(AllocateNodeBlock(capacity * sizeof(MemberSlot*), blocks, fromSlab));
         if (block_->members != nullptr) {
