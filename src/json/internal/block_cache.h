@@ -1,5 +1,5 @@
-// Where the JSON model's small blocks come from (nodes, member slots, element
-// arrays): a cache of each thread's freed blocks, for the JSON model's own
+// Where the JSON model's small blocks come from (nodes, member slots, children
+// blocks): a cache of each thread's freed blocks, for the JSON model's own
 // files only (not installed). Every member of a value costs two such blocks,
 // its slot and its node, and a workdata event builds and frees a few dozen;
 // from the heap each costs about 100 ns under Wine, where the process heap
@@ -117,33 +117,5 @@ inline void FreeBlock(void* block, std::size_t size, BlockCache* cache) noexcept
 // unloading, or the sanitizer that watches freed memory is on: a block taken
 // again would hide a use after free from it). The platform file's.
 [[nodiscard]] BlockCache* ThreadBlockCache() noexcept;
-
-// An allocator over AllocateBlock, for the JSON model's containers.
-template <typename T>
-class BlockAllocator {
-public:
-    using value_type = T;
-
-    BlockAllocator() noexcept = default;
-    template <typename U>
-    BlockAllocator(const BlockAllocator<U>&) noexcept {}  // NOLINT: rebinding is implicit
-
-    [[nodiscard]] T* allocate(std::size_t count) {
-        if (count > static_cast<std::size_t>(-1) / sizeof(T)) {
-            throw std::bad_array_new_length();
-        }
-        return static_cast<T*>(AllocateBlock(count * sizeof(T)));
-    }
-    void deallocate(T* block, std::size_t count) noexcept { FreeBlock(block, count * sizeof(T)); }
-
-    template <typename U>
-    bool operator==(const BlockAllocator<U>&) const noexcept {
-        return true;
-    }
-    template <typename U>
-    bool operator!=(const BlockAllocator<U>&) const noexcept {
-        return false;
-    }
-};
 
 }  // namespace Quellon::ZULDesktopSDK::JsonDetail
