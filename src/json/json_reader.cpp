@@ -200,13 +200,18 @@ public:
         const std::size_t count = members_.Size() - frame.first;
         MemberSlot** slots = members_.From(frame.first);
         SortByKey(slots, count);
-        frame.node->children.ReserveMembers(count, &blocks_);
+        // A repeated key: the last one wins.
+        std::size_t kept = 0;
         for (std::size_t i = 0; i < count; ++i) {
             if (i + 1 < count && slots[i + 1]->KeyView() == slots[i]->KeyView()) {
-                MemberSlot::Destroy(slots[i]);  // a repeated key: the last one wins
+                MemberSlot::Destroy(slots[i]);
             } else {
-                frame.node->children.AppendSlot(slots[i]);  // in order, into the room reserved
+                slots[kept++] = slots[i];
             }
+        }
+        members_.Forget(frame.first + kept);
+        if (kept != 0) {
+            frame.node->children.AdoptSortedSlots(slots, kept, &blocks_);
         }
         members_.Forget(frame.first);
         return true;

@@ -120,14 +120,7 @@ public:
                 setNext(child, pending);
                 pending = child;
             };
-            JsonValue* elements = node->children.Elements();
-            for (std::size_t i = 0, count = node->children.ElementCount(); i < count; ++i) {
-                detach(elements[i]);
-            }
-            MemberSlot* const* members = node->children.Members();
-            for (std::size_t i = 0, count = node->children.MemberCount(); i < count; ++i) {
-                detach(members[i]->value);
-            }
+            node->children.ReleaseDetaching(detach, &frees);
             Node::Destroy(node, &frees);
         }
     }

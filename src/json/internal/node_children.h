@@ -111,6 +111,14 @@ public:
     }
     // Takes slot as the last member; its key must sort after every other.
     void AppendSlot(MemberSlot* slot) { InsertSlot(MemberCount(), slot); }
+    // Takes the count slots, sorted by key without repeats, as the members of
+    // a node that has none (an index through blocks when given). When it
+    // throws, the slots are still the caller's.
+    void AdoptSortedSlots(MemberSlot* const* slots, std::size_t count, NodeBlocks* blocks) {
+        ReserveMembers(count, blocks);
+        std::memcpy(block_->members, slots, count * sizeof(MemberSlot*));
+        block_->memberCount = static_cast<std::uint32_t>(count);
+    }
     // Room for count members in all without growing the index again (an
     // index through blocks when given).
     void ReserveMembers(std::size_t count, NodeBlocks* blocks = nullptr) {
@@ -155,6 +163,28 @@ public:
         }
         block_->memberCount = static_cast<std::uint32_t>(kept);
         return count - kept;
+    }
+
+    // For a walk that releases a tree without recursion: hands each element's
+    // and member's handle to detach, which must leave it null, then frees the
+    // slots and blocks through frees, in one pass.
+    template <typename Detach>
+    void ReleaseDetaching(Detach&& detach, NodeFrees* frees) noexcept {
+        if (block_ == nullptr) {
+            return;
+        }
+        JsonValue* elements = ElementsOf(block_);
+        for (std::size_t i = 0; i < block_->elementCount; ++i) {
+            detach(elements[i]);
+        }
+        for (std::size_t i = 0; i < block_->memberCount; ++i) {
+            MemberSlot* slot = block_->members[i];
+            detach(slot->value);
+            MemberSlot::Destroy(slot, frees);
+        }
+        block_->elementCount = 0;
+        block_->memberCount = 0;
+        Clear(frees);
     }
 
     // Releases every member and element, and the blocks (through frees when given).
