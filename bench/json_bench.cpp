@@ -7,6 +7,7 @@
 #include "json/json_text.h"
 #include "json/json_value.h"
 #include "json/internal/rapidjson_config.h"
+#include "json_documents.h"
 #include "support/bench_support.h"
 
 namespace {
@@ -14,28 +15,8 @@ namespace {
 using namespace Quellon::ZULDesktopSDK;
 namespace rj = JsonDetail::rapidjson;
 
-JsonValue MakePayload() {
-    JsonValue payload;
-    Member(payload, "_sdk_api_version") = JsonValue::FromText("5.3.4.0");
-    Member(payload, "_moreData") = JsonValue::FromText("host-session-7f3a9c21");
-    JsonValue& attributes = Member(payload, "component_attributes");
-    Member(attributes, "input_format") = JsonValue::FromText("XML");
-    Member(attributes, "output_format") = JsonValue::FromText("JSON");
-    Member(attributes, "record_count") = JsonValue::FromText("1250");
-    Member(attributes, "source_path") = JsonValue::FromText("C:\\data\\in\\orders-2026-12.xml");
-    Member(attributes, "profile") = JsonValue::FromText("caf\xC3\xA9 default");
-    Member(payload, "component_id") = JsonValue::FromText("{4A1F3B2C-9D8E-4F70-A1B2-C3D4E5F60718}");
-    Member(payload, "component_name") = JsonValue::FromText("Order translation");
-    Member(payload, "component_type") = JsonValue::FromText("Translator");
-    Element(Member(payload, "facets"), -1) = JsonValue::FromText("component");
-    Member(payload, "scope") = JsonValue::FromText("C");
-    Member(payload, "session_id") = JsonValue::FromText("5f0c6d2e-8a41-4b9f-9e3d-2c7b1a604e55");
-    Member(payload, "type") = JsonValue::FromText("C");
-    return payload;
-}
-
 const JsonValue& Payload() {
-    static const JsonValue payload = MakePayload();
+    static const JsonValue payload = Bench::TrackedEventPayload();
     return payload;
 }
 

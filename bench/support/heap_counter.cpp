@@ -1,13 +1,17 @@
 // Counts every heap allocation of a benchmark program. The program is linked
 // with --wrap for malloc, calloc and realloc, so that calls from our code and
 // the statically linked runtime land here; operator new is replaced to go
-// through malloc, so that C++ allocations are counted once as well.
+// through malloc (heap_operators.h), so that C++ allocations are counted once
+// as well, the aligned forms too.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "bench_support.h"
+#include "heap_operators.h"
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
@@ -53,21 +57,30 @@ void* (*__wrap___imp_realloc)(void* block, std::size_t size) = __wrap_realloc;
 #endif
 }
 
-void* operator new(std::size_t size) {
-    if (void* block = std::malloc(size != 0 ? size : 1)) {
-        return block;
+namespace Quellon::ZULDesktopSDK::Bench {
+
+// Taken through malloc, so that it counts as one allocation, with room to
+// align it; its start is kept just before it.
+void* AlignedHeapBlock(std::size_t size, std::size_t alignment) noexcept {
+    const std::size_t align = std::max(alignment, sizeof(void*));
+    void* start = std::malloc(size + align + sizeof(void*));
+    if (start == nullptr) {
+        return nullptr;
     }
-    throw std::bad_alloc();
+    const auto address = (reinterpret_cast<std::uintptr_t>(start) + sizeof(void*) + align - 1) & ~(align - 1);
+    std::memcpy(reinterpret_cast<void*>(address - sizeof(void*)), &start, sizeof start);
+    return reinterpret_cast<void*>(address);
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size != 0 ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size != 0 ? size : 1); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+void FreeAlignedHeapBlock(void* block) noexcept {
+    if (block != nullptr) {
+        void* start = nullptr;
+        std::memcpy(&start, static_cast<unsigned char*>(block) - sizeof start, sizeof start);
+        std::free(start);
+    }
+}
+
+}  // namespace Quellon::ZULDesktopSDK::Bench
 
 namespace Quellon::ZULDesktopSDK::Bench {
 std::uint64_t HeapAllocations() { return allocations.load(std::memory_order_relaxed); }

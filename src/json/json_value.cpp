@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 #include "json/internal/json_node.h"
@@ -14,6 +13,7 @@
 namespace Quellon::ZULDesktopSDK {
 
 using Node = JsonNodeAccess::Node;
+using JsonDetail::MemberSlot;
 
 // Constant-initialised, so it exists before any other static is built and
 // costs nothing to destroy.
@@ -25,7 +25,7 @@ const Node* NodeOf(const JsonValue& value) noexcept { return JsonNodeAccess::Get
 Node* NodeOf(JsonValue& value) noexcept { return JsonNodeAccess::Get(value); }
 Node& EnsureNode(JsonValue& value) { return JsonNodeAccess::Ensure(value); }
 
-bool HasChildren(const Node& node) noexcept { return !node.members.empty() || !node.elements.empty(); }
+bool HasChildren(const Node& node) noexcept { return node.HasChildren(); }
 
 std::string KeyText(const wchar_t* key) {
     std::string narrow;
@@ -64,16 +64,16 @@ int SaturatingDifference(std::size_t a, std::size_t b) noexcept {
 }
 
 // Compares as NUL-terminated unsigned bytes: -1, 0 or 1.
-int CompareCText(const InlineText& a, const InlineText& b) noexcept {
-    const int order = std::strcmp(a.c_str(), b.c_str());
+int CompareCText(const char* a, const char* b) noexcept {
+    const int order = std::strcmp(a, b);
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 // The comparison of two scalar nodes (neither has members or elements).
 int CompareScalars(const Node& a, const Node& b) noexcept {
-    if ((a.type == JsonType::String && b.type == JsonType::String) || (!a.text.empty() && !b.text.empty())) {
-        const int lengths = SaturatingDifference(a.text.size(), b.text.size());
-        return lengths != 0 ? lengths : CompareCText(a.text, b.text);
+    if ((a.type == JsonType::String && b.type == JsonType::String) || (a.HasText() && b.HasText())) {
+        const int lengths = SaturatingDifference(a.TextSize(), b.TextSize());
+        return lengths != 0 ? lengths : CompareCText(a.Text(), b.Text());
     }
     const int types = static_cast<int>(a.type) - static_cast<int>(b.type);
     if (types != 0) {
@@ -101,6 +101,8 @@ public:
             std::memcpy(&link, &node->number, sizeof link);
             return link;
         };
+        // A parsed tree lies mostly in runs of one slab.
+        JsonDetail::NodeFrees frees{{}, JsonDetail::CachingThreadCache()};
         Node* pending = root;
         setNext(root, nullptr);
         while (pending != nullptr) {
@@ -112,19 +114,14 @@ public:
                     return;
                 }
                 if (!HasChildren(*child)) {
-                    delete child;
+                    Node::Destroy(child, &frees);
                     return;
                 }
                 setNext(child, pending);
                 pending = child;
             };
-            for (JsonValue& element : node->elements) {
-                detach(element);
-            }
-            for (auto& member : node->members) {
-                detach(member.second);
-            }
-            delete node;
+            node->children.ReleaseDetaching(detach, &frees);
+            Node::Destroy(node, &frees);
         }
     }
 
@@ -140,27 +137,34 @@ public:
             JsonValue* to;
         };
         SmallStack<Job> jobs;
+        JsonDetail::NodeBlocks blocks{nullptr, JsonDetail::CachingThreadCache()};
         jobs.Push({source, &result});
         while (!jobs.Empty()) {
             const Job job = jobs.Pop();
-            Node* copy = new Node;
+            Node* copy = Node::Make(job.from->TextView(), &blocks);
             job.to->node_ = copy;
             copy->type = job.from->type;
             copy->number = job.from->number;
-            copy->text = job.from->text;
-            if (!job.from->elements.empty()) {
+            const auto& from = job.from->children;
+            if (const std::size_t count = from.ElementCount(); count != 0) {
                 // Sized once, so the slots handed to later jobs never move.
-                copy->elements.resize(job.from->elements.size());
-                for (std::size_t i = 0; i < job.from->elements.size(); ++i) {
-                    if (job.from->elements[i].node_ != nullptr) {
-                        jobs.Push({job.from->elements[i].node_, &copy->elements[i]});
+                copy->children.AppendNullElements(count, &blocks);
+                JsonValue* to = copy->children.Elements();
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (from.Elements()[i].node_ != nullptr) {
+                        jobs.Push({from.Elements()[i].node_, &to[i]});
                     }
                 }
             }
-            for (const auto& member : job.from->members) {
-                auto slot = copy->members.emplace_hint(copy->members.end(), member.first, JsonValue());
-                if (member.second.node_ != nullptr) {
-                    jobs.Push({member.second.node_, &slot->second});
+            if (const std::size_t count = from.MemberCount(); count != 0) {
+                copy->children.ReserveMembers(count, &blocks);
+                for (std::size_t i = 0; i < count; ++i) {
+                    const MemberSlot& member = *from.Members()[i];
+                    MemberSlot* slot = MemberSlot::Make(member.KeyView(), &blocks);
+                    copy->children.AppendSlot(slot);  // in key order, into the room reserved
+                    if (member.value.node_ != nullptr) {
+                        jobs.Push({member.value.node_, &slot->value});
+                    }
                 }
             }
         }
@@ -172,15 +176,15 @@ public:
         struct Job {
             const JsonValue* a;
             const JsonValue* b;
-            const InlineText* keyA;
-            const InlineText* keyB;
+            const MemberSlot* keyA;
+            const MemberSlot* keyB;
         };
         SmallStack<Job> jobs;
         jobs.Push({&a, &b, nullptr, nullptr});
         while (!jobs.Empty()) {
             const Job job = jobs.Pop();
             if (job.keyA != nullptr) {
-                const int keys = CompareCText(*job.keyA, *job.keyB);
+                const int keys = CompareCText(job.keyA->Key(), job.keyB->Key());
                 if (keys != 0) {
                     return keys;
                 }
@@ -206,34 +210,34 @@ private:
         if (b.node_ == nullptr) {
             return 1;
         }
-        const Node& na = *a.node_;
-        const Node& nb = *b.node_;
-        if (na.members.empty()) {
-            if (!nb.members.empty()) {
-                return SaturatingDifference(0, nb.members.size());
+        const auto& ca = a.node_->children;
+        const auto& cb = b.node_->children;
+        if (ca.MemberCount() == 0) {
+            if (cb.MemberCount() != 0) {
+                return SaturatingDifference(0, cb.MemberCount());
             }
-            if (na.elements.empty() && nb.elements.empty()) {
-                return CompareScalars(na, nb);
+            if (ca.ElementCount() == 0 && cb.ElementCount() == 0) {
+                return CompareScalars(*a.node_, *b.node_);
             }
-            const int counts = SaturatingDifference(na.elements.size(), nb.elements.size());
+            const int counts = SaturatingDifference(ca.ElementCount(), cb.ElementCount());
             if (counts != 0) {
                 return counts;
             }
             // Pushed last first, so that the first pair is compared first.
-            for (std::size_t i = na.elements.size(); i-- > 0;) {
-                jobs.Push({&na.elements[i], &nb.elements[i], nullptr, nullptr});
+            for (std::size_t i = ca.ElementCount(); i-- > 0;) {
+                jobs.Push({&ca.Elements()[i], &cb.Elements()[i], nullptr, nullptr});
             }
             return 0;
         }
-        const int counts = SaturatingDifference(na.members.size(), nb.members.size());
+        const int counts = SaturatingDifference(ca.MemberCount(), cb.MemberCount());
         if (counts != 0) {
             return counts;
         }
-        auto ia = na.members.rbegin();
-        auto ib = nb.members.rbegin();
-        for (; ia != na.members.rend(); ++ia, ++ib) {
-            jobs.Push({&ia->second, &ib->second, nullptr, nullptr});
-            jobs.Push({nullptr, nullptr, &ia->first, &ib->first});
+        for (std::size_t i = ca.MemberCount(); i-- > 0;) {
+            const MemberSlot* ma = ca.Members()[i];
+            const MemberSlot* mb = cb.Members()[i];
+            jobs.Push({&ma->value, &mb->value, nullptr, nullptr});
+            jobs.Push({nullptr, nullptr, ma, mb});
         }
         return 0;
     }
@@ -282,11 +286,8 @@ JsonValue JsonValue::FromNumber(unsigned long long value) { return FromNumber(st
 
 JsonValue JsonValue::FromText(const char* text) {
     JsonValue result;
-    Node& node = EnsureNode(result);
-    node.type = JsonType::String;
-    if (text != nullptr) {
-        node.text = text;
-    }
+    result.node_ = Node::Make(text != nullptr ? std::string_view(text) : std::string_view());
+    result.node_->type = JsonType::String;
     return result;
 }
 
@@ -317,13 +318,7 @@ std::string_view KeyView(const char* key) noexcept { return std::string_view(key
 JsonValue& MemberByText(JsonValue& value, std::string_view key) {
     Node& node = EnsureNode(value);
     node.type = JsonType::Container;
-    auto place = node.members.lower_bound(key);
-    if (place == node.members.end() || place->first != key) {
-        // The key is made in its slot, not copied there.
-        place = node.members.emplace_hint(place, std::piecewise_construct, std::forward_as_tuple(key),
-                                          std::forward_as_tuple());
-    }
-    return place->second;
+    return node.children.FindOrInsert(key).value;
 }
 
 const JsonValue& FindMemberByText(const JsonValue& value, std::string_view key) {
@@ -331,13 +326,13 @@ const JsonValue& FindMemberByText(const JsonValue& value, std::string_view key) 
     if (node == nullptr) {
         return SharedNull;
     }
-    const auto found = node->members.find(key);
-    return found != node->members.end() ? found->second : SharedNull;
+    const MemberSlot* found = node->children.Find(key);
+    return found != nullptr ? found->value : SharedNull;
 }
 
 bool HasMemberByText(const JsonValue& value, std::string_view key) {
     const Node* node = NodeOf(value);
-    return node != nullptr && node->members.find(key) != node->members.end();
+    return node != nullptr && node->children.Find(key) != nullptr;
 }
 
 bool RemoveMemberByText(JsonValue& value, std::string_view key) {
@@ -345,10 +340,11 @@ bool RemoveMemberByText(JsonValue& value, std::string_view key) {
     if (node == nullptr) {
         return false;
     }
-    const auto found = node->members.find(key);
-    const bool erased = found != node->members.end();
+    const std::size_t position = node->children.LowerBound(key);
+    const bool erased =
+        position < node->children.MemberCount() && node->children.Members()[position]->KeyView() == key;
     if (erased) {
-        node->members.erase(found);
+        node->children.EraseMember(position);
     }
     if (!HasChildren(*node)) {
         value = JsonValue();
@@ -378,12 +374,11 @@ bool RemoveMember(JsonValue& value, const char* key) { return RemoveMemberByText
 
 JsonValue& Element(JsonValue& value, int index) {
     Node& node = EnsureNode(value);
-    if (index >= 0 && static_cast<std::size_t>(index) < node.elements.size()) {
-        return node.elements[static_cast<std::size_t>(index)];
+    if (index >= 0 && static_cast<std::size_t>(index) < node.children.ElementCount()) {
+        return node.children.Elements()[static_cast<std::size_t>(index)];
     }
     node.type = JsonType::Container;
-    node.elements.emplace_back();
-    return node.elements.back();
+    return node.children.AppendElement();
 }
 
 const JsonValue& FindElement(const JsonValue& value, int index) {
@@ -392,10 +387,10 @@ const JsonValue& FindElement(const JsonValue& value, int index) {
         return SharedNull;
     }
     const auto position = static_cast<std::size_t>(index);
-    if (position >= Size(value) || position >= node->elements.size()) {
+    if (position >= Size(value) || position >= node->children.ElementCount()) {
         return SharedNull;
     }
-    return node->elements[position];
+    return node->children.Elements()[position];
 }
 
 int InsertElement(JsonValue& value, const JsonValue& item, int index, bool onlyIfAbsent) {
@@ -404,19 +399,19 @@ int InsertElement(JsonValue& value, const JsonValue& item, int index, bool onlyI
     if (node == nullptr) {
         Node& created = EnsureNode(value);
         created.type = JsonType::Container;
-        created.elements.push_back(std::move(copy));
+        created.children.AppendElement() = std::move(copy);
         return 0;
     }
-    if (onlyIfAbsent && !node->elements.empty() && AsInt(FindValue(value, item)) >= 0) {
+    if (onlyIfAbsent && node->children.ElementCount() != 0 && AsInt(FindValue(value, item)) >= 0) {
         return -1;
     }
     node->type = JsonType::Container;
-    const std::size_t count = node->elements.size();
+    const std::size_t count = node->children.ElementCount();
     if (index < 0 || static_cast<std::size_t>(index) >= count) {
-        node->elements.push_back(std::move(copy));
+        node->children.AppendElement() = std::move(copy);
         return SaturatingDifference(count, 0);
     }
-    node->elements.insert(node->elements.begin() + index, std::move(copy));
+    node->children.InsertElement(static_cast<std::size_t>(index), std::move(copy));
     return index;
 }
 
@@ -425,21 +420,22 @@ JsonValue FindValue(const JsonValue& value, const JsonValue& item) {
     if (node == nullptr) {
         return JsonValue();
     }
-    if (!node->elements.empty()) {
-        for (std::size_t i = 0; i < node->elements.size(); ++i) {
-            if (Compare(node->elements[i], item) == 0) {
+    const auto& children = node->children;
+    if (children.ElementCount() != 0) {
+        for (std::size_t i = 0; i < children.ElementCount(); ++i) {
+            if (Compare(children.Elements()[i], item) == 0) {
                 return JsonValue::FromNumber(static_cast<unsigned long long>(i));
             }
         }
         return JsonValue::FromNumber(-1);
     }
-    for (const auto& member : node->members) {
-        if (Compare(member.second, item) == 0) {
-            return JsonValue::FromText(member.first.c_str());
+    for (std::size_t i = 0; i < children.MemberCount(); ++i) {
+        if (Compare(children.Members()[i]->value, item) == 0) {
+            return JsonValue::FromText(children.Members()[i]->Key());
         }
     }
     const Node* itemNode = NodeOf(item);
-    if (itemNode != nullptr && node->members.find(itemNode->text) != node->members.end()) {
+    if (itemNode != nullptr && children.Find(itemNode->TextView()) != nullptr) {
         return item;
     }
     return JsonValue();
@@ -450,14 +446,14 @@ std::size_t Size(const JsonValue& value) {
     if (node == nullptr) {
         return 0;
     }
-    return !node->members.empty() ? node->members.size() : node->elements.size();
+    return node->children.MemberCount() != 0 ? node->children.MemberCount() : node->children.ElementCount();
 }
 
 std::set<SdkString> MemberNames(const JsonValue& value) {
     std::set<SdkString> names;
     if (const Node* node = NodeOf(value)) {
-        for (const auto& member : node->members) {
-            names.insert(names.end(), SdkString::FromCString(member.first.c_str()));
+        for (std::size_t i = 0; i < node->children.MemberCount(); ++i) {
+            names.insert(names.end(), SdkString::FromCString(node->children.Members()[i]->Key()));
         }
     }
     return names;
@@ -465,8 +461,9 @@ std::set<SdkString> MemberNames(const JsonValue& value) {
 
 void VisitMembers(const JsonValue& value, MemberVisitor visit, void* context) {
     if (const Node* node = NodeOf(value)) {
-        for (const auto& member : node->members) {
-            visit(context, member.first.c_str(), member.second);
+        for (std::size_t i = 0; i < node->children.MemberCount(); ++i) {
+            const MemberSlot& member = *node->children.Members()[i];
+            visit(context, member.Key(), member.value);
         }
     }
 }
@@ -476,15 +473,8 @@ std::size_t RemoveMembersWhere(JsonValue& value, MemberTest remove, void* contex
     if (node == nullptr) {
         return 0;
     }
-    std::size_t removed = 0;
-    for (auto member = node->members.begin(); member != node->members.end();) {
-        if (remove(context, member->first.c_str())) {
-            member = node->members.erase(member);
-            ++removed;
-        } else {
-            ++member;
-        }
-    }
+    const std::size_t removed =
+        node->children.EraseMembersIf([&](const char* name) { return remove(context, name); });
     if (removed != 0 && !HasChildren(*node)) {
         value = JsonValue();
     }
@@ -494,12 +484,13 @@ std::size_t RemoveMembersWhere(JsonValue& value, MemberTest remove, void* contex
 void MemberNamesArray(const JsonValue& value, JsonValue& out) {
     JsonValue names;
     const Node* node = NodeOf(value);
-    if (node != nullptr && !node->members.empty()) {
+    if (node != nullptr && node->children.MemberCount() != 0) {
         Node& array = EnsureNode(names);
         array.type = JsonType::Container;
-        array.elements.reserve(node->members.size());
-        for (const auto& member : node->members) {
-            array.elements.push_back(JsonValue::FromText(member.first.c_str()));
+        const std::size_t count = node->children.MemberCount();
+        array.children.AppendNullElements(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            array.children.Elements()[i] = JsonValue::FromText(node->children.Members()[i]->Key());
         }
     }
     MoveAssign(out, names);
@@ -512,7 +503,7 @@ JsonType Type(const JsonValue& value) noexcept {
 
 SdkString Text(const JsonValue& value) {
     const Node* node = NodeOf(value);
-    return node != nullptr ? SdkString::FromCString(node->text.c_str()) : SdkString();
+    return node != nullptr ? SdkString::FromCString(node->Text()) : SdkString();
 }
 
 std::int32_t AsInt(const JsonValue& value) {
@@ -535,7 +526,7 @@ bool IsTrue(const JsonValue& value) {
     if (node == nullptr) {
         return false;
     }
-    if (node->type == JsonType::Boolean || (!HasChildren(*node) && node->text.empty())) {
+    if (node->type == JsonType::Boolean || (!HasChildren(*node) && !node->HasText())) {
         return node->number != 0;  // NaN counts as true
     }
     return true;

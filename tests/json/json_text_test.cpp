@@ -490,7 +490,7 @@ TEST(ToJsonText, EveryByteAtEveryPlaceOfATextIsWrittenAsRapidJsonWritesIt) {
 // before any such request of the JSON model's own.
 TEST(JsonText, AnExhaustedHeapInsideRapidJsonRaisesBadAlloc) {
     const SdkString longText = SdkString::FromStdString("\"" + std::string(1 << 20, 'x') + "\"");
-    const SdkString pastThePoolsFirstChunk = SdkString::FromStdString("[\"" + std::string(2000, 'y') + "\"]");
+    const SdkString longKey = SdkString::FromStdString("{\"" + std::string(1 << 20, 'k') + "\": 1}");
     std::string elements = "[0";
     for (int i = 1; i < 20000; ++i) {
         elements += ",0";
@@ -503,8 +503,7 @@ TEST(JsonText, AnExhaustedHeapInsideRapidJsonRaisesBadAlloc) {
         std::function<void()> call;
     } cases[] = {
         {"a long text outgrows the reader's stack", [&] { JsonValue v; static_cast<void>(ParseJsonText(longText, v)); }},
-        {"a text past the value pool's first chunk",
-         [&] { JsonValue v; static_cast<void>(ParseJsonText(pastThePoolsFirstChunk, v)); }},
+        {"a long key outgrows the reader's stack", [&] { JsonValue v; static_cast<void>(ParseJsonText(longKey, v)); }},
         {"many elements outgrow the document's stack",
          [&] { JsonValue v; static_cast<void>(ParseJsonText(manyElements, v)); }},
         {"deep nesting outgrows the writer's level stack", [&] { static_cast<void>(ToJsonText(deep)); }},

@@ -1,5 +1,5 @@
-// Where the JSON model's small blocks come from (nodes, member slots, element
-// arrays): a cache of each thread's freed blocks, for the JSON model's own
+// Where the JSON model's small blocks come from (nodes, member slots, children
+// blocks): a cache of each thread's freed blocks, for the JSON model's own
 // files only (not installed). Every member of a value costs two such blocks,
 // its slot and its node, and a workdata event builds and frees a few dozen;
 // from the heap each costs about 100 ns under Wine, where the process heap
@@ -28,9 +28,27 @@ constexpr std::size_t kCachedBytesPerThread = 16 * 1024;
 class BlockCache {
 public:
     // A kept block of sizeClass, or null when there is none.
-    [[nodiscard]] void* Take(std::size_t sizeClass) noexcept;
+    [[nodiscard]] void* Take(std::size_t sizeClass) noexcept {
+        FreeBlock* block = lists_[sizeClass];
+        if (block == nullptr) {
+            return nullptr;
+        }
+        lists_[sizeClass] = block->next;
+        keptBytes_ -= (sizeClass + 1) * kBlockStep;
+        return block;
+    }
     // Keeps block (of sizeClass); false, keeping nothing, when the cache is full.
-    [[nodiscard]] bool Keep(void* block, std::size_t sizeClass) noexcept;
+    [[nodiscard]] bool Keep(void* block, std::size_t sizeClass) noexcept {
+        const std::size_t bytes = (sizeClass + 1) * kBlockStep;
+        if (keptBytes_ + bytes > kCachedBytesPerThread) {
+            return false;
+        }
+        auto* kept = static_cast<FreeBlock*>(block);
+        kept->next = lists_[sizeClass];
+        lists_[sizeClass] = kept;
+        keptBytes_ += bytes;
+        return true;
+    }
     // Gives every kept block back to the heap.
     void Release() noexcept;
     // The bytes of the blocks kept.
@@ -64,6 +82,36 @@ void FreeBlock(void* block, std::size_t size) noexcept;
 // On by default.
 void SetBlockCachesEnabled(bool enabled) noexcept;
 
+// The calling thread's cache while caching is on and the thread has one
+// (see ThreadBlockCache), else null: what AllocateBlock and FreeBlock use,
+// for a walk that makes or frees many blocks to look up once.
+[[nodiscard]] BlockCache* CachingThreadCache() noexcept;
+
+// As AllocateBlock and FreeBlock, with the calling thread's cache as
+// CachingThreadCache gave it (null: the heap).
+inline void* AllocateBlock(std::size_t size, BlockCache* cache) {
+    if (size > kLargestCachedBlock) {
+        return ::operator new(size);
+    }
+    const std::size_t sizeClass = BlockClass(size != 0 ? size : 1);
+    if (cache != nullptr) {
+        if (void* block = cache->Take(sizeClass)) {
+            return block;
+        }
+    }
+    // Of its class's full size, so that any later request of the class can have it.
+    return ::operator new(BlockBytes(sizeClass));
+}
+inline void FreeBlock(void* block, std::size_t size, BlockCache* cache) noexcept {
+    if (block == nullptr) {
+        return;
+    }
+    if (size <= kLargestCachedBlock && cache != nullptr && cache->Keep(block, BlockClass(size != 0 ? size : 1))) {
+        return;
+    }
+    ::operator delete(block);
+}
+
 // The calling thread's cache, made on its first use; null when the thread has
 // none (caching is off, the thread's cache is being given back, the module is
 // unloading, or the sanitizer that watches freed memory is on: a block taken
@@ -79,33 +127,5 @@ void SetBlockCachesEnabled(bool enabled) noexcept;
 // it under its lock, with no other thread in the module.
 void GiveBackBlockCacheSlot() noexcept;
 #endif
-
-// An allocator over AllocateBlock, for the JSON model's containers.
-template <typename T>
-class BlockAllocator {
-public:
-    using value_type = T;
-
-    BlockAllocator() noexcept = default;
-    template <typename U>
-    BlockAllocator(const BlockAllocator<U>&) noexcept {}  // NOLINT: rebinding is implicit
-
-    [[nodiscard]] T* allocate(std::size_t count) {
-        if (count > static_cast<std::size_t>(-1) / sizeof(T)) {
-            throw std::bad_array_new_length();
-        }
-        return static_cast<T*>(AllocateBlock(count * sizeof(T)));
-    }
-    void deallocate(T* block, std::size_t count) noexcept { FreeBlock(block, count * sizeof(T)); }
-
-    template <typename U>
-    bool operator==(const BlockAllocator<U>&) const noexcept {
-        return true;
-    }
-    template <typename U>
-    bool operator!=(const BlockAllocator<U>&) const noexcept {
-        return false;
-    }
-};
 
 }  // namespace Quellon::ZULDesktopSDK::JsonDetail

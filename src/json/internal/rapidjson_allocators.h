@@ -22,12 +22,12 @@ public:
     static void Free(void* block) noexcept;
 };
 
-// The stacks of one parse, the document's and its reader's, which both hold a
-// pointer to one instance. Blocks come from a buffer the caller lends (on the
-// call stack, so that small texts parse without a heap allocation) and then
-// from the heap, where an outgrown block is given back as its stack grows: in
-// a pool every outgrown block would stay until the parse ends, twice the
-// largest stack beside it. A request of 0 bytes gives null; any other gives
+// The stacks of one parse (ParseJsonText's reader's, which holds each text
+// until the tree takes its copy), which hold a pointer to one instance. Blocks
+// come from a buffer the caller lends (on the call stack, so that small texts
+// parse without a heap allocation) and then from the heap, where an outgrown
+// block is given back as its stack grows: in a pool every outgrown block
+// would stay until the parse ends, twice the largest stack beside it. A request of 0 bytes gives null; any other gives
 // memory or throws std::bad_alloc. Not thread-safe; one parse at a time.
 class ParseStackAllocator {
 public:

@@ -67,8 +67,8 @@ namespace Quellon::ZULDesktopSDK::JsonDetail {
 // A pool of values in chunks from the heap, of 64 KiB unless a value needs more.
 using Pool = rapidjson::MemoryPoolAllocator<HeapAllocator>;
 constexpr std::size_t kPoolChunkBytes = 64 * 1024;
-// A document of UTF-8 values in such a pool; ParseJsonText's pool starts on
-// the call stack, and its stacks have an allocator of their own.
+// A document of UTF-8 values in such a pool: the benchmarks' and tests'
+// reference (ParseJsonText builds its tree straight from the reader's events).
 using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Pool, HeapAllocator>;
 // The writer settings of every conversion: UTF-8 in, ASCII out, four-space
 // indentation (the indent is set where a writer is made). ToJsonText uses them

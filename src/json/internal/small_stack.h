@@ -33,7 +33,8 @@ public:
     }
 
 private:
-    std::array<T, N> items_{};
+    // Written before read: left unfilled, since the walks that make one are short.
+    std::array<T, N> items_;
     std::size_t inline_ = 0;
     std::vector<T> heap_;
 };
