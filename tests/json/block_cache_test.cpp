@@ -201,6 +201,7 @@ double ResidentBytes() {
 // cached nothing (the control, which has the same costs of a thread).
 TEST_F(ThreadCacheTest, ThreadsThatEndGiveTheirCachesBack) {
     constexpr int kThreads = 1000;
+    constexpr int kWarmUpThreads = 256;
     constexpr std::size_t kSize = 128;
     const auto growthOver = [](bool fill) {
         const auto run = [fill] {
@@ -212,7 +213,12 @@ TEST_F(ThreadCacheTest, ThreadsThatEndGiveTheirCachesBack) {
                 FreeBlock(block, kSize);
             }
         };
-        std::thread(run).join();  // the first thread's costs stay out
+        // The first threads' costs stay out: an allocator's own per-thread
+        // bookkeeping (ThreadSanitizer's grows over the first hundred or so
+        // threads that allocate) is no cache left behind.
+        for (int t = 0; t < kWarmUpThreads; ++t) {
+            std::thread(run).join();
+        }
         const double before = ResidentBytes();
         for (int t = 0; t < kThreads; ++t) {
             std::thread(run).join();
