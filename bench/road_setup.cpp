@@ -11,7 +11,7 @@
 
 #include "json/internal/rapidjson_config.h"
 #include "libraries/library_registry.h"
-#include "libraries/internal/sdk_configuration.h"
+#include "libraries/sdk_configuration.h"
 #include "road_baseline_binding.h"
 #include "support/bench_support.h"
 

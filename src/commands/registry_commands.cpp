@@ -5,7 +5,7 @@
 #include "commands/registry_commands.h"
 
 #include "commands/command_catalogue.h"
-#include "commands/internal/registry_senders.h"
+#include "commands/registry_senders.h"
 #include "commands/routed_command.h"
 #include "commands/session_commands.h"
 

@@ -1,4 +1,4 @@
-#include "commands/internal/registry_senders.h"
+#include "commands/registry_senders.h"
 
 #include "libraries/library_registry.h"
 

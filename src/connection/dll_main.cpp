@@ -10,9 +10,9 @@
 // leaves the process alone then.
 #include "base/windows_first.h"
 
-#include "base/internal/thread_slot_win32.h"
-#include "json/internal/block_cache.h"
-#include "libraries/internal/process_termination.h"
+#include "base/thread_slot_win32.h"
+#include "json/block_cache.h"
+#include "libraries/process_termination.h"
 
 // The MinGW runtime's entry point of a DLL, the link's default.
 extern "C" BOOL WINAPI DllMainCRTStartup(HANDLE module, DWORD reason, LPVOID reserved);

@@ -3,7 +3,7 @@
 // slot of the connection objects, and the heap of the framework's side.
 #include "connection/internal/framework_boundary.h"
 
-#include "commands/internal/registry_senders.h"
+#include "commands/registry_senders.h"
 #include "connection/internal/analytics_session.h"
 #include "connection/internal/connection_objects_slot.h"
 #include "connection/internal/workdata_event_tracking.h"

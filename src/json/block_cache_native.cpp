@@ -1,4 +1,4 @@
-#include "json/internal/block_cache.h"
+#include "json/block_cache.h"
 
 namespace Quellon::ZULDesktopSDK::JsonDetail {
 

@@ -1,18 +1,18 @@
 #include "base/windows_first.h"
 
-#include "json/internal/block_cache.h"
+#include "json/block_cache.h"
 
 #include <atomic>
 #include <new>
 
-#include "base/internal/thread_slot_win32.h"
+#include "base/thread_slot_win32.h"
 
 namespace Quellon::ZULDesktopSDK::JsonDetail {
 
 namespace {
 
 // Each thread finds its cache in a thread-local slot, read without a call on
-// every block (base/internal/thread_slot_win32.h). A fiber-local slot holds the same
+// every block (base/thread_slot_win32.h). A fiber-local slot holds the same
 // cache for its callback, which gives the cache back when the thread ends and,
 // when that slot is freed at unload, for every thread that still has one: a
 // thread-local slot has no such callback.

@@ -7,7 +7,7 @@
 #include <new>
 #include <optional>
 
-#include "json/internal/block_cache.h"
+#include "json/block_cache.h"
 #include "json/internal/json_node.h"
 #include "json/internal/node_slabs.h"
 #include "json/internal/rapidjson_config.h"

@@ -6,8 +6,8 @@
 
 #include "libraries/internal/entry_point_lookup.h"
 #include "libraries/internal/library_modules.h"
-#include "libraries/internal/product_library_path_cache.h"
-#include "libraries/internal/slp_file.h"
+#include "libraries/product_library_path_cache.h"
+#include "libraries/slp_file.h"
 #include "storage/path_helpers.h"
 #include "storage/path_queries.h"
 

@@ -5,7 +5,7 @@
 #include "libraries/library_message_sender.h"
 
 #include "json/text_conversion.h"
-#include "libraries/internal/product_library_path_cache.h"
+#include "libraries/product_library_path_cache.h"
 
 namespace Quellon::ZULDesktopSDK {
 

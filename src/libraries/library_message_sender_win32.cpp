@@ -4,7 +4,7 @@
 
 #include "json/text_conversion.h"
 #include "libraries/internal/export_suffix.h"
-#include "libraries/internal/process_termination.h"
+#include "libraries/process_termination.h"
 
 namespace Quellon::ZULDesktopSDK {
 

@@ -3,8 +3,8 @@
 #include "libraries/library_registry.h"
 
 #include "base/recursive_lock.h"
-#include "libraries/internal/product_library_path_cache.h"
-#include "libraries/internal/sdk_configuration.h"
+#include "libraries/product_library_path_cache.h"
+#include "libraries/sdk_configuration.h"
 #include "libraries/sdk_libraries.h"
 #include "storage/data_folders.h"
 

@@ -1,4 +1,4 @@
-#include "libraries/internal/pe_exports.h"
+#include "libraries/pe_exports.h"
 
 #include "libraries/internal/pe_image.h"
 

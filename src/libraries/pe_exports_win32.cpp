@@ -1,6 +1,6 @@
 #include "base/windows_first.h"
 
-#include "libraries/internal/pe_exports.h"
+#include "libraries/pe_exports.h"
 
 #include "storage/file_io.h"
 #include "storage/path_queries.h"

@@ -1,4 +1,4 @@
-#include "libraries/internal/pe_imports.h"
+#include "libraries/pe_imports.h"
 
 #include "libraries/internal/pe_image.h"
 

@@ -1,4 +1,4 @@
-#include "libraries/internal/process_termination.h"
+#include "libraries/process_termination.h"
 
 #include <atomic>
 

@@ -4,7 +4,7 @@
 
 #include "json/text_conversion.h"
 #include "libraries/internal/library_modules.h"
-#include "libraries/internal/product_library_path_cache.h"
+#include "libraries/product_library_path_cache.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
 #include "storage/path_queries.h"

@@ -1,6 +1,6 @@
 #include "base/windows_first.h"
 
-#include "libraries/internal/product_library_path_cache.h"
+#include "libraries/product_library_path_cache.h"
 
 #include "json/json_text.h"
 #include "json/text_conversion.h"

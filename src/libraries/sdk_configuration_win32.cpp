@@ -1,6 +1,6 @@
 #include "base/windows_first.h"
 
-#include "libraries/internal/sdk_configuration.h"
+#include "libraries/sdk_configuration.h"
 
 #include "libraries/library_message_sender.h"
 #include "storage/data_folders.h"

@@ -1,6 +1,6 @@
 #include "base/windows_first.h"
 
-#include "libraries/internal/slp_file.h"
+#include "libraries/slp_file.h"
 
 #include "json/json_text.h"
 #include "json/text_conversion.h"

@@ -10,7 +10,7 @@
 #include "storage/path_helpers.h"
 #include "storage/path_queries.h"
 #include "storage/internal/path_text.h"
-#include "storage/internal/write_access.h"
+#include "storage/write_access.h"
 
 #include <shlwapi.h>
 

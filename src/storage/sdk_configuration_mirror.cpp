@@ -1,4 +1,4 @@
-#include "storage/internal/sdk_configuration_mirror.h"
+#include "storage/sdk_configuration_mirror.h"
 
 #include "json/json_text.h"
 

@@ -1,6 +1,6 @@
 #include "base/windows_first.h"
 
-#include "storage/internal/write_access.h"
+#include "storage/write_access.h"
 
 #include "base/unique_handle.h"
 #include "storage/path_helpers.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "json/internal/block_cache.h"
+#include "json/block_cache.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "json/json_value.h"
 #include "json/text_conversion.h"
 #include "libraries/library_message_sender_zul_sdk_wrapper.h"
-#include "libraries/internal/product_library_path_cache.h"
+#include "libraries/product_library_path_cache.h"
 #include "sender_test_support.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"

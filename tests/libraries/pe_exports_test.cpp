@@ -3,7 +3,7 @@
 // copy and a table of broken fields, which must never be read beyond; and,
 // under Windows, the stand-in SDK libraries, whose names the loader's own
 // GetProcAddress must then find.
-#include "libraries/internal/pe_exports.h"
+#include "libraries/pe_exports.h"
 
 #include <gtest/gtest.h>
 

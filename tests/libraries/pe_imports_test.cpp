@@ -3,7 +3,7 @@
 // be read beyond, and tables that would cost more than their file's size;
 // under Windows, the stand-in SDK libraries, whose table the loader's mapping
 // of the file must show alike.
-#include "libraries/internal/pe_imports.h"
+#include "libraries/pe_imports.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // plug-in's DllMain), seen in the stand-in's journal.
 #include "base/windows_first.h"
 
-#include "libraries/internal/process_termination.h"
+#include "libraries/process_termination.h"
 
 #include "sender_test_support.h"
 #include "support/standin_copies.h"

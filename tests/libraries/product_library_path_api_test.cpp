@@ -7,7 +7,7 @@
 #include "../json/json_test_support.h"
 #include "json/json_value.h"
 #include "json/text_conversion.h"
-#include "libraries/internal/product_library_path_cache.h"
+#include "libraries/product_library_path_cache.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
 #include "support/platform_files.h"

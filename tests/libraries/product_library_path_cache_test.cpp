@@ -2,7 +2,7 @@
 // folder change drops and keeps, and writing entries back.
 #include "base/windows_first.h"
 
-#include "libraries/internal/product_library_path_cache.h"
+#include "libraries/product_library_path_cache.h"
 
 #include "json/json_text.h"
 

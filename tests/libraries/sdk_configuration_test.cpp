@@ -5,7 +5,7 @@
 // folders; the Quellon folders are put back after each test.
 #include "base/windows_first.h"
 
-#include "libraries/internal/sdk_configuration.h"
+#include "libraries/sdk_configuration.h"
 
 #include "json/json_text.h"
 #include "json/json_value.h"

@@ -1,7 +1,7 @@
 // Reading "slp.json" and matching a product folder against its entries.
 #include "base/windows_first.h"
 
-#include "libraries/internal/slp_file.h"
+#include "libraries/slp_file.h"
 
 #include "../json/json_test_support.h"
 #include "json/json_text.h"

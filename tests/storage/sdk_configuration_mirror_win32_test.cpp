@@ -1,6 +1,6 @@
 #include "base/windows_first.h"
 
-#include "storage/internal/sdk_configuration_mirror.h"
+#include "storage/sdk_configuration_mirror.h"
 
 #include "storage/internal/pending_mark.h"
 #include "storage_test_support.h"

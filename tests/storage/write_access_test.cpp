@@ -1,4 +1,4 @@
-#include "storage/internal/write_access.h"
+#include "storage/write_access.h"
 
 #include <gtest/gtest.h>
 

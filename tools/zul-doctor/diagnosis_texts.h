@@ -7,9 +7,9 @@
 #include "libraries/candidate_set.h"
 #include "library_diagnosis.h"
 #include "sdk_folders_diagnosis.h"
-#include "libraries/internal/slp_file.h"
+#include "libraries/slp_file.h"
 #include "storage/data_file_trust.h"
-#include "storage/internal/sdk_configuration_mirror.h"
+#include "storage/sdk_configuration_mirror.h"
 
 #include <cstdint>
 #include <string>

@@ -9,8 +9,8 @@
 #include "libraries/entry_points.h"
 #include "libraries/library_message_sender.h"
 #include "libraries/library_trust.h"
-#include "libraries/internal/pe_exports.h"
-#include "libraries/internal/product_library_path_cache.h"
+#include "libraries/pe_exports.h"
+#include "libraries/product_library_path_cache.h"
 #include "libraries/sdk_libraries.h"
 #include "libraries/search_site.h"
 

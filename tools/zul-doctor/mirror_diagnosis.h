@@ -5,9 +5,9 @@
 #pragma once
 
 #include "libraries/candidate_set.h"
-#include "libraries/internal/product_library_path_cache.h"
+#include "libraries/product_library_path_cache.h"
 #include "libraries/search_site.h"
-#include "storage/internal/sdk_configuration_mirror.h"
+#include "storage/sdk_configuration_mirror.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "mirror_diagnosis.h"
 
-#include "libraries/internal/sdk_configuration.h"
+#include "libraries/sdk_configuration.h"
 
 namespace Quellon::ZULDesktopSDK::Doctor {
 

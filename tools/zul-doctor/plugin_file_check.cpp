@@ -1,7 +1,7 @@
 #include "plugin_file_check.h"
 
 #include "libraries/entry_points.h"
-#include "libraries/internal/pe_exports.h"
+#include "libraries/pe_exports.h"
 #include "libraries/sdk_libraries.h"
 #include "plugin_export_names.h"
 

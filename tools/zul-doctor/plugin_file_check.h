@@ -3,7 +3,7 @@
 // file's bytes without loading it, and what the file is when it is not.
 #pragma once
 
-#include "libraries/internal/pe_imports.h"
+#include "libraries/pe_imports.h"
 
 #include <cstddef>
 #include <cstdint>

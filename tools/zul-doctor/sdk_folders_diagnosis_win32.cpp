@@ -5,7 +5,7 @@
 #include "storage/data_file_trust.h"
 #include "storage/data_folders.h"
 #include "storage/path_helpers.h"
-#include "storage/internal/write_access.h"
+#include "storage/write_access.h"
 
 #include <utility>
 

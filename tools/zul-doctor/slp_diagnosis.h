@@ -1,7 +1,7 @@
 // "slp.json" as the plug-in's library search reads and matches it.
 #pragma once
 
-#include "libraries/internal/slp_file.h"
+#include "libraries/slp_file.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "slp_diagnosis.h"
 
-#include "libraries/internal/product_library_path_cache.h"
+#include "libraries/product_library_path_cache.h"
 
 namespace Quellon::ZULDesktopSDK::Doctor {
 

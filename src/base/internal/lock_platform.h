@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #ifdef _WIN32
-#include "base/internal/thread_slot_win32.h"
+#include "base/thread_slot_win32.h"
 #endif
 
 namespace Quellon::ZULDesktopSDK::LockPlatform {

@@ -5,7 +5,7 @@
 // A node is 24 bytes with its text after it in the same block; its children
 // live in a block of their own, made only when used (its elements in one
 // block with their count, and an index of its member slots sorted by key).
-// Every block comes from the thread's cache (json/internal/block_cache.h) or,
+// Every block comes from the thread's cache (json/block_cache.h) or,
 // when larger, from the heap, or, made by the parse of a large text, from its
 // slabs (json/internal/node_slabs.h); each block knows which. Most values of
 // a document are numbers, short texts or small containers, which this keeps

@@ -1,6 +1,6 @@
 // Where the JSON model's node blocks come from and go to, for the JSON
 // model's own files only (not installed): the thread's cache
-// (json/internal/block_cache.h) or, when larger, the heap, or, made by the
+// (json/block_cache.h) or, when larger, the heap, or, made by the
 // parse of a large text, its slabs (json/internal/node_slabs.h). Each block
 // knows which by a flag it carries.
 #pragma once
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "json/internal/block_cache.h"
+#include "json/block_cache.h"
 #include "json/internal/node_slabs.h"
 
 namespace Quellon::ZULDesktopSDK::JsonDetail {

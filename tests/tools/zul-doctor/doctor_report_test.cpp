@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "json/text_conversion.h"
-#include "libraries/internal/slp_file.h"
+#include "libraries/slp_file.h"
 #include "libraries/library_trust.h"
 #include "scratch_diagnosis.h"
 #include "support/child_process.h"

@@ -8,7 +8,7 @@
 
 #include "base/recursive_lock.h"
 #include "json/json_value.h"
-#include "libraries/internal/slp_file.h"
+#include "libraries/slp_file.h"
 #include "storage/data_file_trust.h"
 
 #include <atomic>

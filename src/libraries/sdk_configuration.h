@@ -1,12 +1,12 @@
 // The SDK configuration start-up: the shipped environment file is found by the
 // same search that finds the SDK libraries, and mirrored into the SDK data
-// folder (storage/internal/sdk_configuration_mirror.h). Windows only.
+// folder (storage/sdk_configuration_mirror.h). Windows only.
 #pragma once
 
 #include "libraries/candidate_set.h"
-#include "libraries/internal/product_library_path_cache.h"
+#include "libraries/product_library_path_cache.h"
 #include "libraries/search_site.h"
-#include "storage/internal/sdk_configuration_mirror.h"
+#include "storage/sdk_configuration_mirror.h"
 
 #include <string>
 
