@@ -84,16 +84,20 @@ void ReadAttributes(const ZulText& hostProductId, const ZulWorkdataEventReader& 
     }
 }
 
-// The core with "type", "scope" and the component facet's keys but its attributes.
+// The core with "type", "scope" and the component facet's keys but its
+// attributes, which go into *componentData: the handle the component facet
+// uses (the core's), looked at once rather than by a SetValue for each key.
 Sdk::Facet::Core CoreOf(const ZulText& componentId, const ZulText& componentName,
-                        Sdk::Facet::Component*& component) {
+                        Sdk::Facet::Component*& component, Sdk::JsonValue*& componentData) {
     Sdk::Facet::Core core;
     core.SetValue(Keys::kType, Sdk::JsonValue::FromText(kEventType));
     core.SetScope(kComponentScope);
     component = &core.Attach<Sdk::Facet::Component>();
-    component->SetValue(Keys::kComponentId, Sdk::JsonValue::FromText(componentId.bytes));
-    component->SetValue(Keys::kComponentType, Sdk::JsonValue::FromText(kComponentType));
-    component->SetValue(Keys::kComponentNameKey, Sdk::JsonValue::FromText(componentName.bytes));
+    componentData = component->MutableData();
+    // As SetValue sets each, none of them being null.
+    Sdk::Member(*componentData, Keys::kComponentId) = Sdk::JsonValue::FromText(componentId.bytes);
+    Sdk::Member(*componentData, Keys::kComponentType) = Sdk::JsonValue::FromText(kComponentType);
+    Sdk::Member(*componentData, Keys::kComponentNameKey) = Sdk::JsonValue::FromText(componentName.bytes);
     return core;
 }
 
@@ -111,7 +115,8 @@ Sdk::Facet::Component::AttributeMap WorkdataEventAttributes(const ZulText& hostP
 Sdk::Facet::Core WorkdataEventCore(const ZulText& componentId, const ZulText& componentName,
                                    const Sdk::Facet::Component::AttributeMap& attributes) {
     Sdk::Facet::Component* component = nullptr;
-    Sdk::Facet::Core core = CoreOf(componentId, componentName, component);
+    Sdk::JsonValue* componentData = nullptr;
+    Sdk::Facet::Core core = CoreOf(componentId, componentName, component, componentData);
     component->SetAttributes(attributes);
     return core;
 }
@@ -119,16 +124,17 @@ Sdk::Facet::Core WorkdataEventCore(const ZulText& componentId, const ZulText& co
 Sdk::Facet::Core WorkdataEventCore(const ZulText& componentId, const ZulText& componentName,
                                    const ZulText& hostProductId, const ZulWorkdataEventReader& event) {
     Sdk::Facet::Component* component = nullptr;
-    Sdk::Facet::Core core = CoreOf(componentId, componentName, component);
+    Sdk::JsonValue* componentData = nullptr;
+    Sdk::Facet::Core core = CoreOf(componentId, componentName, component, componentData);
     // As SetAttributes on the new facet, which has none yet: every attribute
-    // with a name, in name order, the last value of each name.
-    Sdk::JsonValue attributes;
+    // with a name, in name order, the last value of each name. There is always
+    // one ("MOR.EventListener"), so the object is never left empty.
+    Sdk::JsonValue& attributes = Sdk::Member(*componentData, Keys::kComponentAttributes);
     ReadAttributes(hostProductId, event, [&](const char* name, const char* value) {
         if (name != nullptr && name[0] != '\0') {
             Sdk::Member(attributes, name) = Sdk::JsonValue::FromText(value);
         }
     });
-    component->SetValue(Keys::kComponentAttributes, std::move(attributes));
     return core;
 }
 

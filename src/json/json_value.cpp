@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "json/block_cache.h"
 #include "json/internal/json_node.h"
 #include "json/internal/small_stack.h"
 #include "json/text_conversion.h"
@@ -242,6 +243,10 @@ private:
         return 0;
     }
 };
+
+void* JsonValue::operator new(std::size_t size) { return JsonDetail::AllocateBlock(size); }
+
+void JsonValue::operator delete(void* block, std::size_t size) noexcept { JsonDetail::FreeBlock(block, size); }
 
 JsonValue::~JsonValue() {
     if (node_ != nullptr) {
