@@ -329,4 +329,8 @@ bool ParseJsonText(const SdkString& text, JsonValue& out) {
 
 bool ParseJsonText(const std::string& text, JsonValue& node) { return JsonDetail::ReadJsonText(text, node); }
 
+bool ReadMemberAsInt(const std::string& text, const char* key, std::int32_t& number) {
+    return JsonDetail::ReadMemberAsInt(text, key != nullptr ? std::string_view(key) : std::string_view(), number);
+}
+
 }  // namespace Quellon::ZULDesktopSDK

@@ -1,6 +1,7 @@
 // JSON text to and from the JSON model, through RapidJSON.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "json/json_value.h"
@@ -31,5 +32,11 @@ void ToJsonText(const JsonValue& value, SdkString& text);
 // The node form: parses into node, creating its node when the handle is null.
 // An empty text is malformed. Failure leaves a Null node.
 [[nodiscard]] bool ParseJsonText(const std::string& text, JsonValue& node);
+
+// What the node form of ParseJsonText and then AsInt(FindMember(node, key))
+// give, for a caller that asks nothing else of the text, without making the
+// value: true, with number set, when the text parses and HasMember(node, key)
+// would be true; false, with number left alone, otherwise (key null: "").
+[[nodiscard]] bool ReadMemberAsInt(const std::string& text, const char* key, std::int32_t& number);
 
 }  // namespace Quellon::ZULDesktopSDK

@@ -4,6 +4,7 @@
 #include "libraries/return_codes.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Quellon::ZULDesktopSDK {
 
@@ -16,17 +17,24 @@ MessageSender::MessageSender(ProcessMessageFunction process, FreeMessageFunction
 
 MessageSender::~MessageSender() { ClearMessageFunctions(); }
 
-int MessageSender::SendMessage(const std::string& command, JsonValue& request, JsonValue& answer) {
+bool MessageSender::Exchange(const std::string& command, const JsonValue& request, std::string& answerText) {
     const std::string requestText = request.IsNull() ? std::string() : ToJsonText(request);
-    std::string answerText;
     if (!SendText(command, requestText, answerText)) {
+        return false;
+    }
+    // The answer is read where it is, as far as its first NUL.
+    answerText.resize(std::min(answerText.find('\0'), answerText.size()));
+    return true;
+}
+
+int MessageSender::SendMessage(const std::string& command, JsonValue& request, JsonValue& answer) {
+    std::string answerText;
+    if (!Exchange(command, request, answerText)) {
         return kNoMessageFunction;
     }
     // An unparsable answer leaves a Null node, an empty one a null handle;
     // both lack "_returnCode", which is all that is asked of the answer here.
-    // The text is parsed where it is, as far as its first NUL.
     answer = JsonValue();
-    answerText.resize(std::min(answerText.find('\0'), answerText.size()));
     if (!answerText.empty()) {
         static_cast<void>(ParseJsonText(answerText, answer));
     }
@@ -34,6 +42,18 @@ int MessageSender::SendMessage(const std::string& command, JsonValue& request, J
         return kNoUsableAnswer;
     }
     return AsInt(FindMember(answer, kReturnCodeMember));
+}
+
+int MessageSender::SendMessageForCode(const std::string& command, JsonValue& request) {
+    std::string answerText;
+    if (!Exchange(command, request, answerText)) {
+        return kNoMessageFunction;
+    }
+    std::int32_t code = 0;
+    if (!ReadMemberAsInt(answerText, kReturnCodeMember, code)) {
+        return kNoUsableAnswer;
+    }
+    return code;
 }
 
 bool MessageSender::SendText(const std::string& command, const std::string& requestText, std::string& answerText) {

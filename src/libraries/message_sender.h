@@ -46,6 +46,12 @@ public:
     [[nodiscard]] virtual bool SendText(const std::string& command, const std::string& requestText,
                                         std::string& answerText);
 
+    // SendMessage for a caller that asks the answer nothing but its code: the
+    // same exchange and the same code, the answer read for its "_returnCode"
+    // alone (ReadMemberAsInt) instead of parsed into a value that is then
+    // thrown away.
+    [[nodiscard]] int SendMessageForCode(const std::string& command, JsonValue& request);
+
     virtual ~MessageSender();
 
     MessageSender(const MessageSender&) = delete;
@@ -63,6 +69,11 @@ protected:
     void ClearMessageFunctions() noexcept;
 
 private:
+    // The request as JSON text (the empty text for a null request) through
+    // SendText, and the answer up to its first NUL; false when there is no
+    // process function.
+    [[nodiscard]] bool Exchange(const std::string& command, const JsonValue& request, std::string& answerText);
+
     std::atomic<ProcessMessageFunction> process_;
     std::atomic<FreeMessageFunction> free_;
 };

@@ -521,4 +521,31 @@ TEST(JsonText, AnExhaustedHeapInsideRapidJsonRaisesBadAlloc) {
     EXPECT_EQ(Text(value).Length(), 1u << 20);
 }
 
+// What ReadMemberAsInt reads of a text is what ParseJsonText and then
+// HasMember and AsInt find in it; the number is left alone where it reads none.
+TEST(JsonText, ReadMemberAsIntFindsWhatTheParsedValueHolds) {
+    std::string deep = R"({"k": 1, "deep": )";
+    for (int i = 0; i < kMaxJsonDepth + 1; ++i) deep += "[";
+    for (int i = 0; i < kMaxJsonDepth + 1; ++i) deep += "]";
+    std::string deepEnough = deep.substr(0, deep.size() - 2 * (kMaxJsonDepth + 1));
+    for (int i = 0; i < kMaxJsonDepth - 1; ++i) deepEnough += "[";
+    for (int i = 0; i < kMaxJsonDepth - 1; ++i) deepEnough += "]";
+    const std::string texts[] = {
+        R"({"k": 5})", R"({"k": -7.9})", R"({"k": 1e12})", R"({"k": -1e300})", R"({"k": 18446744073709551615})",
+        R"({"k": "5"})", R"({"k": null})", R"({"k": true})", R"({"k": false})", R"({"k": {"k": 6}})",
+        R"({"k": []})", R"({"k": 1, "k": 2})", R"({"k": 1, "other": 3, "k": null})", R"({"k\u0000tail": 3})",
+        R"({"kk": 3})", R"({"inner": {"k": 6}})", R"([{"k": 6}])", R"("k")", "5", R"({"k": 1} x)", R"({"k": 1,})",
+        "\xEF\xBB\xBF{\"k\": 1}", "{\"k\": 1", "", " ", deep + "}", deepEnough + "}",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size() > 80 ? text.substr(0, 80) + "..." : text);
+        JsonValue value;
+        static_cast<void>(ParseJsonText(text, value));
+        const bool expected = HasMember(value, "k");
+        std::int32_t number = 12345;
+        ASSERT_EQ(ReadMemberAsInt(text, "k", number), expected);
+        EXPECT_EQ(number, expected ? AsInt(FindMember(value, "k")) : 12345);
+    }
+}
+
 }  // namespace
