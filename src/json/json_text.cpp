@@ -37,16 +37,17 @@ inline bool IsSpecialByte(char c) noexcept {
     return byte < 0x20 || byte > 0x7F || byte == '"' || byte == '\\';
 }
 
-// The writer's output: written through a cursor into room on the stack, then
-// into a string of its own once the text outgrows it (grown by half its size
-// at least, so that the copies of a long text add up to less than twice its
-// length); Finish puts what was written into the result. The short runs of a
-// request (keys, texts, indentation) are copied a word at a time here rather
-// than through the C library, whose call costs more than they hold.
+// The writer's output: written through a cursor into the room first given
+// (on the caller's stack), then into a string of its own once the text
+// outgrows it (grown by half its size at least, so that the copies of a long
+// text add up to less than twice its length). The short runs of a request
+// (keys, texts, indentation) are copied a word at a time here rather than
+// through the C library, whose call costs more than they hold.
 class TextOutput {
 public:
     using Ch = char;
-    TextOutput() noexcept : cursor_(stack_), end_(stack_ + sizeof stack_) {}
+    TextOutput(char* first, std::size_t size, std::string& more) noexcept
+        : first_(first), more_(more), cursor_(first), end_(first + size) {}
     TextOutput(const TextOutput&) = delete;
     TextOutput& operator=(const TextOutput&) = delete;
 
@@ -78,7 +79,9 @@ public:
         cursor_ += indent;
     }
     // Puts text out in quotes and returns true when the writer would put it
-    // out as it is (WrittenAsItIs); else writes nothing and returns false.
+    // out as it is (ASCII from the space up, DEL included, without a quote or
+    // backslash, which nearly every key and text of the SDK is); else writes
+    // nothing and returns false.
     [[nodiscard]] bool AppendQuotedIfPlain(std::string_view text) {
         const std::size_t size = text.size();
         Reserve(size + 2 + kWord);  // a word copied may reach past the text
@@ -104,38 +107,31 @@ public:
         return true;
     }
     void Flush() noexcept {}
-    void Finish(std::string& text) {
-        if (heap_.empty()) {
-            text.assign(stack_, Written());
-        } else {
-            heap_.resize(Written());
-            text = std::move(heap_);
-        }
-    }
+    // What was written: in the first room, or in the string (then cut to it).
+    [[nodiscard]] bool InFirstRoom() const noexcept { return more_.empty(); }
+    [[nodiscard]] std::size_t Written() const noexcept { return static_cast<std::size_t>(cursor_ - Begin()); }
+    void CutMore() { more_.resize(Written()); }
 
 private:
-    // A request's text fits on the stack.
-    static constexpr std::size_t kStackBytes = 1024;
     static constexpr std::size_t kWord = 8;
 
-    char* Begin() noexcept { return heap_.empty() ? stack_ : heap_.data(); }
-    std::size_t Written() noexcept { return static_cast<std::size_t>(cursor_ - Begin()); }
+    const char* Begin() const noexcept { return more_.empty() ? first_ : more_.data(); }
 
     // Room for at least needed more bytes.
     void Grow(std::size_t needed) {
         const std::size_t written = Written();
         const std::size_t size = static_cast<std::size_t>(end_ - Begin());
-        const bool onStack = heap_.empty();
-        heap_.resize(written + needed + size / 2);
-        if (onStack) {
-            std::memcpy(heap_.data(), stack_, written);
+        const bool inFirst = more_.empty();
+        more_.resize(written + needed + size / 2);
+        if (inFirst) {
+            std::memcpy(more_.data(), first_, written);
         }
-        cursor_ = heap_.data() + written;
-        end_ = heap_.data() + heap_.size();
+        cursor_ = more_.data() + written;
+        end_ = more_.data() + more_.size();
     }
 
-    char stack_[kStackBytes];
-    std::string heap_;
+    char* first_;
+    std::string& more_;
     char* cursor_;
     char* end_;
 };
@@ -290,6 +286,20 @@ private:
     std::string repaired_;
 };
 
+// Writes the JSON text of value (not null) to output; false, with the text
+// cut short, when RapidJSON's writer refused a value or reported an assertion.
+[[nodiscard]] bool WriteJsonText(const Node& root, TextOutput& output) {
+    try {
+        TreeWriter writer(output);
+        return writer.Write(root);
+    } catch (const JsonDetail::RapidJsonAssertion&) {
+        return false;
+    }
+}
+
+// A request's text fits in this much of the call stack.
+constexpr std::size_t kFirstTextBytes = 1024;
+
 }  // namespace
 
 std::string ToJsonText(const JsonValue& value) {
@@ -297,17 +307,39 @@ std::string ToJsonText(const JsonValue& value) {
     if (root == nullptr) {
         return "null";
     }
-    try {
-        TextOutput output;
-        TreeWriter writer(output);
-        if (!writer.Write(*root)) {
-            return std::string();  // never a document cut short
-        }
-        std::string text;
-        output.Finish(text);
-        return text;
-    } catch (const JsonDetail::RapidJsonAssertion&) {
-        return std::string();
+    char first[kFirstTextBytes];
+    std::string text;
+    TextOutput output(first, sizeof first, text);
+    if (!WriteJsonText(*root, output)) {
+        return std::string();  // never a document cut short
+    }
+    if (output.InFirstRoom()) {
+        text.assign(first, output.Written());
+    } else {
+        output.CutMore();
+    }
+    return text;
+}
+
+JsonText::JsonText(const JsonValue& value) {
+    const Node* root = JsonNodeAccess::Get(value);
+    if (root == nullptr) {
+        std::memcpy(first_, "null", 5);
+        size_ = 4;
+        return;
+    }
+    // One byte of the first room is kept for the NUL.
+    TextOutput output(first_, sizeof first_ - 1, more_);
+    if (!WriteJsonText(*root, output)) {
+        more_.clear();
+        first_[0] = '\0';
+        return;
+    }
+    size_ = output.Written();
+    if (output.InFirstRoom()) {
+        first_[size_] = '\0';
+    } else {
+        output.CutMore();
     }
 }
 
@@ -331,6 +363,11 @@ bool ParseJsonText(const std::string& text, JsonValue& node) { return JsonDetail
 
 bool ReadMemberAsInt(const std::string& text, const char* key, std::int32_t& number) {
     return JsonDetail::ReadMemberAsInt(text, key != nullptr ? std::string_view(key) : std::string_view(), number);
+}
+
+bool ReadMemberAsInt(const char* text, const char* key, std::int32_t& number) {
+    return text != nullptr &&
+           JsonDetail::ReadMemberAsInt(text, key != nullptr ? std::string_view(key) : std::string_view(), number);
 }
 
 }  // namespace Quellon::ZULDesktopSDK

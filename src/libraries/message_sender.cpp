@@ -45,27 +45,27 @@ int MessageSender::SendMessage(const std::string& command, JsonValue& request, J
 }
 
 int MessageSender::SendMessageForCode(const std::string& command, JsonValue& request) {
-    std::string answerText;
-    if (!Exchange(command, request, answerText)) {
+    const JsonText requestText(request);
+    bool found = false;
+    std::int32_t code = 0;
+    const bool called = CallLibrary(command.c_str(), request.IsNull() ? "" : requestText.CStr(),
+                                    [&](const char* answer) { found = ReadMemberAsInt(answer, kReturnCodeMember, code); });
+    if (!called) {
         return kNoMessageFunction;
     }
-    std::int32_t code = 0;
-    if (!ReadMemberAsInt(answerText, kReturnCodeMember, code)) {
-        return kNoUsableAnswer;
-    }
-    return code;
+    return found ? code : kNoUsableAnswer;
 }
 
-bool MessageSender::SendText(const std::string& command, const std::string& requestText, std::string& answerText) {
-    answerText.clear();
+template <typename Read>
+bool MessageSender::CallLibrary(const char* command, const char* requestText, Read&& read) {
     const ProcessMessageFunction process = ProcessFunction();
     if (process == nullptr) {
         return false;
     }
     // Read after the process function: published before it, so never older.
     const FreeMessageFunction free = free_.load(std::memory_order_acquire);
-    const char* answer = process(command.c_str(), requestText.c_str());
-    // The answer goes back to the library even when copying it throws.
+    const char* answer = process(command, requestText);
+    // The answer goes back to the library even when reading it throws.
     struct Release {
         FreeMessageFunction free;
         const char* answer;
@@ -75,10 +75,17 @@ bool MessageSender::SendText(const std::string& command, const std::string& requ
             }
         }
     } release{free, answer};
-    if (answer != nullptr) {
-        answerText.assign(answer);
-    }
+    read(answer);
     return true;
+}
+
+bool MessageSender::SendText(const std::string& command, const std::string& requestText, std::string& answerText) {
+    answerText.clear();
+    return CallLibrary(command.c_str(), requestText.c_str(), [&](const char* answer) {
+        if (answer != nullptr) {
+            answerText.assign(answer);
+        }
+    });
 }
 
 ProcessMessageFunction MessageSender::ProcessFunction() const noexcept {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "failing_heap.h"
 #include "json_test_support.h"
@@ -119,6 +120,32 @@ const WriteCase kWriteCases[] = {
 TEST(ToJsonText, WritesTheExactBytes) {
     for (const WriteCase& c : kWriteCases) {
         EXPECT_EQ(ToJsonText(c.make()), c.text) << c.what;
+    }
+}
+
+// JsonText holds the text ToJsonText writes, NUL-terminated, in its own room
+// and beyond it.
+TEST(ToJsonText, JsonTextHoldsTheSameText) {
+    std::vector<JsonValue> values;
+    for (const WriteCase& c : kWriteCases) {
+        values.push_back(c.make());
+    }
+    values.push_back(JsonValue());
+    for (std::size_t size : {1000, 1011, 1012, 1013, 5000}) {
+        values.push_back(String(std::string(size, 'x').c_str()));  // its text is two bytes longer
+    }
+    JsonValue deep = String("leaf");
+    for (int level = 0; level < 100; ++level) {
+        JsonValue outer;
+        Element(outer, -1) = std::move(deep);
+        deep = std::move(outer);
+    }
+    values.push_back(std::move(deep));
+    for (const JsonValue& value : values) {
+        const std::string expected = ToJsonText(value);
+        const JsonText text(value);
+        EXPECT_EQ(std::string(text.CStr(), text.Size()), expected);
+        EXPECT_EQ(text.CStr()[text.Size()], '\0');
     }
 }
 
@@ -545,7 +572,13 @@ TEST(JsonText, ReadMemberAsIntFindsWhatTheParsedValueHolds) {
         std::int32_t number = 12345;
         ASSERT_EQ(ReadMemberAsInt(text, "k", number), expected);
         EXPECT_EQ(number, expected ? AsInt(FindMember(value, "k")) : 12345);
+        std::int32_t fromC = 12345;
+        EXPECT_EQ(ReadMemberAsInt(text.c_str(), "k", fromC), expected) << "the C text form";
+        EXPECT_EQ(fromC, number);
     }
+    std::int32_t number = 12345;
+    EXPECT_FALSE(ReadMemberAsInt(static_cast<const char*>(nullptr), "k", number));
+    EXPECT_EQ(number, 12345);
 }
 
 }  // namespace
