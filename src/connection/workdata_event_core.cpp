@@ -64,15 +64,16 @@ private:
 };
 
 // Hands each attribute of the event to put(name, value), in the order a later
-// one replaces an earlier one of its name: the listener's own first, then the
-// pairs (see WorkdataEventAttributes). The texts are valid during the call;
+// one replaces an earlier one of its name: the listener's own two first (their
+// names differ), then the pairs (see WorkdataEventAttributes). The texts are valid during the call;
 // a null name is passed as null.
 template <typename Put>
 void ReadAttributes(const ZulText& hostProductId, const ZulWorkdataEventReader& event, Put&& put) {
+    // The two are in byte order, which spares the object a search.
+    put(kListenerAttribute, kListenerName);
     if (!IsEmpty(hostProductId)) {
         put(kHostProductAttribute, hostProductId.bytes);
     }
-    put(kListenerAttribute, kListenerName);
     for (size_t index = 0; index < event.pairCount(event.context); ++index) {
         ZulUtf16Text name{nullptr, 0};
         ZulUtf16Text value{nullptr, 0};
@@ -84,20 +85,23 @@ void ReadAttributes(const ZulText& hostProductId, const ZulWorkdataEventReader& 
     }
 }
 
-// The core with "type", "scope" and the component facet's keys but its
-// attributes, which go into *componentData: the handle the component facet
-// uses (the core's), looked at once rather than by a SetValue for each key.
-Sdk::Facet::Core CoreOf(const ZulText& componentId, const ZulText& componentName,
-                        Sdk::Facet::Component*& component, Sdk::JsonValue*& componentData) {
+// The core with "type", "scope" and the component facet with its keys, its
+// attributes set by putAttributes(component, data), where data is the handle
+// the component facet uses (the core's), looked at once rather than by a
+// SetValue for each key. The keys go in in their byte order, each after the
+// last, so that none is looked for among the others first.
+template <typename PutAttributes>
+Sdk::Facet::Core CoreOf(const ZulText& componentId, const ZulText& componentName, PutAttributes&& putAttributes) {
     Sdk::Facet::Core core;
-    core.SetValue(Keys::kType, Sdk::JsonValue::FromText(kEventType));
-    core.SetScope(kComponentScope);
-    component = &core.Attach<Sdk::Facet::Component>();
-    componentData = component->MutableData();
+    Sdk::Facet::Component& component = core.Attach<Sdk::Facet::Component>();
+    Sdk::JsonValue& data = *component.MutableData();
+    putAttributes(component, data);
     // As SetValue sets each, none of them being null.
-    Sdk::Member(*componentData, Keys::kComponentId) = Sdk::JsonValue::FromText(componentId.bytes);
-    Sdk::Member(*componentData, Keys::kComponentType) = Sdk::JsonValue::FromText(kComponentType);
-    Sdk::Member(*componentData, Keys::kComponentNameKey) = Sdk::JsonValue::FromText(componentName.bytes);
+    Sdk::Member(data, Keys::kComponentId) = Sdk::JsonValue::FromText(componentId.bytes);
+    Sdk::Member(data, Keys::kComponentNameKey) = Sdk::JsonValue::FromText(componentName.bytes);
+    Sdk::Member(data, Keys::kComponentType) = Sdk::JsonValue::FromText(kComponentType);
+    core.SetScope(kComponentScope);
+    core.SetValue(Keys::kType, Sdk::JsonValue::FromText(kEventType));
     return core;
 }
 
@@ -114,28 +118,24 @@ Sdk::Facet::Component::AttributeMap WorkdataEventAttributes(const ZulText& hostP
 
 Sdk::Facet::Core WorkdataEventCore(const ZulText& componentId, const ZulText& componentName,
                                    const Sdk::Facet::Component::AttributeMap& attributes) {
-    Sdk::Facet::Component* component = nullptr;
-    Sdk::JsonValue* componentData = nullptr;
-    Sdk::Facet::Core core = CoreOf(componentId, componentName, component, componentData);
-    component->SetAttributes(attributes);
-    return core;
+    return CoreOf(componentId, componentName,
+                  [&](Sdk::Facet::Component& component, Sdk::JsonValue&) { component.SetAttributes(attributes); });
 }
 
 Sdk::Facet::Core WorkdataEventCore(const ZulText& componentId, const ZulText& componentName,
                                    const ZulText& hostProductId, const ZulWorkdataEventReader& event) {
-    Sdk::Facet::Component* component = nullptr;
-    Sdk::JsonValue* componentData = nullptr;
-    Sdk::Facet::Core core = CoreOf(componentId, componentName, component, componentData);
-    // As SetAttributes on the new facet, which has none yet: every attribute
-    // with a name, in name order, the last value of each name. There is always
-    // one ("MOR.EventListener"), so the object is never left empty.
-    Sdk::JsonValue& attributes = Sdk::Member(*componentData, Keys::kComponentAttributes);
-    ReadAttributes(hostProductId, event, [&](const char* name, const char* value) {
-        if (name != nullptr && name[0] != '\0') {
-            Sdk::Member(attributes, name) = Sdk::JsonValue::FromText(value);
-        }
+    return CoreOf(componentId, componentName, [&](Sdk::Facet::Component&, Sdk::JsonValue& data) {
+        // As SetAttributes on the new facet, which has none yet: every
+        // attribute with a name, in name order, the last value of each name.
+        // There is always one ("MOR.EventListener"), so the object is never
+        // left empty.
+        Sdk::JsonValue& attributes = Sdk::Member(data, Keys::kComponentAttributes);
+        ReadAttributes(hostProductId, event, [&](const char* name, const char* value) {
+            if (name != nullptr && name[0] != '\0') {
+                Sdk::Member(attributes, name) = Sdk::JsonValue::FromText(value);
+            }
+        });
     });
-    return core;
 }
 
 }  // namespace ZulPlugin
