@@ -95,11 +95,34 @@ public:
             }
             std::memcpy(out + i, &word, kWord);
         }
-        for (; i < size; ++i) {
-            if (IsSpecialByte(text[i])) {
-                return false;
+        if (i != size) {
+            // The rest: one word more, overlapping what went before; a short
+            // text as two halves, overlapping where it is below eight.
+            if (size >= kWord) {
+                std::uint64_t word;
+                std::memcpy(&word, text.data() + size - kWord, kWord);
+                if (HoldsSpecialByte(word)) {
+                    return false;
+                }
+                std::memcpy(out + size - kWord, &word, kWord);
+            } else if (size >= 4) {
+                std::uint32_t first;
+                std::uint32_t last;
+                std::memcpy(&first, text.data(), 4);
+                std::memcpy(&last, text.data() + size - 4, 4);
+                if (HoldsSpecialByte((std::uint64_t{last} << 32) | first)) {
+                    return false;
+                }
+                std::memcpy(out, &first, 4);
+                std::memcpy(out + size - 4, &last, 4);
+            } else {
+                for (; i < size; ++i) {
+                    if (IsSpecialByte(text[i])) {
+                        return false;
+                    }
+                    out[i] = text[i];
+                }
             }
-            out[i] = text[i];
         }
         cursor_[0] = '"';
         out[size] = '"';
