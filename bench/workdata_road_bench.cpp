@@ -31,6 +31,7 @@
 // library count their own, which the counts do not see.
 #include "base/windows_first.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -163,12 +164,13 @@ void BM_PartStamp(benchmark::State& state) {
 }
 BENCHMARK(BM_PartStamp);
 
-// The payload's JSON text.
+// The payload's JSON text, as the sender writes it for the library.
 void BM_PartRequestText(benchmark::State& state) {
     const JsonValue& payload = ThePayload();
     Bench::HeapAllocationCounter heap;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ToJsonText(payload).size());
+        const JsonText text(payload);
+        benchmark::DoNotOptimize(text.CStr());
     }
     state.counters["allocations"] = PerEvent(heap.Count());
 }
@@ -187,15 +189,15 @@ void BM_PartLibraryCall(benchmark::State& state) {
 }
 BENCHMARK(BM_PartLibraryCall);
 
-// The answer's text parsed into a value and its return code read, as the
-// sender's exchange does it.
+// The answer's return code read from its text, as the sender's exchange of a
+// command whose answer is released unread does it.
 void BM_PartAnswer(benchmark::State& state) {
     const std::string text = "{\"_returnCode\": 0}";
     Bench::HeapAllocationCounter heap;
     for (auto _ : state) {
-        JsonValue answer;
-        static_cast<void>(ParseJsonText(text, answer));  // the code below is what counts
-        benchmark::DoNotOptimize(AsInt(FindMember(answer, "_returnCode")));
+        std::int32_t code = -1;
+        benchmark::DoNotOptimize(ReadMemberAsInt(text.c_str(), "_returnCode", code));
+        benchmark::DoNotOptimize(code);
     }
     state.counters["allocations"] = PerEvent(heap.Count());
 }
