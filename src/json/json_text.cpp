@@ -1,5 +1,6 @@
 #include "json/json_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -145,6 +146,13 @@ private:
         const std::size_t written = Written();
         const std::size_t size = static_cast<std::size_t>(end_ - Begin());
         const bool inFirst = more_.empty();
+        if (inFirst) {
+            // Twice the first room, so that a long text's string takes the
+            // power-of-two sizes it would take grown from there: sizes off
+            // that sequence overshoot and, at a few MiB, leave glibc's heap
+            // trimming and faulting its pages afresh on every call.
+            more_.reserve(std::max(2 * size, written + needed));
+        }
         more_.resize(written + needed + size / 2);
         if (inFirst) {
             std::memcpy(more_.data(), first_, written);
