@@ -36,7 +36,7 @@ bool LayOutInstallation(const std::wstring& folder) {
     } files[] = {
         {build + L"\\bin\\plugin_host_msvc.exe", L"plugin_host_msvc.exe"},
         {build + L"\\bin\\mor_api-i.dll", L"mor_api-i.dll"},
-        {build + L"\\release\\ZULConnection.dll", L"ZULConnection.dll"},
+        {build + L"\\bin\\ZULConnection.dll", L"ZULConnection.dll"},
         {build + L"\\sdk\\full\\" ZUL_STANDIN_VERSION L"\\ZulSDKCore.dll", L"ZulSDKCore.dll"},
     };
     for (const auto& file : files) {

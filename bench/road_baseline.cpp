@@ -58,9 +58,9 @@ void WriteString(TextWriter& writer, const char* text) {
 }
 
 int Track(const RoadBaselineFields& fields, const char* componentName, const RoadBaselinePairs& pairs) {
-    const ProcessMessageFunction process = boundProcess.load(std::memory_order_acquire);
-    const FreeMessageFunction free = boundFree.load(std::memory_order_acquire);
-    if (process == nullptr || free == nullptr) {
+    ProcessMessageFunction process = nullptr;
+    FreeMessageFunction free = nullptr;
+    if (!RoadBaselineBound(process, free)) {
         return -1;
     }
 
@@ -145,6 +145,17 @@ int RoadBaselineReturnCode(const char* answer) {
 void RoadBaselineBindLibrary(ProcessMessageFunction process, FreeMessageFunction free) {
     boundFree.store(free, std::memory_order_release);
     boundProcess.store(process, std::memory_order_release);
+}
+
+bool RoadBaselineBound(ProcessMessageFunction& process, FreeMessageFunction& free) {
+    process = boundProcess.load(std::memory_order_acquire);
+    free = boundFree.load(std::memory_order_acquire);
+    if (process == nullptr || free == nullptr) {
+        process = nullptr;
+        free = nullptr;
+        return false;
+    }
+    return true;
 }
 
 extern "C" int RoadBaselineTrack(const RoadBaselineFields* fields, const char* componentName,

@@ -38,11 +38,18 @@ struct RoadBaselinePairs {
 int RoadBaselineTrack(const RoadBaselineFields* fields, const char* componentName,
                       const RoadBaselinePairs* pairs) noexcept;
 
+// A baseline's MinGW side, which its framework side hands every event to.
+typedef int (*RoadBaselineWork)(const RoadBaselineFields* fields, const char* componentName,
+                                const RoadBaselinePairs* pairs) noexcept;
+
 // The framework side: a listener made in storage of the caller's (at least
 // RoadBaselineListenerSize() bytes, aligned for a pointer), until
-// RoadBaselineListenerDestroy.
+// RoadBaselineListenerDestroy, that reads each event and hands it to work
+// (RoadBaselineTrack for the fair baseline, RoadMinimalTrack for the minimal
+// one, road_minimal.h).
 size_t RoadBaselineListenerSize(void) noexcept;
-MorStandInListener* RoadBaselineListenerMake(void* storage, const RoadBaselineFields* fields) noexcept;
+MorStandInListener* RoadBaselineListenerMake(void* storage, const RoadBaselineFields* fields,
+                                             RoadBaselineWork work) noexcept;
 void RoadBaselineListenerDestroy(MorStandInListener* listener) noexcept;
 
 }  // extern "C"

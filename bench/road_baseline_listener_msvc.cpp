@@ -1,7 +1,7 @@
-// The fair baseline's listener as the framework sees it, compiled for the
-// Microsoft C++ ABI like the plug-in's framework side (cmake/ZulMsvcAbi.cmake):
-// it reads the event with the framework's calls and hands the texts to the
-// baseline's work (road_baseline.h).
+// The baselines' listener as the framework sees it, compiled for the Microsoft
+// C++ ABI like the plug-in's framework side (cmake/ZulMsvcAbi.cmake): it reads
+// the event with the framework's calls and hands the texts to a baseline's
+// work, the fair one's (road_baseline.h) or the minimal one's (road_minimal.h).
 #include "mor/name_value_pair_set.h"
 #include "mor/translation_event_listener.h"
 #include "mor/utf16_string.h"
@@ -23,7 +23,7 @@ namespace {
 
 class BaselineListener final : public MOR::ITranslationEventListener {
 public:
-    explicit BaselineListener(const RoadBaselineFields* fields) : fields_(fields) {}
+    BaselineListener(const RoadBaselineFields* fields, RoadBaselineWork work) : fields_(fields), work_(work) {}
 
     int ListenerFlags() override { return 15; }
 
@@ -35,7 +35,7 @@ public:
         Pairs pairs;
         event->GetNameValuePairs(pairs.set);
         const RoadBaselinePairs reader{&pairs, &Count, &At};
-        static_cast<void>(RoadBaselineTrack(fields_, componentName.Value(), &reader));  // the framework learns nothing
+        static_cast<void>(work_(fields_, componentName.Value(), &reader));  // the framework learns nothing
     }
 
     void OnTranslationStarted(const MOR::UTF8String&) override {}
@@ -65,6 +65,7 @@ private:
     }
 
     const RoadBaselineFields* fields_;
+    RoadBaselineWork work_;
 };
 
 }  // namespace
@@ -73,8 +74,9 @@ extern "C" {
 
 size_t RoadBaselineListenerSize(void) noexcept { return sizeof(BaselineListener); }
 
-MorStandInListener* RoadBaselineListenerMake(void* storage, const RoadBaselineFields* fields) noexcept {
-    MOR::ITranslationEventListener* listener = new (storage, InPlace{}) BaselineListener(fields);
+MorStandInListener* RoadBaselineListenerMake(void* storage, const RoadBaselineFields* fields,
+                                             RoadBaselineWork work) noexcept {
+    MOR::ITranslationEventListener* listener = new (storage, InPlace{}) BaselineListener(fields, work);
     return reinterpret_cast<MorStandInListener*>(listener);
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <iterator>
+#include <cwchar>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +163,116 @@ void UnbindTheBaselines() {
     directFree = nullptr;
 }
 
+// The pairs as the baselines' work reads them, straight from the table.
+RoadBaselinePairs ReaderOf(const std::vector<FrameworkEvent::Pair>& pairs) {
+    return RoadBaselinePairs{const_cast<std::vector<FrameworkEvent::Pair>*>(&pairs),
+                             [](void* context) { return static_cast<std::vector<FrameworkEvent::Pair>*>(context)->size(); },
+                             [](void* context, std::size_t index, const wchar_t** name, const wchar_t** value) {
+                                 const auto& table = *static_cast<std::vector<FrameworkEvent::Pair>*>(context);
+                                 if (index >= table.size()) {
+                                     return false;
+                                 }
+                                 *name = table[index].name;
+                                 *value = table[index].value != nullptr ? table[index].value : L"";  // as the framework stores it
+                                 return true;
+                             }};
+}
+
+// An event whose request the baselines must write as the road does.
+struct OddEvent {
+    const char* what;
+    const char* componentName;
+    bool outOfProcess;  // to a listener made while the host was out of process
+    std::vector<FrameworkEvent::Pair> pairs;
+};
+
+// The texts of the event with many pairs, more than the minimal listener's
+// buffer holds on the stack, their names in reverse order.
+const std::vector<std::wstring>& ManyTexts() {
+    static const std::vector<std::wstring> texts = [] {
+        std::vector<std::wstring> made;
+        for (int index = 99; index >= 0; --index) {
+            wchar_t name[16];
+            std::swprintf(name, std::size(name), L"pair_%02d", index);
+            made.push_back(name);
+            made.push_back(std::wstring(L"value of ") + name + L" \u00e9\U0001F600 \"quoted\"");
+        }
+        return made;
+    }();
+    return texts;
+}
+
+const std::vector<OddEvent>& OddEvents() {
+    static const std::vector<OddEvent> events = [] {
+        std::vector<OddEvent> made{
+            {"texts to escape", "Quote \" backslash \\ tab \t newline \n return \r bell \x07 unit \x1F slash / delete \x7F",
+             false,
+             {{L"path", L"C:\\Data\\\"in\"\t\r\n\b\f\x01\x1F/\x7F"}, {L"quote\"name\\", L"v"}, {L"tab\tname", L"\x7F"}}},
+            {"text beyond ASCII", "\xC3\x9C" "bersetzung \xE2\x80\x93 \xE7\xBF\xBB\xE8\xA8\xB3 \xF0\x9F\x98\x80", false,
+             {{L"gr\u00f6\u00dfe", L"zw\u00f6lf \u20ac"},
+              {L"\uFF21", L"fullwidth A, after every name below U+FFFF and before those beyond"},
+              {L"\U0001F600", L"emoji \U0001F600"},
+              {L"\u00c4rger", L"\u65e5\u672c\u8a9e"},
+              {L"zz", L"e\u0301 \U00010348"}}},
+            {"repeated pair names", "Repeats", false,
+             {{L"a", L"1"},
+              {L"b", L"2"},
+              {L"a", L"3"},
+              {L"MOR.EventListener", L"x"},
+              {L"MOR.HostProductName", L"y"},
+              {L"b", L"4"}}},
+            {"empty names and values", "", false,
+             {{L"empty", L""}, {L"null", nullptr}, {L"", L"dropped"}, {nullptr, L"dropped too"}, {L"last", L""}}},
+            {"no pairs, no component name, out of process", nullptr, true, {}},
+            {"many pairs, out of process", "Many", true, {}},
+        };
+        const std::vector<std::wstring>& texts = ManyTexts();
+        for (std::size_t index = 0; index + 1 < texts.size(); index += 2) {
+            made.back().pairs.push_back({texts[index].c_str(), texts[index + 1].c_str()});
+        }
+        return made;
+    }();
+    return events;
+}
+
+// The fields of a listener made while the host was out of process, with no
+// host product id and a host session id with text to escape.
+const RoadBaselineFields kOutOfProcessFields{false, kSessionId, kComponentId, "",
+                                             "host \"session\" \xC3\xA9 \\ 42"};
+
+// The listeners of the odd events: the benchmark's fields, and those of kOutOfProcessFields.
+struct OddListeners {
+    // The plug-in's listener out of process, made with the connector's answers
+    // set for it and restored afterwards.
+    static PlugInListener* MakeOutOfProcess() {
+        MorStandInSetIsInProcess(false);
+        MorStandInSetHostProductId(kOutOfProcessFields.hostProductId);
+        MorStandInSetHostZULSessionId(kOutOfProcessFields.hostSessionId);
+        auto* made = new PlugInListener;
+        MorStandInSetIsInProcess(kRoadFields.inProcess);
+        MorStandInSetHostProductId(kRoadFields.hostProductId);
+        MorStandInSetHostZULSessionId(kRoadFields.hostSessionId);
+        return made;
+    }
+
+    OddListeners() : outOfProcessOwner(MakeOutOfProcess()), outOfProcess(*outOfProcessOwner) {}
+
+    const PlugInListener& Road(const OddEvent& event) const { return event.outOfProcess ? outOfProcess : inProcess; }
+    const BaselineListener& Fair(const OddEvent& event) const { return event.outOfProcess ? fairOut : fair; }
+    const BaselineListener& Minimal(const OddEvent& event) const { return event.outOfProcess ? minimalOut : minimal; }
+    const RoadBaselineFields& FieldsOf(const OddEvent& event) const {
+        return event.outOfProcess ? kOutOfProcessFields : kRoadFields;
+    }
+
+    std::unique_ptr<PlugInListener> outOfProcessOwner;
+    const PlugInListener& outOfProcess;
+    PlugInListener inProcess;
+    BaselineListener fair{BaselineKind::kFair};
+    BaselineListener minimal{BaselineKind::kMinimal};
+    BaselineListener fairOut{BaselineKind::kFair, &kOutOfProcessFields};
+    BaselineListener minimalOut{BaselineKind::kMinimal, &kOutOfProcessFields};
+};
+
 void WriteText(JsonDetail::TextWriter& writer, const std::string& text) {
     writer.String(text.data(), static_cast<rj::SizeType>(text.size()));
 }
@@ -187,6 +299,13 @@ FrameworkEvent::FrameworkEvent() : event_(MorStandInNewEvent(kComponentName)) {
     }
 }
 
+FrameworkEvent::FrameworkEvent(const char* componentName, const std::vector<Pair>& pairs)
+    : event_(MorStandInNewEvent(componentName)) {
+    for (const Pair& pair : pairs) {
+        MorStandInAddPair(event_, pair.name, pair.value);
+    }
+}
+
 FrameworkEvent::~FrameworkEvent() { MorStandInFreeEvent(event_); }
 
 PlugInListener::PlugInListener() {
@@ -201,9 +320,9 @@ PlugInListener::~PlugInListener() {
     }
 }
 
-BaselineListener::BaselineListener() {
+BaselineListener::BaselineListener(BaselineKind kind, const RoadBaselineFields* fields) {
     static_assert(alignof(std::max_align_t) >= alignof(void*), "the storage suits a pointer");
-    listener_ = RoadBaselineListenerMake(storage_, &kRoadFields);
+    listener_ = RoadBaselineListenerMake(storage_, fields, kind == BaselineKind::kFair ? &RoadBaselineTrack : &RoadMinimalTrack);
 }
 
 BaselineListener::~BaselineListener() { RoadBaselineListenerDestroy(listener_); }
@@ -250,7 +369,8 @@ int SendDirectly() {
     return code;
 }
 
-bool PrepareTheRoad(const PlugInListener& listener, const BaselineListener& baseline, const FrameworkEvent& event) {
+bool PrepareTheRoad(const PlugInListener& listener, const BaselineListener& baseline, const BaselineListener& minimal,
+                    const FrameworkEvent& event) {
     // Whatever the caller's environment says, the library keeps no journal and
     // reads no script while measured: their files would dominate every call.
     SetEnvironmentVariableW(kJournalVariable, nullptr);
@@ -264,13 +384,16 @@ bool PrepareTheRoad(const PlugInListener& listener, const BaselineListener& base
                      what, plan.target.c_str());
         return false;
     }
-    if (!listener.Made()) {
+    const std::vector<OddEvent>& odd = OddEvents();
+    const OddListeners oddListeners;
+    if (!listener.Made() || !oddListeners.outOfProcess.Made()) {
         std::fprintf(stderr, "the plug-in's factory made no listener\n");
         return false;
     }
 
     // One load of the library with its journal on (it reads the setting when
-    // it is loaded): the road's event loads it, then each baseline sends one.
+    // it is loaded): the road's event loads it, then each baseline sends one,
+    // then the road and the two listening baselines send each odd event in turn.
     const std::wstring journal = ProgramFolder() + L"\\road-journal.jsonl";
     static_cast<void>(DeleteFileW(journal.c_str()));  // a journal of an earlier run may be there
     SetEnvironmentVariableW(kJournalVariable, journal.c_str());
@@ -282,6 +405,13 @@ bool PrepareTheRoad(const PlugInListener& listener, const BaselineListener& base
     if (bound) {
         baseline.Deliver(event);
         directCode = SendDirectly();
+        minimal.Deliver(event);
+        for (const OddEvent& oddEvent : odd) {
+            const FrameworkEvent delivered(oddEvent.componentName, oddEvent.pairs);
+            oddListeners.Road(oddEvent).Deliver(delivered);
+            oddListeners.Fair(oddEvent).Deliver(delivered);
+            oddListeners.Minimal(oddEvent).Deliver(delivered);
+        }
     }
     UnbindTheBaselines();
     UnloadAllSenders();
@@ -290,21 +420,34 @@ bool PrepareTheRoad(const PlugInListener& listener, const BaselineListener& base
     if (!bound) {
         return false;
     }
-    const char* sides[] = {"road", "fair baseline", "direct baseline"};
-    if (exchanges.size() != 3) {
-        std::fprintf(stderr, "the library's journal holds %zu \"%s\" requests, not one of each side\n",
-                     exchanges.size(), kCommand);
+    const char* sides[] = {"road", "fair baseline", "direct baseline", "minimal listener"};
+    const std::size_t sent = std::size(sides) + 3 * odd.size();
+    if (exchanges.size() != sent) {
+        std::fprintf(stderr, "the library's journal holds %zu \"%s\" requests, not the %zu sent\n", exchanges.size(),
+                     kCommand, sent);
         return false;
     }
     const std::string expected = WriteRequestDirectly();
-    for (std::size_t side = 0; side < exchanges.size(); ++side) {
+    for (std::size_t side = 0; side < std::size(sides); ++side) {
         if (exchanges[side].request != expected) {
             std::fprintf(stderr, "the %s sent other bytes than the direct baseline writes:\n%s\n", sides[side],
                          exchanges[side].request.c_str());
             return false;
         }
-        if (!exchanges[side].answered) {
-            std::fprintf(stderr, "the %s did not give the library's answer back\n", sides[side]);
+    }
+    for (std::size_t index = 0; index < odd.size(); ++index) {
+        const std::size_t road = std::size(sides) + 3 * index;
+        for (const auto& [offset, side] : {std::pair<std::size_t, const char*>{1, "fair baseline"}, {2, "minimal listener"}}) {
+            if (exchanges[road + offset].request != exchanges[road].request) {
+                std::fprintf(stderr, "on the event with %s the %s sent:\n%s\nwhere the road sent:\n%s\n", odd[index].what,
+                             side, exchanges[road + offset].request.c_str(), exchanges[road].request.c_str());
+                return false;
+            }
+        }
+    }
+    for (const JournalExchange& exchange : exchanges) {
+        if (!exchange.answered) {
+            std::fprintf(stderr, "an answer did not go back to the library:\n%s\n", exchange.request.c_str());
             return false;
         }
     }
@@ -318,19 +461,25 @@ bool PrepareTheRoad(const PlugInListener& listener, const BaselineListener& base
     if (!BindTheBaselines()) {
         return false;
     }
-    // The fair baseline's own code, through its work directly with the same pairs.
-    const RoadBaselinePairs pairs{nullptr, [](void*) { return std::size(kPairs); },
-                                  [](void*, std::size_t index, const wchar_t** name, const wchar_t** value) {
-                                      if (index >= std::size(kPairs)) {
-                                          return false;
-                                      }
-                                      *name = kPairs[index][0];
-                                      *value = kPairs[index][1];
-                                      return true;
-                                  }};
-    if (RoadBaselineTrack(&kRoadFields, kComponentName, &pairs) != 0) {
-        std::fprintf(stderr, "the fair baseline's call did not read code 0\n");
+    // The baselines' own code, through their work directly with the same pairs.
+    std::vector<FrameworkEvent::Pair> pairs;
+    for (const auto& pair : kPairs) {
+        pairs.push_back({pair[0], pair[1]});
+    }
+    const RoadBaselinePairs reader = ReaderOf(pairs);
+    if (RoadBaselineTrack(&kRoadFields, kComponentName, &reader) != 0 ||
+        RoadMinimalTrack(&kRoadFields, kComponentName, &reader) != 0) {
+        std::fprintf(stderr, "a baseline's call did not read code 0\n");
         return false;
+    }
+    for (const OddEvent& oddEvent : odd) {
+        const RoadBaselinePairs oddReader = ReaderOf(oddEvent.pairs);
+        const RoadBaselineFields& fields = oddListeners.FieldsOf(oddEvent);
+        if (RoadBaselineTrack(&fields, oddEvent.componentName, &oddReader) != 0 ||
+            RoadMinimalTrack(&fields, oddEvent.componentName, &oddReader) != 0) {
+            std::fprintf(stderr, "a baseline's call on the event with %s did not read code 0\n", oddEvent.what);
+            return false;
+        }
     }
     return true;
 }

@@ -5,27 +5,33 @@
 // builds the facets and sends "TrackEvent" through the registry's core sender
 // into the stand-in core library and reads the answer's return code.
 //
-// Against two baselines that send the same bytes into the same library
-// function and parse the same answer with RapidJSON:
+// Against three baselines that send the same bytes into the same library
+// function:
 // - the fair one (road_baseline.h) is a listener of its own that the same
 //   framework delivers the same event to; it reads the event with the same
 //   framework calls, converts the texts to UTF-8 and orders the attributes, as
-//   any listener must, and writes the request with RapidJSON's writer;
-// - the direct one is given the event's texts ready and reads no event.
-// The whole road's goal is judged against the fair one. Then the road's
-// parts one by one, to show where its time goes.
+//   any listener must, writes the request with RapidJSON's writer and parses
+//   the answer with RapidJSON;
+// - the minimal one (road_minimal.h) is a listener written for speed: the same
+//   framework calls, every byte of the request written straight into one
+//   buffer, the return code read from the answer's text;
+// - the direct one is given the event's texts ready, reads no event, and
+//   writes and parses as the fair one does.
+// The whole road's goals are judged against the fair and the minimal ones.
+// Then the road's parts one by one, to show where its time goes.
 //
 // The program runs in an installation folder of its own (road_setup.h). The
 // first event runs the configuration start-up: with nothing shipped to mirror
 // and no mirror in the SDK data folder it only probes the data folder for
 // write access (one probe file, made and deleted); the program refuses to run
 // when the start-up would change a mirror. Heap allocations and kernel-object
-// calls are those of this program's own code, the plug-in's and the fair
-// baseline's included (the plug-in's framework side and the work behind it
+// calls are those of this program's own code, the plug-in's and the
+// baselines' included (the plug-in's framework side and the work behind it
 // are linked in, as in the DLL); the framework's library and the stand-in
 // library count their own, which the counts do not see.
 #include "base/windows_first.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -44,16 +50,19 @@ using namespace Quellon::ZULDesktopSDK;
 
 constexpr char kCommand[] = "TrackEvent";
 
-// The goals: the whole road at most one and a half times the fair baseline,
-// at most 25 heap blocks of ours per event, and no kernel-object call.
+// The goals: the whole road at most one and a half times the fair baseline
+// and the minimal listener, at most 4 heap blocks of ours per event, and no
+// kernel-object call.
 constexpr double kRoadGoal = 1.5;
-constexpr double kHeapBlockGoal = 25;
+constexpr double kMinimalGoal = 1.5;
+constexpr double kHeapBlockGoal = 4;
 
 // The sides, made once.
 struct Sides {
     Bench::FrameworkEvent event;
     Bench::PlugInListener listener;
     Bench::BaselineListener baseline;
+    Bench::BaselineListener minimal{Bench::BaselineKind::kMinimal};
 };
 
 Sides& TheSides() {
@@ -64,6 +73,7 @@ Sides& TheSides() {
 void RoadEvent() { TheSides().listener.Deliver(TheSides().event); }
 void FairBaselineEvent() { TheSides().baseline.Deliver(TheSides().event); }
 void DirectBaselineEvent() { benchmark::DoNotOptimize(Bench::SendDirectly()); }
+void MinimalListenerEvent() { TheSides().minimal.Deliver(TheSides().event); }
 
 benchmark::Counter PerEvent(std::uint64_t count) {
     return benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
@@ -103,6 +113,15 @@ void BM_DirectBaseline(benchmark::State& state) {
     state.counters["allocations"] = PerEvent(heap.Count());
 }
 BENCHMARK(BM_DirectBaseline)->Repetitions(Bench::kRepetitions);
+
+void BM_MinimalListener(benchmark::State& state) {
+    Bench::HeapAllocationCounter heap;
+    for (auto _ : state) {
+        MinimalListenerEvent();
+    }
+    state.counters["allocations"] = PerEvent(heap.Count());
+}
+BENCHMARK(BM_MinimalListener)->Repetitions(Bench::kRepetitions);
 
 // The parts of the road, each on its own. The payload is the request the road
 // sends, as a value.
@@ -145,12 +164,13 @@ void BM_PartStamp(benchmark::State& state) {
 }
 BENCHMARK(BM_PartStamp);
 
-// The payload's JSON text.
+// The payload's JSON text, as the sender writes it for the library.
 void BM_PartRequestText(benchmark::State& state) {
     const JsonValue& payload = ThePayload();
     Bench::HeapAllocationCounter heap;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ToJsonText(payload).size());
+        const JsonText text(payload);
+        benchmark::DoNotOptimize(text.CStr());
     }
     state.counters["allocations"] = PerEvent(heap.Count());
 }
@@ -169,15 +189,15 @@ void BM_PartLibraryCall(benchmark::State& state) {
 }
 BENCHMARK(BM_PartLibraryCall);
 
-// The answer's text parsed into a value and its return code read, as the
-// sender's exchange does it.
+// The answer's return code read from its text, as the sender's exchange of a
+// command whose answer is released unread does it.
 void BM_PartAnswer(benchmark::State& state) {
     const std::string text = "{\"_returnCode\": 0}";
     Bench::HeapAllocationCounter heap;
     for (auto _ : state) {
-        JsonValue answer;
-        static_cast<void>(ParseJsonText(text, answer));  // the code below is what counts
-        benchmark::DoNotOptimize(AsInt(FindMember(answer, "_returnCode")));
+        std::int32_t code = -1;
+        benchmark::DoNotOptimize(ReadMemberAsInt(text.c_str(), "_returnCode", code));
+        benchmark::DoNotOptimize(code);
     }
     state.counters["allocations"] = PerEvent(heap.Count());
 }
@@ -230,7 +250,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Sides& sides = TheSides();
-    if (!Bench::PrepareTheRoad(sides.listener, sides.baseline, sides.event)) {
+    if (!Bench::PrepareTheRoad(sides.listener, sides.baseline, sides.minimal, sides.event)) {
         return 1;
     }
     const auto results = Bench::RunAll(argc, argv);
@@ -241,7 +261,8 @@ int main(int argc, char** argv) {
     const Bench::Result* road = find("BM_WorkdataRoad");
     const Bench::Result* fair = find("BM_FairBaseline");
     const Bench::Result* direct = find("BM_DirectBaseline");
-    if (road == nullptr || fair == nullptr || direct == nullptr) {
+    const Bench::Result* minimal = find("BM_MinimalListener");
+    if (road == nullptr || fair == nullptr || direct == nullptr || minimal == nullptr) {
         return 1;
     }
     const auto counter = [](const Bench::Result* result, const char* name) {
@@ -252,8 +273,9 @@ int main(int argc, char** argv) {
         return found != result->counters.end() ? found->second : 0.0;
     };
     const auto nanoseconds = [](const Bench::Result* result) { return result != nullptr ? result->nanoseconds : 0.0; };
-    // Road, fair baseline and direct baseline in turn in every round.
-    const Bench::Interleaved whole = Bench::MeasureInterleaved({RoadEvent, FairBaselineEvent, DirectBaselineEvent});
+    // Road, fair baseline, direct baseline and minimal listener in turn in every round.
+    const Bench::Interleaved whole =
+        Bench::MeasureInterleaved({RoadEvent, FairBaselineEvent, DirectBaselineEvent, MinimalListenerEvent});
 
     Bench::PrintFigure("whole road request size", static_cast<double>(Bench::WriteRequestDirectly().size()), "bytes");
     Bench::PrintFigure("whole road event", whole.nanoseconds[0], "ns");
@@ -267,6 +289,8 @@ int main(int argc, char** argv) {
     Bench::PrintFigure("whole road fair baseline heap allocations", counter(fair, "allocations"), "per event");
     Bench::PrintFigure("whole road direct baseline (texts given, no event read)", whole.nanoseconds[2], "ns");
     Bench::PrintFigure("whole road direct baseline heap allocations", counter(direct, "allocations"), "per event");
+    Bench::PrintFigure("whole road minimal listener", whole.nanoseconds[3], "ns");
+    Bench::PrintFigure("whole road minimal listener heap allocations", counter(minimal, "allocations"), "per event");
     Bench::PrintFigure("whole road part framework event", nanoseconds(find("BM_PartFrameworkEvent")), "ns");
     Bench::PrintFigure("whole road part registry", nanoseconds(find("BM_PartRegistry")), "ns");
     Bench::PrintFigure("whole road part stamp", nanoseconds(find("BM_PartStamp")), "ns");
@@ -283,5 +307,6 @@ int main(int argc, char** argv) {
                        "ns per block");
     Bench::PrintRatio("whole road to the direct baseline", whole.ratioOfFirstTo[2]);
     Bench::PrintRatio("whole road", whole.ratioOfFirstTo[1], Bench::Goal::AtMost(kRoadGoal));
+    Bench::PrintRatio("whole road to the minimal listener", whole.ratioOfFirstTo[3], Bench::Goal::AtMost(kMinimalGoal));
     return 0;
 }

@@ -201,7 +201,8 @@ int main() {
             return 1;
         }
     }
-    if (!Bench::PrepareTheRoad(actors->sharedListener, actors->sharedBaseline, *actors->events[0])) {
+    const Bench::BaselineListener minimal(Bench::BaselineKind::kMinimal);
+    if (!Bench::PrepareTheRoad(actors->sharedListener, actors->sharedBaseline, minimal, *actors->events[0])) {
         return 1;
     }
     for (const Sharing sharing : {Sharing::kOwn, Sharing::kShared}) {

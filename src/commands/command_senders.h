@@ -24,6 +24,11 @@ public:
     [[nodiscard]] virtual int LoadAndSend(SdkLibrary library, const std::string& command, JsonValue& request,
                                           JsonValue& answer) = 0;
 
+    // LoadAndSend for a command whose answer is thrown away unread: the same
+    // request and the same code. This form passes an answer of its own to
+    // LoadAndSend; senders that can read the code alone do.
+    [[nodiscard]] virtual int LoadAndSendForCode(SdkLibrary library, const std::string& command, JsonValue& request);
+
     // Takes the library's sender (creating it on first use); true when its
     // message function is set, that is, its library is loaded. Loads nothing.
     [[nodiscard]] virtual bool HasMessageFunction(SdkLibrary library) = 0;

@@ -21,6 +21,10 @@ int RegistrySenders::LoadAndSend(SdkLibrary library, const std::string& command,
     return SenderOf(library).LoadAndSend(command, request, answer);
 }
 
+int RegistrySenders::LoadAndSendForCode(SdkLibrary library, const std::string& command, JsonValue& request) {
+    return SenderOf(library).LoadAndSendForCode(command, request);
+}
+
 bool RegistrySenders::HasMessageFunction(SdkLibrary library) {
     return SenderOf(library).State() == SenderState::Loaded;
 }

@@ -17,6 +17,8 @@ public:
     // library on first use.
     [[nodiscard]] int LoadAndSend(SdkLibrary library, const std::string& command, JsonValue& request,
                                   JsonValue& answer) override;
+    // The sender's own LoadAndSendForCode, which reads only the answer's code.
+    [[nodiscard]] int LoadAndSendForCode(SdkLibrary library, const std::string& command, JsonValue& request) override;
     // The sender is Loaded (its process function is set).
     [[nodiscard]] bool HasMessageFunction(SdkLibrary library) override;
 

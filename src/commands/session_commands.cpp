@@ -33,8 +33,8 @@ int SendTrackEvent(CommandSenders& senders, const SdkString& sessionId, JsonValu
                    const JsonValue* additionalData) {
     Member(payload, kSessionIdMember) = JsonValue::FromText(sessionId.TextOrEmpty());
     AddMoreData(payload, additionalData);
-    JsonValue answer;
-    return senders.LoadAndSend(SdkLibrary::Core, kTrackEventCommand, payload, answer);
+    // The answer would be released unread.
+    return senders.LoadAndSendForCode(SdkLibrary::Core, kTrackEventCommand, payload);
 }
 
 }  // namespace

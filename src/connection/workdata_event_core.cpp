@@ -3,7 +3,9 @@
 #include "facets/facet_keys.h"
 #include "json/json_value.h"
 #include "json/sdk_string.h"
+#include "json/text_conversion.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -23,15 +25,84 @@ constexpr char kListenerName[] = "ZULWorkdataEventListener";
 
 bool IsEmpty(const ZulText& text) { return text.bytes == nullptr || text.bytes[0] == '\0'; }
 
-// A UTF-16 text of the framework as the SDK client's text; null stays null.
-Sdk::SdkString FromUtf16(const ZulUtf16Text& text) {
+// A UTF-16 text of the framework in UTF-8, NUL-terminated: on the stack when
+// it is short, as names and values are, else on the heap. Null stays null.
+class Utf8Text {
+public:
+    explicit Utf8Text(const ZulUtf16Text& text) {
+        if (text.units == nullptr) {
+            return;
+        }
+        const std::size_t most = text.length * Sdk::kMostUtf8BytesPerUnit;
+        char* out = stack_;
+        if (most >= sizeof stack_) {
+            heap_ = std::make_unique<char[]>(most + 1);
+            out = heap_.get();
+        }
 #ifdef _WIN32
-    return Sdk::SdkString::FromWide(text.units);
+        size_ = Sdk::WideToUtf8(text.units, text.length, out);
 #else
-    // wchar_t holds UTF-32 here; the conversion still pairs UTF-16 surrogates.
-    if (text.units == nullptr) return Sdk::SdkString();
-    return Sdk::SdkString::FromWide(std::wstring(text.units, text.units + text.length).c_str());
+        // wchar_t holds UTF-32 here; the conversion still pairs UTF-16 surrogates.
+        const std::wstring wide(text.units, text.units + text.length);
+        size_ = Sdk::WideToUtf8(wide.data(), wide.size(), out);
 #endif
+        out[size_] = '\0';
+        text_ = out;
+    }
+    Utf8Text(const Utf8Text&) = delete;
+    Utf8Text& operator=(const Utf8Text&) = delete;
+
+    // Null for a null text.
+    [[nodiscard]] const char* CStr() const { return text_; }
+    [[nodiscard]] std::size_t Size() const { return size_; }
+
+private:
+    char stack_[192];
+    std::unique_ptr<char[]> heap_;
+    const char* text_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// Hands each attribute of the event to put(name, value), in the order a later
+// one replaces an earlier one of its name: the listener's own two first (their
+// names differ), then the pairs (see WorkdataEventAttributes). The texts are valid during the call;
+// a null name is passed as null.
+template <typename Put>
+void ReadAttributes(const ZulText& hostProductId, const ZulWorkdataEventReader& event, Put&& put) {
+    // The two are in byte order, which spares the object a search.
+    put(kListenerAttribute, kListenerName);
+    if (!IsEmpty(hostProductId)) {
+        put(kHostProductAttribute, hostProductId.bytes);
+    }
+    for (size_t index = 0; index < event.pairCount(event.context); ++index) {
+        ZulUtf16Text name{nullptr, 0};
+        ZulUtf16Text value{nullptr, 0};
+        if (!event.pairAt(event.context, index, &name, &value)) continue;
+        const Utf8Text nameText(name);
+        const Utf8Text valueText(value);
+        // An empty value stays an empty, non-null text, so that the attribute is sent.
+        put(nameText.CStr(), valueText.CStr() != nullptr ? valueText.CStr() : "");
+    }
+}
+
+// The core with "type", "scope" and the component facet with its keys, its
+// attributes set by putAttributes(component, data), where data is the handle
+// the component facet uses (the core's), looked at once rather than by a
+// SetValue for each key. The keys go in in their byte order, each after the
+// last, so that none is looked for among the others first.
+template <typename PutAttributes>
+Sdk::Facet::Core CoreOf(const ZulText& componentId, const ZulText& componentName, PutAttributes&& putAttributes) {
+    Sdk::Facet::Core core;
+    Sdk::Facet::Component& component = core.Attach<Sdk::Facet::Component>();
+    Sdk::JsonValue& data = *component.MutableData();
+    putAttributes(component, data);
+    // As SetValue sets each, none of them being null.
+    Sdk::Member(data, Keys::kComponentId) = Sdk::JsonValue::FromText(componentId.bytes);
+    Sdk::Member(data, Keys::kComponentNameKey) = Sdk::JsonValue::FromText(componentName.bytes);
+    Sdk::Member(data, Keys::kComponentType) = Sdk::JsonValue::FromText(kComponentType);
+    core.SetScope(kComponentScope);
+    core.SetValue(Keys::kType, Sdk::JsonValue::FromText(kEventType));
+    return core;
 }
 
 }  // namespace
@@ -39,32 +110,32 @@ Sdk::SdkString FromUtf16(const ZulUtf16Text& text) {
 Sdk::Facet::Component::AttributeMap WorkdataEventAttributes(const ZulText& hostProductId,
                                                             const ZulWorkdataEventReader& event) {
     Sdk::Facet::Component::AttributeMap attributes;
-    if (!IsEmpty(hostProductId)) {
-        attributes[Sdk::SdkString::FromCString(kHostProductAttribute)] = Sdk::SdkString::FromCString(hostProductId.bytes);
-    }
-    attributes[Sdk::SdkString::FromCString(kListenerAttribute)] = Sdk::SdkString::FromCString(kListenerName);
-    for (size_t index = 0; index < event.pairCount(event.context); ++index) {
-        ZulUtf16Text name{nullptr, 0};
-        ZulUtf16Text value{nullptr, 0};
-        if (!event.pairAt(event.context, index, &name, &value)) continue;
-        // An empty value stays an empty, non-null text, so that the attribute is sent.
-        Sdk::SdkString valueText = value.units != nullptr ? FromUtf16(value) : Sdk::SdkString::FromCString("");
-        attributes.insert_or_assign(FromUtf16(name), std::move(valueText));
-    }
+    ReadAttributes(hostProductId, event, [&](const char* name, const char* value) {
+        attributes.insert_or_assign(Sdk::SdkString::FromCString(name), Sdk::SdkString::FromCString(value));
+    });
     return attributes;
 }
 
 Sdk::Facet::Core WorkdataEventCore(const ZulText& componentId, const ZulText& componentName,
                                    const Sdk::Facet::Component::AttributeMap& attributes) {
-    Sdk::Facet::Core core;
-    core.SetValue(Keys::kType, Sdk::JsonValue::FromText(kEventType));
-    core.SetScope(kComponentScope);
-    Sdk::Facet::Component& component = core.Attach<Sdk::Facet::Component>();
-    component.SetValue(Keys::kComponentId, Sdk::JsonValue::FromText(componentId.bytes));
-    component.SetValue(Keys::kComponentType, Sdk::JsonValue::FromText(kComponentType));
-    component.SetValue(Keys::kComponentNameKey, Sdk::JsonValue::FromText(componentName.bytes));
-    component.SetAttributes(attributes);
-    return core;
+    return CoreOf(componentId, componentName,
+                  [&](Sdk::Facet::Component& component, Sdk::JsonValue&) { component.SetAttributes(attributes); });
+}
+
+Sdk::Facet::Core WorkdataEventCore(const ZulText& componentId, const ZulText& componentName,
+                                   const ZulText& hostProductId, const ZulWorkdataEventReader& event) {
+    return CoreOf(componentId, componentName, [&](Sdk::Facet::Component&, Sdk::JsonValue& data) {
+        // As SetAttributes on the new facet, which has none yet: every
+        // attribute with a name, in name order, the last value of each name.
+        // There is always one ("MOR.EventListener"), so the object is never
+        // left empty.
+        Sdk::JsonValue& attributes = Sdk::Member(data, Keys::kComponentAttributes);
+        ReadAttributes(hostProductId, event, [&](const char* name, const char* value) {
+            if (name != nullptr && name[0] != '\0') {
+                Sdk::Member(attributes, name) = Sdk::JsonValue::FromText(value);
+            }
+        });
+    });
 }
 
 }  // namespace ZulPlugin

@@ -22,8 +22,7 @@ int Track(Sdk::CommandSenders& senders, const ZulListenerFields& listener, const
     // The event is read in this order: its component name, then its pairs.
     ZulText componentName{nullptr, 0};
     event.componentName(event.context, &componentName);
-    const Sdk::Facet::Component::AttributeMap attributes = WorkdataEventAttributes(listener.hostProductId, event);
-    Sdk::Facet::Core core = WorkdataEventCore(listener.componentId, componentName, attributes);
+    Sdk::Facet::Core core = WorkdataEventCore(listener.componentId, componentName, listener.hostProductId, event);
 
     const Sdk::SdkString session = Sdk::SdkString::FromCString(listener.sessionId.bytes);
     // The core goes once the event is sent, so its data moves into the payload.

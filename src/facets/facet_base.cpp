@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "facets/facet_keys.h"
+#include "json/block_cache.h"
 
 namespace Quellon::ZULDesktopSDK::Facet {
 
@@ -53,6 +54,10 @@ Base& Base::operator=(Base&& other) noexcept {
 }
 
 Base::~Base() = default;
+
+void* Base::operator new(std::size_t size) { return JsonDetail::AllocateBlock(size); }
+
+void Base::operator delete(void* block, std::size_t size) noexcept { JsonDetail::FreeBlock(block, size); }
 
 void Base::DataHandleChanged(JsonValue*) noexcept {}
 

@@ -2,6 +2,7 @@
 // one JSON object, owned or borrowed, whose handle is guarded by a lock.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "base/recursive_lock.h"
@@ -32,6 +33,14 @@ public:
     Base& operator=(const Base&) = delete;
     // Releases owned data, never borrowed data.
     virtual ~Base();
+
+    // Facets, which every event makes and destroys, live in blocks of the
+    // thread's block cache (json/block_cache.h) rather than each on the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    // Placement, which the forms above would hide otherwise.
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
     // A deep copy of Data() with the members of extra added where absent
     // (extra is skipped unless IsTrue). The facet is not changed.

@@ -1,7 +1,8 @@
 // Where the JSON model's small blocks come from (nodes, member slots, children
-// blocks): a cache of each thread's freed blocks, for the JSON model's own
-// files only (not installed). Every member of a value costs two such blocks,
-// its slot and its node, and a workdata event builds and frees a few dozen;
+// blocks, handles made with new) and the facets' objects: a cache of each
+// thread's freed blocks, for the JSON model's and the facets' own files (not
+// installed). Every member of a value costs two such blocks, its slot and its
+// node, and a workdata event builds and frees a few dozen;
 // from the heap each costs about 100 ns under Wine, where the process heap
 // also serialises every thread that allocates, while a block the same thread
 // freed before is taken again in a few nanoseconds, with no lock. The cache

@@ -126,14 +126,19 @@ private:
 inline int CompareBytes(std::string_view a, std::string_view b) noexcept {
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();
     std::size_t i = 0;
-    // Equal words are passed over whole; the bytes of the first that differs decide.
+    // Equal words are passed over whole; the first that differs decides, read
+    // as a big-endian number, whose order is that of its bytes.
     for (; i + 8 <= common; i += 8) {
         std::uint64_t wordA;
         std::uint64_t wordB;
         std::memcpy(&wordA, a.data() + i, 8);
         std::memcpy(&wordB, b.data() + i, 8);
         if (wordA != wordB) {
-            break;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            wordA = __builtin_bswap64(wordA);
+            wordB = __builtin_bswap64(wordB);
+#endif
+            return wordA < wordB ? -1 : 1;
         }
     }
     for (; i < common; ++i) {

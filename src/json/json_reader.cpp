@@ -11,6 +11,7 @@
 #include "json/internal/json_node.h"
 #include "json/internal/node_slabs.h"
 #include "json/internal/rapidjson_config.h"
+#include "json/internal/saturating_truncate.h"
 #include "json/internal/small_stack.h"
 #include "json/json_text.h"
 
@@ -285,6 +286,69 @@ private:
     Pending<MemberSlot, ReleaseSlot> members_;
 };
 
+// The handler of RapidJSON's reader that keeps only what AsInt would read of
+// one member of the root: the number its node would hold (1 or 0 for a
+// Boolean, 0 for null, a text or a container). Refuses nesting deeper than
+// kMaxJsonDepth, as TreeBuilder does, so that the same texts fail.
+class MemberNumberReader {
+public:
+    explicit MemberNumberReader(std::string_view key) noexcept : key_(key) {}
+
+    bool Null() { return Scalar(0.0); }
+    bool Bool(bool value) { return Scalar(value ? 1.0 : 0.0); }
+    bool Int(int value) { return Scalar(static_cast<double>(value)); }
+    bool Uint(unsigned value) { return Scalar(static_cast<double>(value)); }
+    bool Int64(std::int64_t value) { return Scalar(static_cast<double>(value)); }
+    bool Uint64(std::uint64_t value) { return Scalar(static_cast<double>(value)); }
+    bool Double(double value) { return Scalar(value); }
+    bool RawNumber(const char*, SizeType, bool) { return false; }  // only with a flag these parses lack
+    bool String(const char*, SizeType, bool) { return Scalar(0.0); }
+    bool StartObject() { return Open(); }
+    bool Key(const char* text, SizeType length, bool) {
+        if (depth_ == 1) {
+            atMember_ = UpToNul(text, length) == key_;
+        }
+        return true;
+    }
+    bool EndObject(SizeType) {
+        --depth_;
+        return true;
+    }
+    bool StartArray() { return Open(); }
+    bool EndArray(SizeType) {
+        --depth_;
+        return true;
+    }
+
+    [[nodiscard]] bool Found() const noexcept { return found_; }
+    [[nodiscard]] double Number() const noexcept { return number_; }
+
+private:
+    // A value: the member's when it follows the member's key in the root.
+    bool Scalar(double number) {
+        if (depth_ == 1 && atMember_) {
+            found_ = true;
+            number_ = number;
+            atMember_ = false;
+        }
+        return true;
+    }
+    bool Open() {
+        if (depth_ == kMaxJsonDepth) {
+            return false;
+        }
+        static_cast<void>(Scalar(0.0));  // a container's node holds 0
+        ++depth_;
+        return true;
+    }
+
+    std::string_view key_;
+    int depth_ = 0;
+    bool atMember_ = false;  // the next value in the root is the member's
+    bool found_ = false;
+    double number_ = 0.0;
+};
+
 // The reader's stack, which holds each text until the handler copies it,
 // starts in this much of the call stack (RapidJSON's default).
 constexpr std::size_t kReaderStackBytes = 256;
@@ -326,6 +390,31 @@ bool ReadJsonText(std::string_view text, JsonValue& target) {
         ResetRoot(target).type = JsonType::Null;
     }
     return parsed;
+}
+
+bool ReadMemberAsInt(std::string_view text, std::string_view key, std::int32_t& number) {
+    if (text.empty()) {
+        return false;
+    }
+    MemberNumberReader handler(key);
+    try {
+        alignas(std::max_align_t) unsigned char firstStackBlocks[kLentStackBytes];
+        ParseStackAllocator stack(firstStackBlocks, sizeof firstStackBlocks);
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ParseStackAllocator> reader(&stack,
+                                                                                                  kReaderStackBytes);
+        // As ReadJsonText reads it.
+        rapidjson::GenericStringStream<rapidjson::UTF8<>> stream(text.data());
+        if (reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler).IsError()) {
+            return false;
+        }
+    } catch (const RapidJsonAssertion&) {
+        return false;
+    }
+    if (!handler.Found()) {
+        return false;
+    }
+    number = SaturatingTruncate<std::int32_t>(handler.Number());
+    return true;
 }
 
 }  // namespace Quellon::ZULDesktopSDK::JsonDetail

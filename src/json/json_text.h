@@ -1,6 +1,8 @@
 // JSON text to and from the JSON model, through RapidJSON.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "json/json_value.h"
@@ -19,6 +21,25 @@ constexpr int kMaxJsonDepth = 512;
 // RapidJSON's writer refuses a value or reports an internal assertion, which
 // no value should cause.
 std::string ToJsonText(const JsonValue& value);
+// The same text in room of its own, for a caller that hands it on at once (a
+// request to a library): on the stack for a text of up to a kilobyte, which a
+// request's is, on the heap beyond. Not copyable; valid while it lives.
+class JsonText {
+public:
+    explicit JsonText(const JsonValue& value);
+    JsonText(const JsonText&) = delete;
+    JsonText& operator=(const JsonText&) = delete;
+
+    // The text and a NUL.
+    [[nodiscard]] const char* CStr() const noexcept { return more_.empty() ? first_ : more_.c_str(); }
+    [[nodiscard]] std::size_t Size() const noexcept { return size_; }
+
+private:
+    char first_[1024];
+    std::string more_;  // the text, once it outgrew first_
+    std::size_t size_ = 0;
+};
+
 // The text form: a null handle gives a null SdkString; otherwise text holds
 // the same text as above.
 void ToJsonText(const JsonValue& value, SdkString& text);
@@ -31,5 +52,13 @@ void ToJsonText(const JsonValue& value, SdkString& text);
 // The node form: parses into node, creating its node when the handle is null.
 // An empty text is malformed. Failure leaves a Null node.
 [[nodiscard]] bool ParseJsonText(const std::string& text, JsonValue& node);
+
+// What the node form of ParseJsonText and then AsInt(FindMember(node, key))
+// give, for a caller that asks nothing else of the text, without making the
+// value: true, with number set, when the text parses and HasMember(node, key)
+// would be true; false, with number left alone, otherwise (key null: "").
+[[nodiscard]] bool ReadMemberAsInt(const std::string& text, const char* key, std::int32_t& number);
+// The same for a C text, read up to its NUL (null: no text).
+[[nodiscard]] bool ReadMemberAsInt(const char* text, const char* key, std::int32_t& number);
 
 }  // namespace Quellon::ZULDesktopSDK

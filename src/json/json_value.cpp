@@ -6,7 +6,9 @@
 #include <string_view>
 #include <utility>
 
+#include "json/block_cache.h"
 #include "json/internal/json_node.h"
+#include "json/internal/saturating_truncate.h"
 #include "json/internal/small_stack.h"
 #include "json/text_conversion.h"
 
@@ -31,25 +33,6 @@ std::string KeyText(const wchar_t* key) {
     std::string narrow;
     WideToUtf8(std::wstring(key != nullptr ? key : L""), narrow);
     return narrow;
-}
-
-// Saturating truncation toward zero; NaN gives 0.
-template <typename Int>
-Int SaturatingTruncate(double number) noexcept {
-    if (std::isnan(number)) {
-        return 0;
-    }
-    // The limits as doubles: min is exact (a power of two), max rounds up to one
-    // beyond the range, so the comparisons below keep the cast in range.
-    constexpr double kMin = static_cast<double>(std::numeric_limits<Int>::min());
-    constexpr double kBeyondMax = -kMin;
-    if (number <= kMin) {
-        return std::numeric_limits<Int>::min();
-    }
-    if (number >= kBeyondMax) {
-        return std::numeric_limits<Int>::max();
-    }
-    return static_cast<Int>(number);
 }
 
 int SaturatingDifference(std::size_t a, std::size_t b) noexcept {
@@ -81,7 +64,7 @@ int CompareScalars(const Node& a, const Node& b) noexcept {
     }
     const double d = a.number - b.number;
     if (d >= 1 || d <= -1) {
-        return SaturatingTruncate<int>(d);
+        return JsonDetail::SaturatingTruncate<int>(d);
     }
     return d < 0 ? -1 : (d > 0 ? 1 : 0);
 }
@@ -242,6 +225,10 @@ private:
         return 0;
     }
 };
+
+void* JsonValue::operator new(std::size_t size) { return JsonDetail::AllocateBlock(size); }
+
+void JsonValue::operator delete(void* block, std::size_t size) noexcept { JsonDetail::FreeBlock(block, size); }
 
 JsonValue::~JsonValue() {
     if (node_ != nullptr) {
@@ -508,12 +495,12 @@ SdkString Text(const JsonValue& value) {
 
 std::int32_t AsInt(const JsonValue& value) {
     const Node* node = NodeOf(value);
-    return node != nullptr ? SaturatingTruncate<std::int32_t>(node->number) : 0;
+    return node != nullptr ? JsonDetail::SaturatingTruncate<std::int32_t>(node->number) : 0;
 }
 
 std::int64_t AsInt64(const JsonValue& value) {
     const Node* node = NodeOf(value);
-    return node != nullptr ? SaturatingTruncate<std::int64_t>(node->number) : 0;
+    return node != nullptr ? JsonDetail::SaturatingTruncate<std::int64_t>(node->number) : 0;
 }
 
 double AsDouble(const JsonValue& value) {

@@ -51,6 +51,14 @@ public:
     // True for a null handle (not for a Null node).
     bool IsNull() const noexcept { return node_ == nullptr; }
 
+    // A handle made with new (as a facet makes its data's) lives in a block of
+    // the thread's block cache (json/block_cache.h), as nodes do.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    // Placement, which the forms above would hide otherwise.
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
+
 private:
     // Defined in json/internal/json_node.h, which only the JSON model's own files include.
     struct Node;

@@ -36,21 +36,49 @@ void AppendWide(std::wstring& out, char32_t cp) {
     out.push_back(static_cast<wchar_t>(cp));
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// The UTF-8 of cp into bytes (room for four); returns how many.
+std::size_t EncodeUtf8(char32_t cp, char* bytes) {
     if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        bytes[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+        bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    bytes[0] = static_cast<char>(0xF0 | (cp >> 18));
+    bytes[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    bytes[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+// Each code point of the wide text of units units (up to a NUL when units is
+// unbounded), with pairs combined and every other surrogate made U+FFFD.
+template <typename Put>
+void ForEachCodePoint(const wchar_t* text, std::size_t units, Put put) {
+    for (std::size_t i = 0; i < units && text[i] != L'\0'; ++i) {
+        auto unit = static_cast<std::uint32_t>(text[i]);
+        char32_t cp = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const auto next = i + 1 < units ? static_cast<std::uint32_t>(text[i + 1]) : 0;
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                cp = 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
+                ++i;
+            } else {
+                cp = kReplacement;
+            }
+        } else if ((unit >= 0xDC00 && unit <= 0xDFFF) || unit > 0x10FFFF) {
+            cp = kReplacement;
+        }
+        put(cp);
     }
 }
 
@@ -110,24 +138,19 @@ void Utf8ToWide(const std::string& in, std::wstring& out) {
     }
 }
 
+
 void WideToUtf8(const wchar_t* text, std::string& out) {
     out.clear();
-    for (size_t i = 0; text[i] != L'\0'; ++i) {
-        auto unit = static_cast<std::uint32_t>(text[i]);
-        char32_t cp = unit;
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            const auto next = static_cast<std::uint32_t>(text[i + 1]);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                cp = 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
-                ++i;
-            } else {
-                cp = kReplacement;
-            }
-        } else if ((unit >= 0xDC00 && unit <= 0xDFFF) || unit > 0x10FFFF) {
-            cp = kReplacement;
-        }
-        AppendUtf8(out, cp);
-    }
+    ForEachCodePoint(text, static_cast<std::size_t>(-1), [&](char32_t cp) {
+        char bytes[4];
+        out.append(bytes, EncodeUtf8(cp, bytes));
+    });
+}
+
+std::size_t WideToUtf8(const wchar_t* in, std::size_t units, char* out) noexcept {
+    std::size_t written = 0;
+    ForEachCodePoint(in, units, [&](char32_t cp) { written += EncodeUtf8(cp, out + written); });
+    return written;
 }
 
 }  // namespace Quellon::ZULDesktopSDK

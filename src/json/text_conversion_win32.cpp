@@ -46,4 +46,24 @@ void WideToUtf8(const wchar_t* in, std::string& out) {
     KeepConverted(WideCharToMultiByte(kUtf8CodePage, 0, in, -1, out.data(), bytes, nullptr, nullptr), out);
 }
 
+std::size_t WideToUtf8(const wchar_t* in, std::size_t units, char* out) noexcept {
+    // ASCII, which most names and values are, is its own UTF-8: no call for it.
+    std::size_t ascii = 0;
+    while (ascii < units && in[ascii] < 0x80) {
+        out[ascii] = static_cast<char>(in[ascii]);
+        ++ascii;
+    }
+    if (ascii == units) {
+        return units;
+    }
+    constexpr std::size_t kMostUnits = 0x7FFFFFFF / kMostUtf8BytesPerUnit;
+    if (units > kMostUnits) {
+        return 0;
+    }
+    // The length given, so no terminator is read or written.
+    const int written = WideCharToMultiByte(kUtf8CodePage, 0, in, static_cast<int>(units), out,
+                                            static_cast<int>(units * kMostUtf8BytesPerUnit), nullptr, nullptr);
+    return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+
 }  // namespace Quellon::ZULDesktopSDK

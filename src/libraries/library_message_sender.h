@@ -52,6 +52,9 @@ public:
     // Slot 4: EnsureLoaded, then SendMessage. A failed load returns its code
     // (1, or the stored status) with nothing sent and answer untouched.
     [[nodiscard]] virtual int LoadAndSend(const std::string& command, JsonValue& request, JsonValue& answer);
+    // The same for a caller that asks the answer nothing but its code
+    // (SendMessageForCode).
+    [[nodiscard]] int LoadAndSendForCode(const std::string& command, JsonValue& request);
 
     // 0 when the process function is available, after loading the library if
     // needed; otherwise the stored blocking status, or the status of a failed

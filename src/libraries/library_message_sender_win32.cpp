@@ -48,6 +48,14 @@ int LibraryMessageSender::LoadAndSend(const std::string& command, JsonValue& req
     return SendMessage(command, request, answer);
 }
 
+int LibraryMessageSender::LoadAndSendForCode(const std::string& command, JsonValue& request) {
+    const int loaded = EnsureLoaded();
+    if (loaded != 0) {
+        return loaded;
+    }
+    return SendMessageForCode(command, request);
+}
+
 int LibraryMessageSender::EnsureLoaded() {
     if (ProcessFunction() != nullptr) {
         return 0;

@@ -12,4 +12,9 @@ int LibraryMessageSenderZULSDKWrapper::LoadAndSend(const std::string& command, J
     return LibraryMessageSender::LoadAndSend(command, request, answer);
 }
 
+int LibraryMessageSenderZULSDKWrapper::LoadAndSendForCode(const std::string& command, JsonValue& request) {
+    StampSdkApiVersion(request);
+    return LibraryMessageSender::LoadAndSendForCode(command, request);
+}
+
 }  // namespace Quellon::ZULDesktopSDK

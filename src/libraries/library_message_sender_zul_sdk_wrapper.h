@@ -16,6 +16,8 @@ public:
     // Stamps request (the caller's request keeps the stamp, also when loading
     // then fails), then LibraryMessageSender::LoadAndSend.
     [[nodiscard]] int LoadAndSend(const std::string& command, JsonValue& request, JsonValue& answer) override;
+    // Stamps request as LoadAndSend does, then LibraryMessageSender::LoadAndSendForCode.
+    [[nodiscard]] int LoadAndSendForCode(const std::string& command, JsonValue& request);
 };
 
 }  // namespace Quellon::ZULDesktopSDK

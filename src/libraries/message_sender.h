@@ -46,6 +46,14 @@ public:
     [[nodiscard]] virtual bool SendText(const std::string& command, const std::string& requestText,
                                         std::string& answerText);
 
+    // SendMessage for a caller that asks the answer nothing but its code: the
+    // same request text to the process function, the answer to the free
+    // function, and the same code, the answer read for its "_returnCode"
+    // alone (ReadMemberAsInt) where the library returned it, before it is
+    // freed, instead of copied and parsed into a value that is thrown away.
+    // Neither text takes a heap block for a request of up to a kilobyte.
+    [[nodiscard]] int SendMessageForCode(const std::string& command, JsonValue& request);
+
     virtual ~MessageSender();
 
     MessageSender(const MessageSender&) = delete;
@@ -63,6 +71,18 @@ protected:
     void ClearMessageFunctions() noexcept;
 
 private:
+    // The request as JSON text (the empty text for a null request) through
+    // SendText, and the answer up to its first NUL; false when there is no
+    // process function.
+    [[nodiscard]] bool Exchange(const std::string& command, const JsonValue& request, std::string& answerText);
+
+    // The raw exchange of SendText: the process function called with both
+    // texts, its answer (null included) handed to read while the library still
+    // holds it, then to the free function, also when read throws. False, with
+    // nothing called, when there is no process function.
+    template <typename Read>
+    [[nodiscard]] bool CallLibrary(const char* command, const char* requestText, Read&& read);
+
     std::atomic<ProcessMessageFunction> process_;
     std::atomic<FreeMessageFunction> free_;
 };

@@ -92,6 +92,53 @@ TEST(WorkdataEventCore, TheCoreHoldsTypeScopeAndTheComponentFacetWithItsKeysAndN
               R"("component_type":"MOR.Component","facets":["component"],"scope":"C","type":"C"})");
 }
 
+// The form the listener sends makes, straight from the pairs, the core that the
+// attributes' map makes: the map's own cases, and texts too long for the
+// conversion's room on the stack.
+TEST(WorkdataEventCore, FromThePairsItHoldsWhatTheAttributesMapGives) {
+    const std::u16string longText(400, u'\u00E9');
+    struct Case {
+        const char* what;
+        const char* hostProductId;
+        std::vector<std::pair<const char16_t*, const char16_t*>> pairs;  // a null name or value stays null
+    };
+    const Case cases[] = {
+        {"no host product, no pairs", "", {}},
+        {"a null host product", nullptr, {}},
+        {"pairs out of name order", "P", {{u"b", u"2"}, {u"a", u"1"}}},
+        {"a pair replaces the listener's own", "P", {{u"MOR.EventListener", u"x"}, {u"MOR.HostProductName", u"y"}}},
+        {"repeated names", "", {{u"a", u"1"}, {u"b", u"2"}, {u"a", u"3"}}},
+        {"empty and null values", "", {{u"a", u""}, {u"b", nullptr}}},
+        {"null and empty names", "", {{nullptr, u"1"}, {u"", u"2"}, {u"c", u"3"}}},
+        {"texts beyond ASCII", "", {{u"caf\u00E9", u"\u20AC \U0001F600"}, {u"\uFF21", u"A"}, {u"\U0001F600", u"e"}}},
+        {"texts longer than the room on the stack", "", {{longText.c_str(), longText.c_str()}, {u"short", longText.c_str()}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto event = [&] {
+            Event made(std::string("Reader"));
+            for (const auto& pair : c.pairs) {
+                made.Pair(pair.first != nullptr ? std::optional(Units(pair.first)) : std::nullopt,
+                          pair.second != nullptr ? std::optional(Units(pair.second)) : std::nullopt);
+            }
+            return made;
+        };
+        Event fromPairs = event();
+        Event forMap = event();
+        const ZulWorkdataEventReader pairsReader = fromPairs.Reader();
+        const ZulWorkdataEventReader mapReader = forMap.Reader();
+        Sdk::Facet::Core core =
+            ZulPlugin::WorkdataEventCore(TextOf("Comp.A"), TextOf("Reader"), TextOf(c.hostProductId), pairsReader);
+        Sdk::Facet::Core expected = ZulPlugin::WorkdataEventCore(
+            TextOf("Comp.A"), TextOf("Reader"), ZulPlugin::WorkdataEventAttributes(TextOf(c.hostProductId), mapReader));
+        EXPECT_EQ(Compact(core.ToJson(Sdk::JsonValue())), Compact(expected.ToJson(Sdk::JsonValue())));
+        EXPECT_EQ(fromPairs.Questions(), forMap.Questions()) << "the pairs are read as the map reads them";
+        auto* component = core.Facet(Sdk::Facet::Component::TypeName(), Sdk::Facet::FacetMode::Find);
+        ASSERT_NE(component, nullptr);
+        EXPECT_EQ(&component->Data(), &core.Data()) << "the component shares the core's object";
+    }
+}
+
 TEST(WorkdataEventCore, NullTextsAreSentAsEmptyStrings) {
     Sdk::Facet::Core core = ZulPlugin::WorkdataEventCore(TextOf(nullptr), TextOf(nullptr), {});
     EXPECT_EQ(Compact(std::move(core).TakeJson(Sdk::JsonValue())),

@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "failing_heap.h"
 #include "json_test_support.h"
@@ -119,6 +120,32 @@ const WriteCase kWriteCases[] = {
 TEST(ToJsonText, WritesTheExactBytes) {
     for (const WriteCase& c : kWriteCases) {
         EXPECT_EQ(ToJsonText(c.make()), c.text) << c.what;
+    }
+}
+
+// JsonText holds the text ToJsonText writes, NUL-terminated, in its own room
+// and beyond it.
+TEST(ToJsonText, JsonTextHoldsTheSameText) {
+    std::vector<JsonValue> values;
+    for (const WriteCase& c : kWriteCases) {
+        values.push_back(c.make());
+    }
+    values.push_back(JsonValue());
+    for (std::size_t size : {1000, 1011, 1012, 1013, 5000}) {
+        values.push_back(String(std::string(size, 'x').c_str()));  // its text is two bytes longer
+    }
+    JsonValue deep = String("leaf");
+    for (int level = 0; level < 100; ++level) {
+        JsonValue outer;
+        Element(outer, -1) = std::move(deep);
+        deep = std::move(outer);
+    }
+    values.push_back(std::move(deep));
+    for (const JsonValue& value : values) {
+        const std::string expected = ToJsonText(value);
+        const JsonText text(value);
+        EXPECT_EQ(std::string(text.CStr(), text.Size()), expected);
+        EXPECT_EQ(text.CStr()[text.Size()], '\0');
     }
 }
 
@@ -519,6 +546,39 @@ TEST(JsonText, AnExhaustedHeapInsideRapidJsonRaisesBadAlloc) {
     JsonValue value;
     ASSERT_TRUE(ParseJsonText(longText, value));
     EXPECT_EQ(Text(value).Length(), 1u << 20);
+}
+
+// What ReadMemberAsInt reads of a text is what ParseJsonText and then
+// HasMember and AsInt find in it; the number is left alone where it reads none.
+TEST(JsonText, ReadMemberAsIntFindsWhatTheParsedValueHolds) {
+    std::string deep = R"({"k": 1, "deep": )";
+    for (int i = 0; i < kMaxJsonDepth + 1; ++i) deep += "[";
+    for (int i = 0; i < kMaxJsonDepth + 1; ++i) deep += "]";
+    std::string deepEnough = deep.substr(0, deep.size() - 2 * (kMaxJsonDepth + 1));
+    for (int i = 0; i < kMaxJsonDepth - 1; ++i) deepEnough += "[";
+    for (int i = 0; i < kMaxJsonDepth - 1; ++i) deepEnough += "]";
+    const std::string texts[] = {
+        R"({"k": 5})", R"({"k": -7.9})", R"({"k": 1e12})", R"({"k": -1e300})", R"({"k": 18446744073709551615})",
+        R"({"k": "5"})", R"({"k": null})", R"({"k": true})", R"({"k": false})", R"({"k": {"k": 6}})",
+        R"({"k": []})", R"({"k": 1, "k": 2})", R"({"k": 1, "other": 3, "k": null})", R"({"k\u0000tail": 3})",
+        R"({"kk": 3})", R"({"inner": {"k": 6}})", R"([{"k": 6}])", R"("k")", "5", R"({"k": 1} x)", R"({"k": 1,})",
+        "\xEF\xBB\xBF{\"k\": 1}", "{\"k\": 1", "", " ", deep + "}", deepEnough + "}",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size() > 80 ? text.substr(0, 80) + "..." : text);
+        JsonValue value;
+        static_cast<void>(ParseJsonText(text, value));
+        const bool expected = HasMember(value, "k");
+        std::int32_t number = 12345;
+        ASSERT_EQ(ReadMemberAsInt(text, "k", number), expected);
+        EXPECT_EQ(number, expected ? AsInt(FindMember(value, "k")) : 12345);
+        std::int32_t fromC = 12345;
+        EXPECT_EQ(ReadMemberAsInt(text.c_str(), "k", fromC), expected) << "the C text form";
+        EXPECT_EQ(fromC, number);
+    }
+    std::int32_t number = 12345;
+    EXPECT_FALSE(ReadMemberAsInt(static_cast<const char*>(nullptr), "k", number));
+    EXPECT_EQ(number, 12345);
 }
 
 }  // namespace

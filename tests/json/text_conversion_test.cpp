@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <optional>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include "base/windows_first.h"
@@ -153,6 +155,26 @@ TEST(WideToUtf8, ReplacesUnpairedSurrogatesAsTheWindowsConverterDoes) {
         std::string fromPointer = "stale";
         WideToUtf8(input.c_str(), fromPointer);
         EXPECT_EQ(fromPointer, c.expected) << "the NUL-terminated form";
+    }
+}
+
+TEST(WideToUtf8, TheCountedFormWritesTheSameBytesAndNoMore) {
+    std::vector<std::u16string> inputs;
+    for (const WideCase& c : kWideCases) {
+        inputs.push_back(c.input);
+    }
+    // ASCII first and then not: the form copies ASCII itself and hands the rest on.
+    inputs.push_back(u"plain ASCII name_01");
+    inputs.push_back(u"abc\u00E9");
+    inputs.push_back(u"abc\U0001F600def");
+    inputs.push_back({u'a', u'b', 0xDC00, u'c'});
+    for (const std::u16string& units : inputs) {
+        const std::wstring input = FromUnits(units);
+        const std::size_t count = std::wcslen(input.c_str());  // a text without NUL
+        std::string out(count * kMostUtf8BytesPerUnit + 1, '#');
+        const std::size_t written = WideToUtf8(input.c_str(), count, out.data());
+        EXPECT_EQ(out.substr(0, written), WideToUtf8(input)) << "units " << units.size();
+        EXPECT_EQ(out.substr(written), std::string(out.size() - written, '#')) << "nothing written beyond the text";
     }
 }
 

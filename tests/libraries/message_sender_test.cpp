@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -87,6 +88,63 @@ TEST_F(MessageSenderTest, ReturnCodeComesFromTheAnswerOrIsTwoWithoutAUsableOne) 
         ASSERT_EQ(fake.freed.size(), 1u);
         EXPECT_EQ(fake.freed[0], c.answer);
     }
+}
+
+// The form that reads the answer's code alone sends what SendMessage sends,
+// gives the library back its answer, and returns SendMessage's code.
+TEST_F(MessageSenderTest, TheCodeAloneIsTheCodeSendMessageReturns) {
+    static const char withNul[] = "{\"_returnCode\": 4}\0{\"_returnCode\": 9}";
+    const char* answers[] = {
+        R"({"_returnCode": 5})",
+        R"({"_returnCode": 0, "session_id": "s"})",
+        R"({"_returnCode": -7.9})",
+        R"({"_returnCode": 1e12})",
+        R"({"_returnCode": -1e12})",
+        R"({"_returnCode": 18446744073709551615})",
+        R"({"_returnCode": "5"})",
+        R"({"_returnCode": null})",
+        R"({"_returnCode": true})",
+        R"({"_returnCode": false})",
+        R"({"_returnCode": {"_returnCode": 6}})",
+        R"({"_returnCode": [6]})",
+        R"({"_returnCode": 1, "_returnCode": 2})",
+        R"({"_returnCode\u0000tail": 3})",
+        R"({"inner": {"_returnCode": 6}})",
+        R"([{"_returnCode": 6}])",
+        R"("_returnCode")",
+        R"({"session_id": "s"})",
+        R"({"_returnCode": 1} trailing)",
+        R"({"_returnCode": 1,})",
+        "\xEF\xBB\xBF{\"_returnCode\": 1}",
+        " \t\r\n{\"_returnCode\" : 8 } \n",
+        withNul,
+        "",
+        "this is not JSON",
+        nullptr,
+    };
+    std::string deep = R"({"_returnCode": 1, "deep": )";
+    for (int i = 0; i < 600; ++i) deep += "[";
+    for (int i = 0; i < 600; ++i) deep += "]";
+    deep += "}";
+    std::vector<const char*> all(std::begin(answers), std::end(answers));
+    all.push_back(deep.c_str());
+    for (const char* answer : all) {
+        SCOPED_TRACE(answer != nullptr ? answer : "(null pointer)");
+        SetUp();
+        fake.answer = answer;
+        MessageSender sender(&FakeProcess, &FakeFree);
+        JsonValue request = Parsed(R"({"session_id": "s1"})");
+        JsonValue parsed;
+        const int expected = sender.SendMessage("Ping", request, parsed);
+        EXPECT_EQ(sender.SendMessageForCode("Ping", request), expected);
+        ASSERT_EQ(fake.requests.size(), 2u);
+        EXPECT_EQ(fake.requests[1], fake.requests[0]);
+        ASSERT_EQ(fake.freed.size(), 2u);
+        EXPECT_EQ(fake.freed[1], answer);
+    }
+    MessageSender none(nullptr, &FakeFree);
+    JsonValue request;
+    EXPECT_EQ(none.SendMessageForCode("Ping", request), 8);
 }
 
 TEST_F(MessageSenderTest, AnswerHoldsTheParsedTextANullNodeForJunkAndNullForNothing) {

@@ -2,8 +2,8 @@
 // workdata event's data become, the core facet of type and scope "C" with the
 // component facet that names the component and carries the event's
 // attributes. The listener's work (workdata_event_tracking.h) reads the event
-// and sends what these make; the benchmarks measure the same functions.
-// Portable; no state, so any number of threads may call them at once.
+// and sends what the last form makes; the benchmarks measure the same
+// functions. Portable; no state, so any number of threads may call them at once.
 #pragma once
 
 #include "connection/internal/framework_boundary.h"
@@ -29,5 +29,15 @@ namespace ZulPlugin {
 [[nodiscard]] Quellon::ZULDesktopSDK::Facet::Core WorkdataEventCore(
     const ZulText& componentId, const ZulText& componentName,
     const Quellon::ZULDesktopSDK::Facet::Component::AttributeMap& attributes);
+
+// The same core for the event's attributes as WorkdataEventAttributes reads
+// them, each put straight into the component facet's "component_attributes",
+// with no map between (a later pair replaces an earlier one there too, and
+// one without a name is left out). Reads only the pairs, as
+// WorkdataEventAttributes does. Throws what allocation throws.
+[[nodiscard]] Quellon::ZULDesktopSDK::Facet::Core WorkdataEventCore(const ZulText& componentId,
+                                                                   const ZulText& componentName,
+                                                                   const ZulText& hostProductId,
+                                                                   const ZulWorkdataEventReader& event);
 
 }  // namespace ZulPlugin

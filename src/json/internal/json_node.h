@@ -21,6 +21,7 @@
 
 #include "json/internal/node_blocks.h"
 #include "json/internal/node_children.h"
+#include "json/internal/short_copy.h"
 #include "json/json_value.h"
 
 namespace Quellon::ZULDesktopSDK {
@@ -41,7 +42,7 @@ struct JsonValue::Node {
         Node* node = new (block) Node;
         if (!text.empty()) {
             char* bytes = reinterpret_cast<char*>(node + 1);
-            std::memcpy(bytes, text.data(), text.size());
+            JsonDetail::CopyBytes(bytes, text.data(), text.size());
             bytes[text.size()] = '\0';
         }
         node->textBits = static_cast<std::uint32_t>(text.size()) | (fromSlab ? JsonDetail::kSlabFlag32 : 0);

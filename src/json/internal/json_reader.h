@@ -3,6 +3,7 @@
 // built straight from its events.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "json/json_value.h"
@@ -16,5 +17,12 @@ namespace Quellon::ZULDesktopSDK::JsonDetail {
 // is read up to its first NUL, as RapidJSON reads a text of a given length.
 // Throws std::bad_alloc when memory runs out; target then holds a Null node.
 [[nodiscard]] bool ReadJsonText(std::string_view text, JsonValue& target);
+
+// What ReadJsonText makes of text and then AsInt of the root's member key
+// give, without making the tree: true, with number set, when the text parses
+// and the root holds that member (its key read up to its first NUL; of
+// repeated ones the last); false, with number left alone, otherwise. Throws
+// std::bad_alloc when memory runs out.
+[[nodiscard]] bool ReadMemberAsInt(std::string_view text, std::string_view key, std::int32_t& number);
 
 }  // namespace Quellon::ZULDesktopSDK::JsonDetail

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "json/internal/node_blocks.h"
+#include "json/internal/short_copy.h"
 #include "json/json_value.h"
 
 namespace Quellon::ZULDesktopSDK::JsonDetail {
@@ -30,7 +31,7 @@ struct MemberSlot {
         void* block = AllocateNodeBlock(BlockSize(key.size()), blocks, fromSlab);
         auto* slot = new (block) MemberSlot{JsonValue(), key.size() | (fromSlab ? kSlabFlag : 0)};
         char* bytes = reinterpret_cast<char*>(slot + 1);
-        std::memcpy(bytes, key.data(), key.size());
+        CopyBytes(bytes, key.data(), key.size());
         bytes[key.size()] = '\0';
         return slot;
     }

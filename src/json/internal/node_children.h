@@ -11,6 +11,7 @@
 #include "json/inline_text.h"
 #include "json/internal/member_slot.h"
 #include "json/internal/node_blocks.h"
+#include "json/internal/short_copy.h"
 #include "json/json_value.h"
 
 namespace Quellon::ZULDesktopSDK::JsonDetail {
@@ -322,7 +323,7 @@ private:
             }
         }
         MemberSlot** slots = block_->members;
-        std::memmove(slots + position + 1, slots + position, (count - position) * sizeof(MemberSlot*));
+        MovePointers(slots + position + 1, slots + position, count - position);
         slots[position] = slot;
         ++block_->memberCount;
     }
