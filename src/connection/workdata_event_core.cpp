@@ -96,12 +96,15 @@ Sdk::Facet::Core CoreOf(const ZulText& componentId, const ZulText& componentName
     Sdk::Facet::Component& component = core.Attach<Sdk::Facet::Component>();
     Sdk::JsonValue& data = *component.MutableData();
     putAttributes(component, data);
-    // As SetValue sets each, none of them being null.
+    // As SetValue sets each, none of them being null; "scope" and "type" too,
+    // as SetScope and SetValue on the core would, since the component shares
+    // the core's object: no other thread can reach this core yet, so each key
+    // needs neither the core's lock nor a search.
     Sdk::Member(data, Keys::kComponentId) = Sdk::JsonValue::FromText(componentId.bytes);
     Sdk::Member(data, Keys::kComponentNameKey) = Sdk::JsonValue::FromText(componentName.bytes);
     Sdk::Member(data, Keys::kComponentType) = Sdk::JsonValue::FromText(kComponentType);
-    core.SetScope(kComponentScope);
-    core.SetValue(Keys::kType, Sdk::JsonValue::FromText(kEventType));
+    Sdk::Member(data, Keys::kScope) = Sdk::JsonValue::FromText(Sdk::Facet::Core::ScopeLetter(kComponentScope));
+    Sdk::Member(data, Keys::kType) = Sdk::JsonValue::FromText(kEventType);
     return core;
 }
 

@@ -123,6 +123,10 @@ void Base::SetOwnedCopy(const JsonValue& value) {
 
 JsonValue Base::TakeOwnedOrCopyData(const JsonValue*& handle) {
     Guard guard(Lock());
+    return TakeOwnedOrCopyDataUnlocked(handle);
+}
+
+JsonValue Base::TakeOwnedOrCopyDataUnlocked(const JsonValue*& handle) {
     handle = data_;
     if (owned_ != nullptr) {
         return std::move(*owned_);

@@ -89,6 +89,10 @@ protected:
     // data is deep-copied and left as it is; no data gives null. Under the
     // lock, which also reads the handle in use into handle (as HandleOf).
     [[nodiscard]] JsonValue TakeOwnedOrCopyData(const JsonValue*& handle);
+    // As TakeOwnedOrCopyData and HandleOf, for a facet that no other thread
+    // can reach (one about to go); without the lock.
+    [[nodiscard]] JsonValue TakeOwnedOrCopyDataUnlocked(const JsonValue*& handle);
+    static const JsonValue* HandleOfUnlocked(const Base& facet) { return facet.data_; }
     // A facet that does not own its data borrows handle from now on (under its
     // lock); a facet that owns its data keeps it. LendToNewFacet is the same for
     // a facet that no other thread can reach yet, and takes no lock.

@@ -70,9 +70,10 @@ const char* Core::Name() const { return Keys::kCoreName; }
 
 Base* Core::Clone() const { return new Core(*this); }
 
-void Core::SetScope(int code) {
-    const char* letter = code >= 1 && code <= kScopeCodes ? kScopeLetters[code] : nullptr;
-    SetValue(Keys::kScope, JsonValue::FromText(letter));
+const char* Core::ScopeLetter(int code) noexcept {
+    return code >= 1 && code <= kScopeCodes ? kScopeLetters[code] : nullptr;
 }
+
+void Core::SetScope(int code) { SetValue(Keys::kScope, JsonValue::FromText(ScopeLetter(code))); }
 
 }  // namespace Quellon::ZULDesktopSDK::Facet

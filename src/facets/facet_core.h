@@ -21,7 +21,8 @@ enum class FacetMode : int { Find = 0, Create = 1, Remove = 2 };
 // their data (the clones in a copied core) keep it.
 // Thread safety: Facet() runs under the core's lock, so attach, find and
 // remove may race with each other. Copying, moving, destroying and ToJson
-// expect no other thread to change the attached facets meanwhile.
+// expect no other thread to change the attached facets meanwhile; TakeJson, as
+// destroying, expects no other thread to use the core or its facets at all.
 class Core final : public Base {
 public:
     explicit Core(JsonValue* value = nullptr, bool copy = false);
@@ -45,7 +46,8 @@ public:
     // The same payload, for a core that is about to go: data the core owns is
     // taken into the payload instead of copied, and the core is left without
     // data (its attached facets stay); borrowed data is copied and left alone.
-    // extra must not lie inside the core's data.
+    // extra must not lie inside the core's data. As destroying, it expects no
+    // other thread to use the core or its facets meanwhile, and takes no lock.
     [[nodiscard]] JsonValue TakeJson(const JsonValue& extra) &&;
     // "core".
     const char* Name() const override;
@@ -54,6 +56,8 @@ public:
 
     // Sets "scope" to the letter of code 1..39; any other code gives "".
     void SetScope(int code);
+    // The letter of code 1..39, a static text; null for any other code.
+    [[nodiscard]] static const char* ScopeLetter(int code) noexcept;
 
     // Find: the attached facet of that name, or null. Create: that facet,
     // attached first (borrowing the core's data) when the name is one of the
@@ -78,8 +82,9 @@ private:
     // Destroys the attached facets in name order.
     void DestroyFacets() noexcept;
     // ToJson's steps after the core's own data (own: the core's handle, by
-    // which the facets that share it are told apart) went into result.
-    JsonValue CompletePayload(JsonValue result, const JsonValue* own, const JsonValue& extra) const;
+    // which the facets that share it are told apart) went into result; the
+    // facets' handles are read under their locks when locked.
+    JsonValue CompletePayload(JsonValue result, const JsonValue* own, const JsonValue& extra, bool locked) const;
 
     FacetSlots facets_;
 };

@@ -39,16 +39,19 @@ Base* Core::Facet(const char* name, FacetMode mode) {
 
 JsonValue Core::ToJson(const JsonValue& extra) const {
     const JsonValue* own = HandleOf(*this);
-    return CompletePayload(own != nullptr ? JsonValue(*own) : JsonValue(), own, extra);
+    return CompletePayload(own != nullptr ? JsonValue(*own) : JsonValue(), own, extra, true);
 }
 
 JsonValue Core::TakeJson(const JsonValue& extra) && {
+    // A core about to go is, as one being destroyed, no other thread's: its
+    // handles are read without the locks.
     const JsonValue* own = nullptr;
-    JsonValue taken = TakeOwnedOrCopyData(own);
-    return CompletePayload(std::move(taken), own, extra);
+    JsonValue taken = TakeOwnedOrCopyDataUnlocked(own);
+    return CompletePayload(std::move(taken), own, extra, false);
 }
 
-JsonValue Core::CompletePayload(JsonValue result, const JsonValue* own, const JsonValue& extra) const {
+JsonValue Core::CompletePayload(JsonValue result, const JsonValue* own, const JsonValue& extra,
+                                bool locked) const {
     JsonValue names;
     for (const auto& attached : facets_) {
         if (attached == nullptr) {
@@ -56,7 +59,7 @@ JsonValue Core::CompletePayload(JsonValue result, const JsonValue* own, const Js
         }
         const Base& facet = *attached;
         // A facet that shares the core's object has its keys in result already.
-        if (HandleOf(facet) != own) {
+        if ((locked ? HandleOf(facet) : HandleOfUnlocked(facet)) != own) {
             MergeMembers(result, facet.ToJson(JsonValue()), false);
         }
         const char* name = facet.Name();
