@@ -316,7 +316,7 @@ private:
         const std::size_t count = MemberCount();
         if (count == MemberCapacity()) {
             try {
-                GrowMembers(count < 4 ? 4 : count * 2, nullptr);
+                GrowMembers(count < 8 ? 8 : count * 2, nullptr);
             } catch (...) {
                 MemberSlot::Destroy(slot);
                 throw;
