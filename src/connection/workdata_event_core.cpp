@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace ZulPlugin {
@@ -24,6 +25,16 @@ constexpr char kListenerAttribute[] = "MOR.EventListener";
 constexpr char kListenerName[] = "ZULWorkdataEventListener";
 
 bool IsEmpty(const ZulText& text) { return text.bytes == nullptr || text.bytes[0] == '\0'; }
+
+// The bytes of a text, whose size the framework gave: "" for a null text.
+std::string_view View(const ZulText& text) {
+    return text.bytes != nullptr ? std::string_view(text.bytes, text.length) : std::string_view();
+}
+
+template <std::size_t N>
+constexpr ZulText Literal(const char (&text)[N]) {
+    return ZulText{text, N - 1};
+}
 
 // A UTF-16 text of the framework in UTF-8, NUL-terminated: on the stack when
 // it is short, as names and values are, else on the heap. Null stays null.
@@ -52,9 +63,9 @@ public:
     Utf8Text(const Utf8Text&) = delete;
     Utf8Text& operator=(const Utf8Text&) = delete;
 
-    // Null for a null text.
-    [[nodiscard]] const char* CStr() const { return text_; }
-    [[nodiscard]] std::size_t Size() const { return size_; }
+    // Null for a null text; the size counts the bytes before the NUL (the
+    // framework's texts hold none before their end).
+    [[nodiscard]] ZulText Text() const { return ZulText{text_, size_}; }
 
 private:
     char stack_[192];
@@ -65,14 +76,14 @@ private:
 
 // Hands each attribute of the event to put(name, value), in the order a later
 // one replaces an earlier one of its name: the listener's own two first (their
-// names differ), then the pairs (see WorkdataEventAttributes). The texts are valid during the call;
-// a null name is passed as null.
+// names differ), then the pairs (see WorkdataEventAttributes). The texts are
+// valid during the call, with their sizes; a null name is passed as null.
 template <typename Put>
 void ReadAttributes(const ZulText& hostProductId, const ZulWorkdataEventReader& event, Put&& put) {
     // The two are in byte order, which spares the object a search.
-    put(kListenerAttribute, kListenerName);
+    put(Literal(kListenerAttribute), Literal(kListenerName));
     if (!IsEmpty(hostProductId)) {
-        put(kHostProductAttribute, hostProductId.bytes);
+        put(Literal(kHostProductAttribute), hostProductId);
     }
     for (size_t index = 0; index < event.pairCount(event.context); ++index) {
         ZulUtf16Text name{nullptr, 0};
@@ -81,7 +92,7 @@ void ReadAttributes(const ZulText& hostProductId, const ZulWorkdataEventReader& 
         const Utf8Text nameText(name);
         const Utf8Text valueText(value);
         // An empty value stays an empty, non-null text, so that the attribute is sent.
-        put(nameText.CStr(), valueText.CStr() != nullptr ? valueText.CStr() : "");
+        put(nameText.Text(), valueText.Text().bytes != nullptr ? valueText.Text() : Literal(""));
     }
 }
 
@@ -100,11 +111,12 @@ Sdk::Facet::Core CoreOf(const ZulText& componentId, const ZulText& componentName
     // as SetScope and SetValue on the core would, since the component shares
     // the core's object: no other thread can reach this core yet, so each key
     // needs neither the core's lock nor a search.
-    Sdk::Member(data, Keys::kComponentId) = Sdk::JsonValue::FromText(componentId.bytes);
-    Sdk::Member(data, Keys::kComponentNameKey) = Sdk::JsonValue::FromText(componentName.bytes);
-    Sdk::Member(data, Keys::kComponentType) = Sdk::JsonValue::FromText(kComponentType);
-    Sdk::Member(data, Keys::kScope) = Sdk::JsonValue::FromText(Sdk::Facet::Core::ScopeLetter(kComponentScope));
-    Sdk::Member(data, Keys::kType) = Sdk::JsonValue::FromText(kEventType);
+    Sdk::Member(data, std::string_view(Keys::kComponentId)) = Sdk::JsonValue::FromText(View(componentId));
+    Sdk::Member(data, std::string_view(Keys::kComponentNameKey)) = Sdk::JsonValue::FromText(View(componentName));
+    Sdk::Member(data, std::string_view(Keys::kComponentType)) = Sdk::JsonValue::FromText(std::string_view(kComponentType));
+    Sdk::Member(data, std::string_view(Keys::kScope)) =
+        Sdk::JsonValue::FromText(Sdk::Facet::Core::ScopeLetter(kComponentScope));
+    Sdk::Member(data, std::string_view(Keys::kType)) = Sdk::JsonValue::FromText(std::string_view(kEventType));
     return core;
 }
 
@@ -113,8 +125,8 @@ Sdk::Facet::Core CoreOf(const ZulText& componentId, const ZulText& componentName
 Sdk::Facet::Component::AttributeMap WorkdataEventAttributes(const ZulText& hostProductId,
                                                             const ZulWorkdataEventReader& event) {
     Sdk::Facet::Component::AttributeMap attributes;
-    ReadAttributes(hostProductId, event, [&](const char* name, const char* value) {
-        attributes.insert_or_assign(Sdk::SdkString::FromCString(name), Sdk::SdkString::FromCString(value));
+    ReadAttributes(hostProductId, event, [&](const ZulText& name, const ZulText& value) {
+        attributes.insert_or_assign(Sdk::SdkString::FromCString(name.bytes), Sdk::SdkString::FromCString(value.bytes));
     });
     return attributes;
 }
@@ -132,10 +144,10 @@ Sdk::Facet::Core WorkdataEventCore(const ZulText& componentId, const ZulText& co
         // attribute with a name, in name order, the last value of each name.
         // There is always one ("MOR.EventListener"), so the object is never
         // left empty.
-        Sdk::JsonValue& attributes = Sdk::Member(data, Keys::kComponentAttributes);
-        ReadAttributes(hostProductId, event, [&](const char* name, const char* value) {
-            if (name != nullptr && name[0] != '\0') {
-                Sdk::Member(attributes, name) = Sdk::JsonValue::FromText(value);
+        Sdk::JsonValue& attributes = Sdk::Member(data, std::string_view(Keys::kComponentAttributes));
+        ReadAttributes(hostProductId, event, [&](const ZulText& name, const ZulText& value) {
+            if (!IsEmpty(name)) {
+                Sdk::Member(attributes, View(name)) = Sdk::JsonValue::FromText(View(value));
             }
         });
     });

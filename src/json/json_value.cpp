@@ -230,11 +230,7 @@ void* JsonValue::operator new(std::size_t size) { return JsonDetail::AllocateBlo
 
 void JsonValue::operator delete(void* block, std::size_t size) noexcept { JsonDetail::FreeBlock(block, size); }
 
-JsonValue::~JsonValue() {
-    if (node_ != nullptr) {
-        JsonTreeOps::Release(node_);
-    }
-}
+void JsonValue::ReleaseNode(Node* node) noexcept { JsonTreeOps::Release(node); }
 
 JsonValue::JsonValue(const JsonValue& other) : JsonValue(JsonTreeOps::Copy(other.node_)) {}
 
@@ -243,10 +239,6 @@ JsonValue& JsonValue::operator=(const JsonValue& other) {
     return *this;
 }
 
-JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
-    MoveAssign(*this, other);
-    return *this;
-}
 
 JsonValue JsonValue::FromBool(bool value) {
     JsonValue result;
@@ -272,8 +264,12 @@ JsonValue JsonValue::FromNumber(long long value) { return FromNumber(static_cast
 JsonValue JsonValue::FromNumber(unsigned long long value) { return FromNumber(static_cast<double>(value)); }
 
 JsonValue JsonValue::FromText(const char* text) {
+    return FromText(text != nullptr ? std::string_view(text) : std::string_view());
+}
+
+JsonValue JsonValue::FromText(std::string_view text) {
     JsonValue result;
-    result.node_ = Node::Make(text != nullptr ? std::string_view(text) : std::string_view());
+    result.node_ = Node::Make(text);
     result.node_->type = JsonType::String;
     return result;
 }
@@ -284,17 +280,7 @@ void Assign(JsonValue& target, const JsonValue& source) {
     MoveAssign(target, copy);
 }
 
-void MoveAssign(JsonValue& target, JsonValue& source) {
-    if (&target == &source) {
-        return;
-    }
-    // Detached first: the source may lie inside the tree about to be released.
-    Node* taken = std::exchange(source.node_, nullptr);
-    Node* old = std::exchange(target.node_, taken);
-    if (old != nullptr) {
-        JsonTreeOps::Release(old);
-    }
-}
+void MoveAssign(JsonValue& target, JsonValue& source) { target = std::move(source); }
 
 namespace {
 
@@ -344,6 +330,7 @@ bool RemoveMemberByText(JsonValue& value, std::string_view key) {
 JsonValue& Member(JsonValue& value, const SdkString& key) { return MemberByText(value, KeyView(key)); }
 JsonValue& Member(JsonValue& value, const char* key) { return MemberByText(value, KeyView(key)); }
 JsonValue& Member(JsonValue& value, const wchar_t* key) { return MemberByText(value, KeyText(key)); }
+JsonValue& Member(JsonValue& value, std::string_view key) { return MemberByText(value, key); }
 
 const JsonValue& FindMember(const JsonValue& value, const SdkString& key) {
     return FindMemberByText(value, KeyView(key));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <type_traits>
 
 #include "json/sdk_string.h"
@@ -24,7 +25,13 @@ class JsonValue {
 public:
     // A null handle.
     constexpr JsonValue() noexcept = default;
-    ~JsonValue();
+    // Inline, as the move below: most handles a caller destroys or overwrites
+    // are null or moved from, and need no call.
+    ~JsonValue() {
+        if (node_ != nullptr) {
+            ReleaseNode(node_);
+        }
+    }
     // Deep copy; null stays null.
     JsonValue(const JsonValue& other);
     // As Assign(*this, other).
@@ -32,7 +39,19 @@ public:
     // Takes the other's node; the other becomes null.
     JsonValue(JsonValue&& other) noexcept : node_(other.node_) { other.node_ = nullptr; }
     // As MoveAssign(*this, other).
-    JsonValue& operator=(JsonValue&& other) noexcept;
+    JsonValue& operator=(JsonValue&& other) noexcept {
+        if (this != &other) {
+            // Detached first: other may lie inside the tree about to be released.
+            Node* const taken = other.node_;
+            other.node_ = nullptr;
+            Node* const old = node_;
+            node_ = taken;
+            if (old != nullptr) {
+                ReleaseNode(old);
+            }
+        }
+        return *this;
+    }
 
     // A Boolean node: number 1.0 or 0.0.
     static JsonValue FromBool(bool value);
@@ -47,6 +66,9 @@ public:
     // A String node with the text up to its first NUL; null gives an empty
     // String node, never a null handle.
     static JsonValue FromText(const char* text);
+    // The same for a text given with its size, which holds no NUL (the bytes
+    // of a NUL-terminated text before it), for a caller that knows the size.
+    static JsonValue FromText(std::string_view text);
 
     // True for a null handle (not for a Null node).
     bool IsNull() const noexcept { return node_ == nullptr; }
@@ -62,6 +84,9 @@ public:
 private:
     // Defined in json/internal/json_node.h, which only the JSON model's own files include.
     struct Node;
+
+    // Releases a node and its subtree (JsonTreeOps::Release).
+    static void ReleaseNode(Node* node) noexcept;
 
     friend void MoveAssign(JsonValue& target, JsonValue& source);
     friend class JsonTreeOps;
@@ -86,6 +111,8 @@ void MoveAssign(JsonValue& target, JsonValue& source);
 JsonValue& Member(JsonValue& value, const SdkString& key);
 JsonValue& Member(JsonValue& value, const char* key);
 JsonValue& Member(JsonValue& value, const wchar_t* key);
+// The same for a key given with its size, which holds no NUL.
+JsonValue& Member(JsonValue& value, std::string_view key);
 // The member's slot, or SharedNull for a null handle or an absent key. Changes nothing.
 const JsonValue& FindMember(const JsonValue& value, const SdkString& key);
 const JsonValue& FindMember(const JsonValue& value, const char* key);
