@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -41,6 +42,14 @@ TEST(JsonValue, KeysOfEveryFormAgreeAndNullKeyIsEmpty) {
     Member(v, SdkString::FromCString("caf\xC3\xA9")) = JsonValue::FromNumber(1);
     EXPECT_EQ(AsInt(FindMember(v, "caf\xC3\xA9")), 1);
     EXPECT_EQ(AsInt(FindMember(v, L"caf\u00E9")), 1);
+    // A sized key takes exactly its bytes, not what follows them.
+    const std::string_view longer = "caf\xC3\xA9s";
+    EXPECT_EQ(AsInt(Member(v, longer.substr(0, longer.size() - 1))), 1);
+    Member(v, longer) = JsonValue::FromNumber(3);
+    EXPECT_EQ(AsInt(FindMember(v, "caf\xC3\xA9s")), 3);
+    EXPECT_EQ(Size(v), 2u);
+    Member(v, std::string_view()) = JsonValue::FromNumber(2);
+    EXPECT_EQ(AsInt(FindMember(v, "")), 2);
     Member(v, SdkString()) = JsonValue::FromNumber(2);
     EXPECT_EQ(AsInt(FindMember(v, "")), 2);
     EXPECT_EQ(AsInt(FindMember(v, static_cast<const char*>(nullptr))), 2);
@@ -184,6 +193,29 @@ TEST(JsonValue, MoveAssignTakesTheNodeEvenFromInsideTheTarget) {
     EXPECT_EQ(&FindMember(target, "s"), slot);
     MoveAssign(target, target);
     EXPECT_EQ(&FindMember(target, "s"), slot);
+    // The move assignment itself, from inside the target and onto itself.
+    JsonValue outer = Parsed("{\"inner\":{\"t\":2}}");
+    outer = std::move(Member(outer, "inner"));
+    EXPECT_EQ(Compact(outer), "{\"t\":2}");
+    JsonValue& same = outer;
+    outer = std::move(same);
+    EXPECT_EQ(Compact(outer), "{\"t\":2}");
+}
+
+TEST(JsonValue, SizedTextsTakeExactlyTheirBytes) {
+    const std::string_view text = "abc\xE2\x82\xACdef";
+    struct Case {
+        std::string_view given;
+        const char* asCString;  // the same text, NUL-terminated
+    };
+    const Case cases[] = {{std::string_view(), ""}, {text.substr(0, 3), "abc"}, {text.substr(0, 6), "abc\xE2\x82\xAC"}, {text, "abc\xE2\x82\xAC" "def"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asCString);
+        const JsonValue sized = JsonValue::FromText(c.given);
+        EXPECT_EQ(Type(sized), JsonType::String);
+        EXPECT_EQ(Compare(sized, JsonValue::FromText(c.asCString)), 0);
+        EXPECT_EQ(Text(sized).ToStdString(), std::string(c.asCString));
+    }
 }
 
 TEST(JsonValue, TypeIsWhatConstructionAndAccessSet) {
