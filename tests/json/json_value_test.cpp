@@ -203,7 +203,7 @@ TEST(JsonValue, MoveAssignTakesTheNodeEvenFromInsideTheTarget) {
 }
 
 TEST(JsonValue, SizedTextsTakeExactlyTheirBytes) {
-    const std::string_view text = "abc\xE2\x82\xACdef";
+    const std::string_view text = "abc\xE2\x82\xAC" "def";
     struct Case {
         std::string_view given;
         const char* asCString;  // the same text, NUL-terminated
