@@ -239,7 +239,6 @@ JsonValue& JsonValue::operator=(const JsonValue& other) {
     return *this;
 }
 
-
 JsonValue JsonValue::FromBool(bool value) {
     JsonValue result;
     Node& node = EnsureNode(result);
